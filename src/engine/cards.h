@@ -1,0 +1,31 @@
+#pragma once
+// Card conversions shared by every meld test. A card cd_no 1-52 is (suit - 1) * 13 + rank.
+
+#include "engine/state.h"
+
+namespace kavalo {
+
+// Rank 1-13 of the card; its suit goes to g.card_suit. Outside 1-52: 0, card_suit unchanged.
+int32_t CARD_CNV(GameState& g, int32_t cd_no);
+
+// The other three cards of cd_no's rank, ascending suit order, into g.other_suit(1-3).
+int32_t MARK_CNV(GameState& g, int32_t cd_no);
+
+// Orders slots 1-7 of player tbn by rank: one shell pass per gap 4, 3, 2, 1 (deliberately not
+// a full sort; the hand may stay slightly out of order). Slot 8 is never touched.
+void SORT(GameState& g, int32_t tbn);
+
+inline int32_t rank_of(int32_t cd_no) {
+    return (cd_no >= 1 && cd_no <= 52) ? (cd_no - 1) % 13 + 1 : 0;
+}
+inline int32_t suit_of(int32_t cd_no) {
+    return (cd_no >= 1 && cd_no <= 52) ? (cd_no - 1) / 13 + 1 : 0;
+}
+inline bool is_seven(int32_t cd_no) {
+    return cd_no == 7 || cd_no == 20 || cd_no == 33 || cd_no == 46;
+}
+inline int32_t next_player(int32_t p) {
+    return p >= 4 ? 1 : p + 1;
+}
+
+}  // namespace kavalo

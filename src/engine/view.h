@@ -1,0 +1,103 @@
+#pragma once
+// Everything the person sees or hears goes through this interface. The engine decides; the
+// view shows what the engine tells it and reads GameState/ProgramData, deciding nothing about
+// the game. A headless view does all of it instantly; the Qt table window is the real one.
+//
+// Re-entrancy: any call that lets window events run (pause, let_events_run, motions,
+// modal windows) may learn that the table is going away (start over, exit, window closed).
+// It then throws TableGone. The engine never catches it below its entry points, and once it
+// is thrown the engine touches the table no more; the entry point returns
+// EngineResult::TableGone and the caller carries out the pending command.
+
+#include <cstdint>
+#include <string>
+
+namespace kavalo {
+
+struct TableGone {};
+
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Icon { None, Exclamation, Information };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// The three end-of-match screens.
+enum class CutIn { Winner /*frmspl3*/, PersonWon /*frmSpl4*/, PersonLost /*frmspl2*/ };
+
+struct CutInScreen {
+    CutIn kind = CutIn::Winner;
+    int speaker = 0;   // seat whose picture is shown, 0 = none found (stand-by picture)
+    int picture = 1;   // picture 1-4 of the speaker's material set
+    std::string text;  // the label's whole text, lines separated by CR LF
+};
+
+class View {
+  public:
+    virtual ~View() = default;
+
+    // --- time and events
+    // Blocking pause: the window stays painted, the person's input waits until it ends.
+    virtual void pause(int ms) = 0;
+    // Let pending window events run (clicks, menu commands, timer, size changes).
+    virtual void let_events_run() = 0;
+
+    // --- message boxes; returns the button chosen
+    virtual Answer message(const std::string& text, const std::string& title, Buttons buttons,
+                           Icon icon) = 0;
+
+    // --- table and labels
+    // SHOKIKA: every card picture back on the stock, discard pile below it, stock shown,
+    // "残り"/stock count shown, table rectangle recomputed.
+    virtual void reset_table() = 0;
+    // Labels: totals, game number, stock count, high score, banner. Read from state.
+    virtual void labels_changed() = 0;
+    // Buttons, hand pictures and menu enable state changed (GameState::cmd_enabled,
+    // card_enabled, kaisi_enabled).
+    virtual void controls_changed() = 0;
+    // The person's card in hand was raised (selected) or lowered by 10 pixels.
+    virtual void card_raised(int cd_no, bool raised) = 0;
+
+    // --- hand arrangement (SEIRETU .. SEIRETU4): place seat p's pictures at once from
+    // hand/hand_count. The engine has sorted the hand already.
+    virtual void arrange(int seat) = 0;
+
+    // --- card motion (IDO with 30-pixel steps; lets events run between steps)
+    // Deal: i-th card (1-7) of seat p flies from the stock to position q = i.
+    virtual void deal_card(int seat, int i, int cd_no) = 0;
+    // Draw by seat p into slot 8 (MEKURI step 2).
+    virtual void draw_card(int seat, int cd_no) = 0;
+    // Discard from slot mai of seat p to the pile; then the pile picture shows cd_no.
+    virtual void discard_card(int seat, int mai, int cd_no) = 0;
+    // The pile picture shows discard_pile(discard_count), or is hidden when the pile is empty.
+    virtual void pile_changed() = 0;
+    // ZAHYO_IDO's motion: the card in slot `slot` of seat p goes to the table.
+    // group > 0: same-rank group place `group` (1-8) with the card's suit;
+    // group == 0: the run grid cell of the card; group == -1: a ninth-rank group with no place.
+    virtual void move_to_table(int seat, int slot, int cd_no, int group) = 0;
+    // TIETOI_AGARI step 1: the discard moves from the pile next to the claimer's 7th card.
+    virtual void tietoi_claim(int seat, int cd_no) = 0;
+    // TIETOI_AGARI step 2: a computer winner's hand (slots 1-8) shown face up.
+    virtual void open_winner_hand(int seat) = 0;
+    // CD_OPEN: the listed seats' remaining cards shown face up; mask bit (1 << seat).
+    virtual void open_hands(int seat_mask) = 0;
+    // MEKURI step 5: pile pictures hidden, stock hidden; shown again with stock_shown(true).
+    virtual void stock_refill(bool stock_shown) = 0;
+
+    // --- speech and windows
+    // FRM_DSP: speech_text shown beside seat kbn (other values: centred, no picture) for ms.
+    virtual void speech(int kbn, int ms) = 0;
+    // Form2, modal. ProgramData::results_cell and match_rank are filled by the engine.
+    virtual void show_results() = 0;
+    // Form3, modal.
+    virtual void show_ranking() = 0;
+    // frmspl3 / frmSpl4 / frmspl2, modal until clicked.
+    virtual void show_cutin(const CutInScreen& screen) = 0;
+
+    // --- music (clsMIDI members) and wave sounds
+    virtual void midi_file(const std::string& path) = 0;
+    virtual void midi_play() = 0;
+    virtual void midi_stop() = 0;
+    virtual void midi_play_loop2() = 0;
+    virtual void play_wave(const std::string& path, int mode) = 0;
+};
+
+}  // namespace kavalo

@@ -1,0 +1,35 @@
+#pragma once
+// The eight meld tests. They move no cards: each answers with a small code and leaves the hand
+// slots of the meld in the working arrays of GameState (kan_slot, pon_slot, chi_slot,
+// seven_slot, tuke_slot). kbn 1 = a discard is offered (the three players after the
+// discarder are examined, nearest first, starting at g.turn); any other kbn = only g.turn.
+
+#include "engine/state.h"
+
+namespace kavalo {
+
+// Meld kinds, also the results of the tests and the kbn of NAKI_RTN.
+enum MeldKind : int32_t {
+    kMeldKan = 1,
+    kMeldPon = 2,
+    kMeldChi = 3,
+    kMeldSeven = 4,
+    kMeldTukeGroup = 5,
+    kMeldTukeRun = 6,
+    kMeldTukeEither = 7,
+};
+
+int32_t TIETOI_CHK(GameState& g, int32_t kbn, int32_t cd_no);
+int32_t KAN_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti);
+int32_t PON_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti);
+int32_t PON_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3);
+int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t iti);
+int32_t TIE_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3);
+int32_t SEVEN_CHK(GameState& g);
+int32_t TUKERU_CHK(GameState& g, int32_t iti);
+
+// The lay-off rule alone: can cd_no extend a run on the table (run_card of a neighbour of
+// its suit; no wrap)? Shared by TUKERU_CHK and the computer's discard choice.
+bool extends_run(const GameState& g, int32_t cd_no);
+
+}  // namespace kavalo

@@ -1,0 +1,36 @@
+#pragma once
+// The settings file help/Kavalo.ini beside the program: INI form, Shift-JIS (CP932) on disk,
+// UTF-8 in memory. Every write goes to the file at once and atomically.
+
+#include <string>
+
+#include "engine/program_data.h"
+
+namespace kavalo {
+
+// --- profile layer (our stand-in for the Windows profile functions)
+// Reads section/key (names matched without regard to case, first duplicate wins), value
+// trimmed and cut to buffer_size - 1 CP932 bytes (never inside a double-byte character).
+// Returns the number of bytes stored in `out` (CP932 bytes); 0 for no file, no key, empty.
+int get_profile_string(const std::string& section, const std::string& key, std::string& out,
+                       int buffer_size, const std::string& path);
+// Creates file, section and key as needed and replaces only that value, leaving every other
+// line as it was. Written to a new file beside the old one and renamed over it.
+bool write_profile_string(const std::string& section, const std::string& key,
+                          const std::string& value, const std::string& path);
+
+// --- the settings
+enum class LoadResult { Ok, Error };
+// The settings-file error; the caller shows it (exclamation, OK) and ends the program.
+extern const char* const kSettingsErrorTitle;  // "初期値ファイルエラー"
+extern const char* const kSettingsErrorText;   // its two lines, CR LF between
+
+// Reads the whole file into pd (ini_path is rebuilt from pd.program_dir). A missing file or
+// an empty "HiScore"/"Score" writes the defaults and reads again.
+LoadResult load_settings(ProgramData& pd);
+LoadResult write_default_settings(ProgramData& pd);
+
+int ansi_byte_length(const std::string& utf8);
+std::string break_after_period(const std::string& utf8);
+
+}  // namespace kavalo
