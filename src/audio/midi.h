@@ -1,0 +1,36 @@
+#pragma once
+// MIDI music and wave sounds. One MIDI piece is open at a time; failures stay silent (no
+// device, missing or broken file) and never stop the game.
+
+#include <functional>
+#include <string>
+
+namespace kavalo {
+
+class clsMIDI {
+public:
+    clsMIDI();   // stops and closes whatever was open
+    ~clsMIDI();  // stops and closes
+    clsMIDI(const clsMIDI&) = delete;
+    clsMIDI& operator=(const clsMIDI&) = delete;
+
+    const std::string& FileName() const;
+    void FileName(const std::string& path);  // replaces the open piece; does not start playing
+    void Play();                             // from the current position
+    void StopM();
+    void Pause();
+    void ResumeM();
+    // Holds the caller, letting events run through `pump`, until Play or StopM is called.
+    void PlayLoop(const std::function<void()>& pump);
+    void PlayLoop2();  // restarts from the beginning when the piece has stopped
+    long Position();
+    void Position(long ms);
+    long Length();
+    std::string Mode();  // "STOPPED", "PLAYING", "PAUSED", or "" when nothing is open
+};
+
+// mode 0: asynchronous, does not interrupt a wave already playing; 1: loops; other: returns
+// when the sound has ended. An empty name plays nothing. Returns non-zero when it played.
+int play_wave(const std::string& file, int mode);
+
+}  // namespace kavalo
