@@ -1,0 +1,535 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+
+#include "settings/cp932.h"
+
+namespace kavalo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kavalo-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directory(dir_ + "/help");
+        pd_.program_dir = dir_;
+        ini_ = dir_ + "/help/Kavalo.ini";
+    }
+    void TearDown() override {
+        set_write_fault_hook(nullptr);
+        chmod((dir_ + "/help").c_str(), 0755);
+        fs::remove_all(dir_);
+    }
+    std::vector<std::string> help_files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_ + "/help")) {
+            names.push_back(e.path().filename());
+        }
+        return names;
+    }
+
+    std::string dir_;
+    std::string ini_;
+    ProgramData pd_;
+};
+
+// --- the profile layer
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    const char* section;
+    const char* key;
+    int buffer;
+    std::string want;
+    int want_bytes;
+};
+
+TEST_F(SettingsTest, ProfileReadTable) {
+    const std::string a120(120, 'a');
+    const std::string a98(98, 'a');
+    const std::string long_line(1 << 20, 'x');
+    const std::vector<ReadCase> cases = {
+        {"case and first duplicate win",
+         "[hiscore]\r\nSCORE=1\r\nscore=2\r\n[HISCORE]\r\nScore=3\r\n", "HiScore", "Score", 25, "1",
+         1},
+        {"only the first of duplicate sections is searched", "[S]\r\nA=1\r\n[s]\r\nB=2\r\n", "S",
+         "B", 25, "", 0},
+        {"blanks around name and value", "[ S ]\r\n\t Key  =  val ue \t\r\n", "s", "KEY", 25,
+         "val ue", 6},
+        {"lines before any section belong to none", "K=0\n[S]\nK=1", "S", "K", 25, "1", 1},
+        {"LF only, no final newline", "[S]\nX=1\nK=ok", "S", "K", 25, "ok", 2},
+        {"value cut to buffer less one", "[S]\r\nK=" + a120 + "\r\n", "S", "K", 100,
+         a120.substr(0, 99), 99},
+        {"cut never splits a double-byte character", "[S]\r\nK=" + a98 + "\x82\xA0\r\n", "S", "K",
+         100, a98, 98},
+        {"trail byte 0x5D is not a bracket", "[\x83\x5D]\r\nK=\x95\x5C\r\n", "ゾ", "K", 25, "表",
+         2},
+        {"invalid bytes become U+FFFD", "[S]\r\nK=\x81\x20x\xFF\x85\x40\r\n", "S", "K", 25,
+         "\uFFFD x\uFFFD\uFFFD", 6},
+        {"very long line", "[S]\n" + long_line + "\nK=" + long_line, "S", "K", 10,
+         long_line.substr(0, 9), 9},
+        {"empty value", "[S]\r\nK=\r\n", "S", "K", 25, "", 0},
+        {"missing key", "[S]\r\nK=1\r\n", "S", "L", 25, "", 0},
+        {"UTF-8 BOM: read as UTF-8", "\xEF\xBB\xBF[S]\r\nK=ぽこみ\r\n", "S", "K", 25, "ぽこみ", 6},
+        {"UTF-8 BOM: buffer counts CP932 bytes", "\xEF\xBB\xBF[S]\r\nK=ぽこみ\r\n", "S", "K", 6,
+         "ぽこ", 4},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(ini_, c.file);
+        std::string out = "junk";
+        EXPECT_EQ(get_profile_string(c.section, c.key, out, c.buffer, ini_), c.want_bytes);
+        EXPECT_EQ(out, c.want);
+    }
+    std::string out = "junk";
+    EXPECT_EQ(get_profile_string("S", "K", out, 25, dir_ + "/help/none.ini"), 0);
+    EXPECT_EQ(out, "");
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST_F(SettingsTest, ProfileWriteChangesOnlyItsValue) {
+    const std::string hand =
+        "; written by hand\r\n"
+        "[Other]\r\n"
+        "Name=keep\r\n"
+        "\r\n"
+        "[Lank1]\r\n"
+        "  Name = old value\r\n"
+        "; note\r\n"
+        "Ten=5\r\n"
+        "\r\n"
+        "[Tail]\r\n"
+        "X=1\r\n";
+    const std::vector<WriteCase> cases = {
+        {"value replaced in place", hand, "lank1", "NAME", "new",
+         "; written by hand\r\n[Other]\r\nName=keep\r\n\r\n[Lank1]\r\n  Name =new\r\n; "
+         "note\r\nTen=5\r\n\r\n[Tail]\r\nX=1\r\n"},
+        {"new key after the section's last line", hand, "Lank1", "Date", "d",
+         "; written by hand\r\n[Other]\r\nName=keep\r\n\r\n[Lank1]\r\n  Name = old value\r\n; "
+         "note\r\nTen=5\r\nDate=d\r\n\r\n[Tail]\r\nX=1\r\n"},
+        {"new section appended", hand, "New", "K", "", hand + "[New]\r\nK=\r\n"},
+        {"LF file without final newline", "[S]\nA=1", "T", "K", "v", "[S]\nA=1\n[T]\nK=v\n"},
+        {"last line of section without newline", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
+        {"first of duplicates written", "[s]\r\nK=1\r\nk=2\r\n[S]\r\nK=3\r\n", "S", "K", "9",
+         "[s]\r\nK=9\r\nk=2\r\n[S]\r\nK=3\r\n"},
+        {"new file uses CR LF", "", "S", "K", "v", "[S]\r\nK=v\r\n"},
+        {"a value stays one line", "", "S", "K", "a\r\nb", "[S]\r\nK=a  b\r\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        if (!c.before.empty()) put(ini_, c.before);
+        EXPECT_TRUE(write_profile_string(c.section, c.key, c.value, ini_));
+        EXPECT_EQ(slurp(ini_), c.after);
+    }
+}
+
+TEST_F(SettingsTest, Cp932OnDiskRoundTrip) {
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"ぽこみ", "\x82\xDB\x82\xB1\x82\xDD"},
+        {"表示ソフト。ｶﾝ", "\x95\x5C\x8E\xA6\x83\x5C\x83\x74\x83\x67\x81\x42\xB6\xDD"},
+        {"７を出しちゃおっと！",
+         "\x82\x56\x82\xF0\x8F\x6F\x82\xB5\x82\xBF\x82\xE1\x82\xA8\x82"
+         "\xC1\x82\xC6\x81\x49"},
+    };
+    std::string want;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string key = "Kotoba" + std::to_string(i + 1);
+        ASSERT_TRUE(write_profile_string("Serifu", key, lines[i].first, ini_));
+        want += key + "=" + lines[i].second + "\r\n";
+    }
+    EXPECT_EQ(slurp(ini_), "[Serifu]\r\n" + want);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string out;
+        const std::string key = "Kotoba" + std::to_string(i + 1);
+        EXPECT_EQ(get_profile_string("Serifu", key, out, 100, ini_),
+                  static_cast<int>(lines[i].second.size()));
+        EXPECT_EQ(out, lines[i].first);
+    }
+}
+
+TEST_F(SettingsTest, Utf8BomFileStaysUtf8) {
+    put(ini_, "\xEF\xBB\xBF[S]\nA=ぽ\n");
+    ASSERT_TRUE(write_profile_string("S", "B", "こみ", ini_));
+    EXPECT_EQ(slurp(ini_), "\xEF\xBB\xBF[S]\nA=ぽ\nB=こみ\n");
+}
+
+// A crash between writing the temporary file and the rename: the child dies right there.
+TEST_F(SettingsTest, CrashDuringWriteKeepsTheOldFile) {
+    ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    const std::string before = slurp(ini_);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        set_write_fault_hook([](const std::string&) -> bool { _exit(0); });
+        write_profile_string("HiScore", "Score", "", ini_);
+        _exit(1);  // not reached: the hook ends the child
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(slurp(ini_), before);
+    EXPECT_EQ(help_files().size(), 2u);  // the settings file and the abandoned temporary file
+    ProgramData again;
+    again.program_dir = dir_;
+    EXPECT_EQ(load_settings(again), LoadResult::Ok);
+    EXPECT_EQ(slurp(ini_), before);  // still read as it was, not rewritten with defaults
+}
+
+TEST_F(SettingsTest, FailedWriteReportsAndLeavesNothing) {
+    put(ini_, "[S]\r\nK=1\r\n");
+    set_write_fault_hook([](const std::string&) { return false; });
+    EXPECT_FALSE(write_profile_string("S", "K", "2", ini_));
+    EXPECT_EQ(slurp(ini_), "[S]\r\nK=1\r\n");
+    EXPECT_EQ(help_files(), std::vector<std::string>{"Kavalo.ini"});
+}
+
+TEST_F(SettingsTest, UncreatableFileEndsInTheError) {
+    fs::remove_all(dir_ + "/help");
+    EXPECT_EQ(load_settings(pd_), LoadResult::Error);  // help folder missing
+    EXPECT_FALSE(fs::exists(ini_));
+    put(dir_ + "/help", "");
+    EXPECT_EQ(load_settings(pd_), LoadResult::Error);  // "help" is a file
+}
+
+TEST_F(SettingsTest, PermissionsAreRespected) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    {
+        SCOPED_TRACE("read-only help folder");
+        chmod((dir_ + "/help").c_str(), 0555);
+        EXPECT_EQ(load_settings(pd_), LoadResult::Error);
+        EXPECT_FALSE(fs::exists(ini_));
+        chmod((dir_ + "/help").c_str(), 0755);
+    }
+    {
+        SCOPED_TRACE("unreadable file is not overwritten");
+        put(ini_, "[HiScore]\r\nScore=5\r\n");
+        chmod(ini_.c_str(), 0200);
+        EXPECT_EQ(load_settings(pd_), LoadResult::Error);
+        chmod(ini_.c_str(), 0600);
+        EXPECT_EQ(slurp(ini_), "[HiScore]\r\nScore=5\r\n");
+    }
+    {
+        SCOPED_TRACE("read-only file is not replaced");
+        put(ini_, "[HiScore]\r\nScore=\r\n");
+        chmod(ini_.c_str(), 0444);
+        EXPECT_EQ(load_settings(pd_), LoadResult::Error);
+        EXPECT_EQ(slurp(ini_), "[HiScore]\r\nScore=\r\n");
+    }
+}
+
+// --- the settings
+
+TEST_F(SettingsTest, FreshFileHasEveryDefaultInOrder) {
+    ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    EXPECT_EQ(pd_.ini_path, ini_);
+
+    // Layout: every section and key in order, CR LF line ends.
+    std::vector<std::string> want;
+    auto section = [&](const std::string& s, std::initializer_list<std::string> keys) {
+        want.push_back("[" + s + "]");
+        for (const auto& k : keys) want.push_back(k);
+    };
+    section("HiScore", {"Player", "Score"});
+    for (int n = 1; n <= 10; ++n)
+        section("Lank" + std::to_string(n), {"Name", "Ten", "Date", "Time"});
+    section("Mentu", {"Ninzu"});
+    for (int m = 1; m <= 20; ++m) {
+        section("Sanka" + std::to_string(m), {"Name", "Gazo1", "Gazo2", "Gazo3", "Gazo4", "Sex"});
+    }
+    want.push_back("[Serifu]");
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 21, 22, 23, 24, 25, 26, 27, 28, 29}) {
+        want.push_back("Kotoba" + std::to_string(n));
+    }
+    section("Saundo", {"Oto1", "Oto2", "Oto3", "Oto4", "Oto5", "Oto6", "Oto7"});
+    section("Active", {"Ocx_Flg"});
+
+    const std::string raw = slurp(ini_);
+    ASSERT_TRUE(raw.ends_with("\r\n"));
+    std::vector<std::string> got;
+    std::istringstream in(cp932::to_utf8(raw));
+    for (std::string line; std::getline(in, line);) {
+        ASSERT_TRUE(line.ends_with('\r'));
+        line.pop_back();
+        got.push_back(line.starts_with('[') ? line : line.substr(0, line.find('=')));
+    }
+    EXPECT_EQ(got, want);
+
+    // Values, on disk and in memory.
+    auto value = [&](const char* s, const char* k) {
+        std::string out;
+        get_profile_string(s, k, out, 255, ini_);
+        return out;
+    };
+    EXPECT_EQ(value("HiScore", "Player"), "???");
+    EXPECT_EQ(value("HiScore", "Score"), "10000");
+    EXPECT_EQ(value("Lank10", "Ten"), "");
+    EXPECT_EQ(value("Sanka5", "Sex"), "");
+    EXPECT_EQ(value("Active", "Ocx_Flg"), "1");
+    EXPECT_EQ(pd_.hi_score, 10000);
+    EXPECT_EQ(pd_.hi_name, "???");
+    EXPECT_EQ(pd_.lank_ten(1), 10000);
+    EXPECT_EQ(pd_.lank_name(10), "");
+    EXPECT_EQ(pd_.ninzu, 4);
+    const char* names[] = {"ぽこみ", "りせら", "ぬいか", "てろん"};
+    for (int m = 1; m <= 4; ++m) {
+        EXPECT_EQ(pd_.sanka_name(m), names[m - 1]);
+        EXPECT_EQ(pd_.sanka_sex(m), 1);
+        for (int j = 1; j <= 4; ++j) {
+            EXPECT_EQ(pd_.sanka_gazo(m, j), dir_ + "/gazou/shojo" + std::to_string(m) + "_0" +
+                                                std::to_string(j) + ".jpg");
+        }
+    }
+    EXPECT_EQ(pd_.kotoba(1), "しちゃおっと！");
+    EXPECT_EQ(pd_.kotoba(9), "あーあ、バリシケですね。顔を洗って出直してきてね！");
+    EXPECT_EQ(pd_.kotoba2(1), "しておくか！");
+    EXPECT_EQ(pd_.kotoba2(9), "あーあ、バリシケじゃん。顔を洗って出直してきな！");
+    EXPECT_EQ(pd_.oto(1), dir_ + "/sound/Cafe_GM.mid");
+    EXPECT_EQ(pd_.oto(3), dir_ + "/sound/b02_ゲームオーバー.mid");
+    EXPECT_EQ(pd_.oto(7), dir_ + "/sound/katta.wav");
+    EXPECT_EQ(pd_.load_state, 1);
+}
+
+struct LoadCase {
+    const char* name;
+    std::vector<ProfileEntry> writes;  // applied to a fresh default file before the load
+    LoadResult result;
+    std::function<void(const ProgramData&)> check;
+};
+
+TEST_F(SettingsTest, LoadTable) {
+    const std::string path120 = "/" + std::string(119, 'p');
+    const std::vector<LoadCase> cases = {
+        {"Score letters",
+         {{"HiScore", "Score", "abc"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 10000); }},
+        {"Score 16-bit ends",
+         {{"HiScore", "Score", "-32768"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, -32768); }},
+        {"Score 32767",
+         {{"HiScore", "Score", "32767"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 32767); }},
+        {"Score half to even down",
+         {{"HiScore", "Score", "12.5"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 12); }},
+        {"Score half to even up",
+         {{"HiScore", "Score", "13.5"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 14); }},
+        {"Score 32768", {{"HiScore", "Score", "32768"}}, LoadResult::Error, nullptr},
+        {"Score -32769", {{"HiScore", "Score", "-32769"}}, LoadResult::Error, nullptr},
+        {"Score rounds out of range",
+         {{"HiScore", "Score", "32767.5"}},
+         LoadResult::Error,
+         nullptr},
+        {"Score exponent", {{"HiScore", "Score", "1e9"}}, LoadResult::Error, nullptr},
+        {"Player empty",
+         {{"HiScore", "Player", ""}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.hi_name, "???"); }},
+        {"Ten",
+         {{"Lank2", "Ten", "250"}, {"Lank2", "Name", "たろう"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) {
+             EXPECT_EQ(p.lank_ten(2), 250);
+             EXPECT_EQ(p.lank_name(2), "たろう");
+             EXPECT_EQ(p.lank_ten(3), 10000);
+         }},
+        {"Ten letters", {{"Lank4", "Ten", "x"}}, LoadResult::Error, nullptr},
+        {"Ninzu empty reads four sets",
+         {{"Mentu", "Ninzu", ""}, {"Sanka5", "Name", "ご"}, {"Sanka6", "Name", "ろく"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) {
+             EXPECT_EQ(p.ninzu, 4);
+             EXPECT_EQ(p.sanka_name(5), "keep");
+         }},
+        {"Ninzu six",
+         {{"Mentu", "Ninzu", "6"}, {"Sanka5", "Name", "ご"}, {"Sanka6", "Name", "ろく"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) {
+             EXPECT_EQ(p.ninzu, 6);
+             EXPECT_EQ(p.sanka_name(6), "ろく");
+             EXPECT_EQ(p.sanka_sex(6), 1);
+             EXPECT_EQ(p.sanka_name(7), "keep");
+         }},
+        {"Ninzu 20",
+         {{"Mentu", "Ninzu", "20"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 20); }},
+        {"Ninzu 21", {{"Mentu", "Ninzu", "21"}}, LoadResult::Error, nullptr},
+        {"Ninzu 3", {{"Mentu", "Ninzu", "3"}}, LoadResult::Error, nullptr},
+        {"Ninzu letters", {{"Mentu", "Ninzu", "four"}}, LoadResult::Error, nullptr},
+        {"Sex empty, 2 and 21",
+         {{"Sanka1", "Sex", ""}, {"Sanka2", "Sex", "2"}, {"Sanka3", "Sex", "21"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) {
+             EXPECT_EQ(p.sanka_sex(1), 1);
+             EXPECT_EQ(p.sanka_sex(2), 2);
+             EXPECT_EQ(p.sanka_sex(3), 2);
+         }},
+        {"Sex letters", {{"Sanka4", "Sex", "male"}}, LoadResult::Error, nullptr},
+        {"Sex negative", {{"Sanka4", "Sex", "-1"}}, LoadResult::Error, nullptr},
+        {"Gazo of 120 bytes",
+         {{"Sanka1", "Gazo1", path120}},
+         LoadResult::Ok,
+         [&](const ProgramData& p) { EXPECT_EQ(p.sanka_gazo(1, 1), path120.substr(0, 99)); }},
+        {"Kotoba2 is female line 2, never a male line",
+         {{"Serifu", "Kotoba2", "にばん"}, {"Serifu", "Kotoba21", "おとこ"}},
+         LoadResult::Ok,
+         [](const ProgramData& p) {
+             EXPECT_EQ(p.kotoba(2), "にばん");
+             EXPECT_EQ(p.kotoba2(1), "おとこ");
+             EXPECT_EQ(p.kotoba2(2), "チートイツだな！");
+         }},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini_);
+        ProgramData fresh;
+        fresh.program_dir = dir_;
+        ASSERT_EQ(write_default_settings(fresh), LoadResult::Ok);
+        ASSERT_TRUE(write_profile_strings(c.writes, ini_));
+        ProgramData p;
+        p.program_dir = dir_;
+        p.sanka_name.fill("keep");
+        EXPECT_EQ(load_settings(p), c.result);
+        if (c.check) c.check(p);
+    }
+}
+
+TEST_F(SettingsTest, EmptyScoreRewritesEveryDefault) {
+    ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    const std::string fresh = slurp(ini_);
+    ASSERT_TRUE(write_profile_strings({{"HiScore", "Score", ""},
+                                       {"HiScore", "Player", "はなこ"},
+                                       {"Lank1", "Name", "はなこ"},
+                                       {"Lank1", "Ten", "300"},
+                                       {"Mentu", "Ninzu", "5"},
+                                       {"Sanka5", "Name", "ご"},
+                                       {"Serifu", "Kotoba1", "べつ"}},
+                                      ini_));
+    EXPECT_EQ(load_settings(pd_), LoadResult::Ok);
+    EXPECT_EQ(slurp(ini_), fresh);
+    EXPECT_EQ(pd_.lank_ten(1), 10000);
+    EXPECT_EQ(pd_.ninzu, 4);
+}
+
+TEST_F(SettingsTest, OcxFlagWrittenOnlyWhenItStartsWithZero) {
+    ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    for (const char* flag : {"0", "0x", "1", "", "9"}) {
+        SCOPED_TRACE(flag);
+        ASSERT_TRUE(write_profile_string("Active", "Ocx_Flg", flag, ini_));
+        const std::string before = slurp(ini_);
+        ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+        std::string out;
+        get_profile_string("Active", "Ocx_Flg", out, 100, ini_);
+        if (flag[0] == '0') {
+            EXPECT_EQ(out, "1");
+        } else {
+            EXPECT_EQ(slurp(ini_), before);
+        }
+    }
+}
+
+TEST_F(SettingsTest, RankingWritersAndClear) {
+    ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    const std::string fresh = slurp(ini_);
+
+    pd_.hi_score = 420;
+    pd_.hi_name = "はなこ";
+    for (int n = 1; n <= 10; ++n) {
+        pd_.lank_name(n) = "名" + std::to_string(n);
+        pd_.lank_ten(n) = 400 + n;
+        pd_.lank_date(n) = "2024/05/0" + std::to_string(n % 10);
+        pd_.lank_time(n) = "12:00:0" + std::to_string(n % 10);
+    }
+    ASSERT_TRUE(write_hi_score_file(pd_));
+    ASSERT_TRUE(write_ranking_file(pd_));
+    ProgramData read;
+    read.program_dir = dir_;
+    ASSERT_EQ(load_settings(read), LoadResult::Ok);
+    EXPECT_EQ(read.hi_score, 420);
+    EXPECT_EQ(read.hi_name, "はなこ");
+    EXPECT_EQ(read.lank_name, pd_.lank_name);
+    EXPECT_EQ(read.lank_ten, pd_.lank_ten);
+    EXPECT_EQ(read.lank_date, pd_.lank_date);
+    EXPECT_EQ(read.lank_time, pd_.lank_time);
+
+    // The clear writes exactly the values of a fresh file.
+    ASSERT_TRUE(clear_ranking_file(pd_));
+    EXPECT_EQ(slurp(ini_), fresh);
+}
+
+TEST_F(SettingsTest, MaterialsResetKeepsLinesAndRanking) {
+    ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    const std::string fresh = slurp(ini_);
+    const std::vector<ProfileEntry> edits = {{"Mentu", "Ninzu", "5"},
+                                             {"Sanka5", "Name", "ご"},
+                                             {"Sanka1", "Gazo2", "/x.jpg"},
+                                             {"Saundo", "Oto4", "/y.mid"}};
+    ASSERT_TRUE(write_profile_strings(edits, ini_));
+    ASSERT_TRUE(
+        write_profile_strings({{"Serifu", "Kotoba3", "べつ"}, {"Lank1", "Ten", "300"}}, ini_));
+    const std::string kept = slurp(ini_);
+    ASSERT_TRUE(reset_materials_file(pd_));
+    // Undoing the two kept edits gives the fresh file back.
+    ASSERT_TRUE(write_profile_strings(
+        {{"Serifu", "Kotoba3", "７を出しちゃおっと！"}, {"Lank1", "Ten", ""}}, ini_));
+    EXPECT_EQ(slurp(ini_), fresh);
+    EXPECT_NE(kept, fresh);
+}
+
+TEST(TextHelpers, AnsiByteLength) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"ぽこみ", 6}, {"abcd", 4}, {"", 0}, {"ｶﾝ", 2}, {"ﾁｰﾄｲﾂ", 5}, {"あ1", 3}, {"😀", 1}};
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(ansi_byte_length(text), bytes) << text;
+}
+
+TEST(TextHelpers, BreakAfterPeriod) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"んー。次は。", "んー。\r\n次は。"},
+        {"終わり。", "終わり。\r\n"},
+        {"句点なし", "句点なし"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(break_after_period(in), out) << in;
+}
+
+}  // namespace
+}  // namespace kavalo
