@@ -8,7 +8,7 @@
 namespace kavalo {
 
 class clsMIDI {
-public:
+  public:
     clsMIDI();   // stops and closes whatever was open
     ~clsMIDI();  // stops and closes
     clsMIDI(const clsMIDI&) = delete;
@@ -20,13 +20,20 @@ public:
     void StopM();
     void Pause();
     void ResumeM();
-    // Holds the caller, letting events run through `pump`, until Play or StopM is called.
+    // Plays and restarts the piece each time it ends, letting events run through `pump`; returns
+    // once Play or StopM was called from there and the piece has stopped.
     void PlayLoop(const std::function<void()>& pump);
     void PlayLoop2();  // restarts from the beginning when the piece has stopped
     long Position();
     void Position(long ms);
     long Length();
     std::string Mode();  // "STOPPED", "PLAYING", "PAUSED", or "" when nothing is open
+
+  private:
+    void PlayFromStart();
+
+    std::string file_name_;
+    bool looping_ = false;  // PlayLoop keeps the piece going; cleared by Play and StopM
 };
 
 // mode 0: asynchronous, does not interrupt a wave already playing; 1: loops; other: returns
