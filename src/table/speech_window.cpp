@@ -1,0 +1,104 @@
+#include "table/speech_window.h"
+
+#include <qdrawutil.h>
+
+#include <QLabel>
+#include <QPainter>
+#include <cmath>
+
+#include "table/standby_picture.h"
+#include "table/ui_text.h"
+
+namespace kavalo {
+
+namespace {
+constexpr int kTwips = 15;  // twips per pixel
+// Two lines of the small caption font need more than the 25 pixels of the original label.
+constexpr int kLabelHeight = 32;
+const QSize kStandbySize(300, 400);
+
+int nint(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+}  // namespace
+
+SpeechWindow::SpeechWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    setObjectName("frmSplash");
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName("Image1");
+    image1_->setScaledContents(true);
+    image1_->setGeometry(kFrame + 24, kFrame + 8, 180, 240);
+
+    label1_ = new QLabel(this);
+    label1_->setObjectName("Label1");
+    label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label1_->setFont(default_ui_font());
+    label1_->setTextFormat(Qt::PlainText);
+
+    resize(kWidth, 4545 / kTwips);
+}
+
+QRect SpeechWindow::placement(const QRect& f, int kbn) {
+    // The placement table is in twips; work there and round once at the end.
+    const double fl = f.left() * kTwips, ft = f.top() * kTwips;
+    const double fw = f.width() * kTwips, fh = f.height() * kTwips;
+    const double sw = kWidth * kTwips;
+    double left, top, height;
+    switch (kbn) {
+        case 1:
+            left = fl + (fw - sw) / 2 + 500;
+            top = ft + fh - 4545;
+            height = 4545;
+            break;
+        case 2:
+            left = fl;
+            top = ft + fh / 2 - 1000;
+            height = 4545;
+            break;
+        case 3:
+            left = fl + (fw - sw) / 2 + 500;
+            top = ft;
+            height = 4545;
+            break;
+        case 4:
+            left = fl + fw - sw;
+            top = ft + fh / 2 - 1000;
+            height = 4545;
+            break;
+        default:
+            left = fl + (fw - sw) / 2;
+            top = ft + fh / 2;
+            height = 1200;
+            break;
+    }
+    return QRect(nint(left / kTwips), nint(top / kTwips), kWidth, nint(height / kTwips));
+}
+
+void SpeechWindow::present(const QRect& tableFrame, int kbn, const QString& text,
+                           const QString& picturePath) {
+    const bool seat = kbn >= 1 && kbn <= 4;
+    setGeometry(placement(tableFrame, kbn));
+    if (seat)
+        image1_->setPixmap(load_picture_or_standby(picturePath, kStandbySize));
+    else
+        image1_->clear();
+    label1_->setGeometry(kFrame + 16, kFrame + (seat ? 256 : 20), 201, kLabelHeight);
+    QString caption = text;
+    caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    label1_->setText(caption);
+    show();
+    raise();
+    repaint();
+}
+
+void SpeechWindow::paintEvent(QPaintEvent*) {
+    // A raised two-line panel plus one line of face colour: the three pixels of kFrame.
+    QPainter p(this);
+    qDrawWinPanel(&p, rect(), palette(), false);
+}
+
+}  // namespace kavalo

@@ -1,0 +1,40 @@
+#pragma once
+// frmSplash: the small speech window shown beside the speaker's seat (FRM_DSP). Created once
+// by the table window and reused for every speech; the caller pauses and then hides it.
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace kavalo {
+
+class SpeechWindow : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 231;  // 3465 twips; never changes
+    static constexpr int kFrame = 3;    // the fixed dialog frame drawn round the client area
+
+    explicit SpeechWindow(QWidget* parent = nullptr);
+
+    // Places the window by seat kbn (1-4; any other value: caption alone, centred) against
+    // the table window's frame `tableFrame`, shows `text` (lines split by CR LF) and the
+    // picture (the stand-by picture when it cannot be loaded), shows and paints at once.
+    void present(const QRect& tableFrame, int kbn, const QString& text, const QString& picturePath);
+
+    // Window geometry for a speech of seat kbn beside a table window with frame f.
+    static QRect placement(const QRect& f, int kbn);
+
+    QLabel* image1() const { return image1_; }
+    QLabel* label1() const { return label1_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+
+  private:
+    QLabel* image1_;
+    QLabel* label1_;
+};
+
+}  // namespace kavalo

@@ -1,0 +1,43 @@
+#include "table/ui_text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QWidget>
+
+namespace kavalo {
+
+void install_font_substitutions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The fixed-pitch fallback keeps columns aligned should the IPA faces be missing.
+    QFont::insertSubstitutions(QString::fromUtf8(kPGothic), {"IPAPGothic", "IPAGothic"});
+    QFont::insertSubstitutions(QString::fromUtf8(kGothic), {"IPAGothic", "Monospace"});
+}
+
+QFont japanese_font(const char* specName, double pointSize, bool bold) {
+    install_font_substitutions();
+    QFont f(QString::fromUtf8(specName));
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+QFont default_ui_font() {
+    return japanese_font(kPGothic, 9);
+}
+
+}  // namespace kavalo
+
+namespace kavalo {
+
+void center_on_screen(QWidget* w) {
+    const QScreen* scr = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!scr) return;
+    QRect g(w->pos(), w->size());
+    g.moveCenter(scr->availableGeometry().center());
+    w->move(g.topLeft());
+}
+
+}  // namespace kavalo

@@ -1,0 +1,519 @@
+// The table's secondary windows: speech window, cut-in screens, results, ranking and ranking
+// clear, rules and version windows, the stand-by picture and the Japanese fonts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <deque>
+#include <functional>
+
+#include "settings/settings.h"
+#include "table/cutin_screen.h"
+#include "table/help_windows.h"
+#include "table/ranking_window.h"
+#include "table/results_window.h"
+#include "table/speech_window.h"
+#include "table/standby_picture.h"
+#include "table/ui_text.h"
+
+using namespace kavalo;
+
+namespace {
+
+QString write_image(const QString& path, const QImage& img, const char* format) {
+    EXPECT_TRUE(img.save(path, format)) << path.toStdString();
+    return path;
+}
+
+QImage solid(QSize s, QColor c) {
+    QImage img(s, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+// A two-colour GIF of w x h pixels, coded with 3-bit literals only (a clear code after every
+// two) so that no code table is needed; Qt has no GIF writer.
+QByteArray gif(int w, int h) {
+    QByteArray out("GIF89a");
+    auto u16 = [&](int v) { out.append(char(v & 255)).append(char(v >> 8)); };
+    u16(w), u16(h);
+    out.append("\x80\x00\x00", 3).append("\xff\x00\x00\x00\x00\xff", 6);  // red, blue
+    out.append(','), u16(0), u16(0), u16(w), u16(h), out.append('\0').append('\2');
+    QByteArray codes;
+    quint32 acc = 0;
+    int bits = 0;
+    auto put = [&](int code) {
+        acc |= quint32(code) << bits, bits += 3;
+        for (; bits >= 8; acc >>= 8, bits -= 8) codes.append(char(acc & 255));
+    };
+    for (int i = 0; i < w * h; ++i) {
+        if (i % 2 == 0) put(4);
+        put((i / w + i % w) % 2);
+    }
+    put(5);
+    if (bits > 0) codes.append(char(acc & 255));
+    for (int i = 0; i < codes.size(); i += 255) {
+        const QByteArray block = codes.mid(i, 255);
+        out.append(char(block.size())).append(block);
+    }
+    return out.append('\0').append(';');
+}
+
+bool has_dark_pixel(const QImage& img) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128) return true;
+    return false;
+}
+
+// Answers the modal message boxes as they come up, one handler per box, in order.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(std::deque<std::function<void(QMessageBox*)>> handlers)
+        : handlers_(std::move(handlers)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == last_ || handlers_.empty()) return;
+            last_ = box;
+            auto h = std::move(handlers_.front());
+            handlers_.pop_front();
+            h(box);
+        });
+        timer_.start(5);
+    }
+    bool all_answered() const { return handlers_.empty(); }
+
+  private:
+    std::deque<std::function<void(QMessageBox*)>> handlers_;
+    QMessageBox* last_ = nullptr;
+    QTimer timer_;
+};
+
+struct Box {
+    QString text, title;
+    QMessageBox::Icon icon;
+};
+
+std::function<void(QMessageBox*)> press(QMessageBox::StandardButton b, std::vector<Box>* seen) {
+    return [b, seen](QMessageBox* box) {
+        seen->push_back({box->text(), box->windowTitle(), box->icon()});
+        box->button(b)->click();
+    };
+}
+
+}  // namespace
+
+TEST(Fonts, SpecFacesResolveToIpaGothic) {
+    EXPECT_EQ(QFontInfo(japanese_font(kPGothic, 12)).family(), "IPAPGothic");
+    EXPECT_EQ(QFontInfo(japanese_font(kGothic, 12, true)).family(), "IPAGothic");
+    QFontMetrics fm(japanese_font(kGothic, 12));
+    EXPECT_TRUE(fm.inFontUcs4(U'順'));
+}
+
+TEST(StandbyPicture, ReplacesEveryPictureThatCannotBeLoaded) {
+    QTemporaryDir dir;
+    const QString jpg = write_image(dir.filePath("good.jpg"), solid({50, 70}, Qt::red), "JPG");
+    const QString png = write_image(dir.filePath("p.png"), solid({40, 40}, Qt::blue), "PNG");
+    const QString bmp = write_image(dir.filePath("b.bmp"), solid({64, 64}, Qt::blue), "BMP");
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    auto head = [](const QString& path, qint64 n) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.read(n);
+    };
+    // A BMP header that announces 60000 x 60000 pixels and carries no pixels.
+    QByteArray huge = head(bmp, 54);
+    qToLittleEndian<qint32>(60000, huge.data() + 18);
+    qToLittleEndian<qint32>(60000, huge.data() + 22);
+
+    const struct {
+        QString path;
+        bool ok;
+    } cases[] = {
+        {jpg, true},
+        {write("good.gif", gif(50, 70)), true},
+        {write("gif.bmp", gif(50, 70)), true},  // the content decides, not the name
+        {write("half.gif", gif(50, 70).left(200)), false},
+        {write("half.jpg", head(jpg, QFileInfo(jpg).size() - 40)), false},
+        {dir.filePath("missing.jpg"), false},
+        {"", false},
+        {dir.path(), false},
+        {write("text.jpg", "this is not a picture"), false},
+        {write("empty.bmp", ""), false},
+        {write("half.png", head(png, QFileInfo(png).size() / 2)), false},
+        {write("half.bmp", head(bmp, 54 + 100)), false},
+        {write("huge.bmp", huge), false},
+    };
+    const QImage standby = standby_picture({300, 400}).toImage();
+    EXPECT_EQ(standby.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_TRUE(has_dark_pixel(standby));  // the words
+    for (const auto& c : cases) {
+        bool ok = !c.ok;
+        const QPixmap pm = load_picture_or_standby(c.path, {300, 400}, &ok);
+        EXPECT_EQ(ok, c.ok) << c.path.toStdString();
+        if (c.ok)
+            EXPECT_EQ(pm.size(), QSize(50, 70));
+        else
+            EXPECT_EQ(pm.toImage(), standby) << c.path.toStdString();
+    }
+}
+
+TEST(SpeechWindow, PlacementBySeat) {
+    // An 800 x 567 table window (12000 x 8500 twips) at (100, 50).
+    const QRect f(100, 50, 800, 567);
+    const struct {
+        int kbn;
+        QRect expected;
+    } cases[] = {
+        {1, {418, 314, 231, 303}},  // centre + 500 twips, bottom edges flush
+        {2, {100, 267, 231, 303}},  // left edge, 1000 twips above the middle
+        {3, {418, 50, 231, 303}},  {4, {669, 267, 231, 303}},
+        {0, {384, 334, 231, 80}},  // 384.5 and 333.5 round to even
+        {7, {384, 334, 231, 80}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpeechWindow::placement(f, c.kbn), c.expected) << "kbn " << c.kbn;
+}
+
+TEST(SpeechWindow, PresentsPictureOrCaptionAlone) {
+    QTemporaryDir dir;
+    const QString pic = write_image(dir.filePath("a.bmp"), solid({90, 120}, Qt::green), "BMP");
+    SpeechWindow w;
+    const QRect f(0, 0, 800, 567);
+    const QString text = QStringLiteral("ぽこみ\r\nポンです。よろしくね。");
+
+    w.present(f, 2, text, pic);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.geometry(), SpeechWindow::placement(f, 2));
+    EXPECT_EQ(w.objectName(), "frmSplash");
+    EXPECT_EQ(w.label1()->text(), QStringLiteral("ぽこみ\nポンです。よろしくね。"));
+    EXPECT_EQ(w.label1()->y() - SpeechWindow::kFrame, 256);
+    EXPECT_EQ(w.image1()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
+    // Both caption lines fit the label.
+    QFontMetrics fm(w.label1()->font());
+    EXPECT_LE(2 * fm.lineSpacing(), w.label1()->contentsRect().height());
+    EXPECT_LE(fm.horizontalAdvance(QStringLiteral("ポンです。よろしくね。")),
+              w.label1()->contentsRect().width());
+
+    w.present(f, 3, text, dir.filePath("gone.jpg"));
+    EXPECT_EQ(w.image1()->pixmap().toImage(), standby_picture({300, 400}).toImage());
+
+    w.present(f, 0, text, pic);
+    EXPECT_EQ(w.height(), 80);
+    EXPECT_TRUE(w.image1()->pixmap().isNull());
+    EXPECT_EQ(w.label1()->y() - SpeechWindow::kFrame, 20);
+    EXPECT_TRUE(w.label1()->geometry().bottom() < w.height() - SpeechWindow::kFrame);
+    w.hide();
+}
+
+TEST(CutIn, DarkenBandHalvesEveryColourByteOfTheStripOnly) {
+    QImage img(420, 620, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 7) & 255, (y * 3) & 255, (x + y) & 255));
+    const QImage before = img;
+    darken_band(img);
+    for (QPoint p : {QPoint(0, 300), QPoint(399, 399), QPoint(201, 350), QPoint(37, 333)}) {
+        const QRgb a = before.pixel(p), b = img.pixel(p);
+        EXPECT_EQ(qRed(b), qRed(a) / 2);
+        EXPECT_EQ(qGreen(b), qGreen(a) / 2);
+        EXPECT_EQ(qBlue(b), qBlue(a) / 2);
+    }
+    for (QPoint p : {QPoint(0, 299), QPoint(399, 400), QPoint(400, 350), QPoint(10, 10)})
+        EXPECT_EQ(img.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
+}
+
+TEST(CutIn, BackgroundBandAndLabel) {
+    QTemporaryDir dir;
+    // Smaller than the window: the rest is window colour, darkened as well inside the band.
+    const QString pic =
+        write_image(dir.filePath("p.bmp"), solid({300, 500}, QColor(201, 100, 51)), "BMP");
+    const struct {
+        CutIn kind;
+        const char* name;
+        const char* label;
+        int labelX;
+    } kinds[] = {{CutIn::Winner, "frmspl3", "Label2", 0},
+                 {CutIn::PersonWon, "frmSpl4", "Label1", 8},
+                 {CutIn::PersonLost, "frmspl2", "Label2", 0}};
+    for (const auto& k : kinds) {
+        CutInWindow w(nullptr, {k.kind, 2, 4, "うーん、残念。\r\n\r\n次は頑張ってね！"}, pic);
+        EXPECT_EQ(w.objectName(), k.name);
+        EXPECT_EQ(w.label()->objectName(), k.label);
+        EXPECT_EQ(w.label()->pos(), QPoint(k.labelX, 300));
+        EXPECT_EQ(w.label()->text(), QStringLiteral("うーん、残念。\n\n次は頑張ってね！"));
+        EXPECT_TRUE(w.label()->font().bold());
+        EXPECT_EQ(w.label()->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_TRUE(w.picture_loaded());
+        const QImage& s = w.surface_image();
+        EXPECT_EQ(s.pixelColor(10, 299), QColor(201, 100, 51));
+        EXPECT_EQ(s.pixelColor(10, 300), QColor(100, 50, 25));
+        EXPECT_EQ(s.pixelColor(299, 399), QColor(100, 50, 25));
+        EXPECT_EQ(s.pixelColor(10, 400), QColor(201, 100, 51));
+        const QColor face = w.palette().color(QPalette::Window);
+        EXPECT_EQ(s.pixelColor(350, 350),
+                  QColor(face.red() / 2, face.green() / 2, face.blue() / 2));
+        EXPECT_EQ(s.pixelColor(350, 250), face);
+    }
+
+    CutInWindow missing(nullptr, {CutIn::Winner, 0, 4, "x"}, dir.filePath("none.jpg"));
+    EXPECT_FALSE(missing.picture_loaded());
+    EXPECT_EQ(missing.surface_image().pixelColor(20, 20), QColor(Qt::white));
+    EXPECT_EQ(missing.surface_image().pixelColor(20, 320), QColor(127, 127, 127));
+}
+
+TEST(CutIn, ClosesOnClickOfTheBackgroundNotTheLabel) {
+    CutInWindow w(nullptr, {CutIn::PersonLost, 3, 3, "うーん、残念。"}, "");
+    w.show();
+    QTest::mouseClick(w.label(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+    QTest::mouseClick(w.surface_widget(), Qt::LeftButton, {}, QPoint(200, 100));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+
+    // The modal form returns after the click.
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto* s = qobject_cast<CutInWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->objectName(), "frmSpl4");
+        QTest::mouseClick(s->surface_widget(), Qt::LeftButton, {}, QPoint(30, 500));
+        clicked = true;
+    });
+    show_cutin_modal(nullptr, {CutIn::PersonWon, 4, 2, "今回は私たちの負けね・・・"}, "");
+    EXPECT_TRUE(clicked);
+}
+
+TEST(Form2, ShowsTheCellsItIsGiven) {
+    ProgramData pd;
+    const char* names[] = {"あなた", "りせら", "ぬいか", "てろん"};
+    for (int p = 1; p <= 4; ++p) pd.member_name(p) = names[p - 1];
+    pd.results_cell[0][0] = "0";
+    pd.results_cell[1][0] = "190";
+    pd.results_cell[3][9] = "1080";
+    pd.results_cell[2][10] = "99999";
+    pd.results_cell[0][11] = "1";
+
+    Form2 w;
+    w.refresh(pd);
+    EXPECT_EQ(w.windowTitle(), "対戦結果");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.lblname(i)->text(), QString::fromUtf8(names[i]));
+    for (int p = 1; p <= 4; ++p)
+        for (int r = 0; r < Form2::kRows; ++r)
+            EXPECT_EQ(w.lblten(p, r)->text(), QString::fromStdString(pd.results_cell[p - 1][r]));
+    EXPECT_EQ(w.findChild<QLabel*>("lblten3(10)")->text(), "99999");
+    EXPECT_EQ(w.command1()->text(), "ＯＫ");
+
+    pd.results_cell[1][0] = "";
+    w.refresh(pd);
+    EXPECT_EQ(w.lblten(2, 0)->text(), "");
+
+    w.show();
+    QTest::mouseClick(w.command1(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+class Ranking : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("help"));
+        pd_.program_dir = dir_.path().toStdString();
+        ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    }
+    std::string get(const std::string& sec, const std::string& key) {
+        std::string v;
+        get_profile_string(sec, key, v, 256, pd_.ini_path);
+        return v;
+    }
+    void fill_ranking() {
+        write_profile_string("HiScore", "Player", "ぬいか", pd_.ini_path);
+        write_profile_string("HiScore", "Score", "480", pd_.ini_path);
+        write_profile_string("Lank1", "Name", "ぬいか", pd_.ini_path);
+        write_profile_string("Lank1", "Ten", "480", pd_.ini_path);
+        write_profile_string("Lank1", "Date", "2024/05/01", pd_.ini_path);
+        write_profile_string("Lank10", "Time", "12:00:00", pd_.ini_path);
+        ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+        ASSERT_EQ(pd_.hi_score, 480);
+    }
+    QByteArray file_bytes() {
+        QFile f(QString::fromStdString(pd_.ini_path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    QTemporaryDir dir_;
+    ProgramData pd_;
+};
+
+TEST_F(Ranking, FreshSettingsShowTenEmptyRowsOf10000) {
+    Form3 w(pd_);
+    EXPECT_EQ(w.windowTitle(), "ランキング");
+    EXPECT_EQ(w.lblname(0)->text(), "名前");
+    EXPECT_EQ(w.lblten(0)->text(), "得点");
+    EXPECT_EQ(w.lbldate(0)->text(), "日付");
+    EXPECT_EQ(w.lbltime(0)->text(), "時間");
+    EXPECT_EQ(w.label2(0)->text(), "１位");
+    EXPECT_EQ(w.label2(9)->text(), "１０位");
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(w.lblname(n)->text(), "");
+        EXPECT_EQ(w.lblten(n)->text(), "10000");
+        EXPECT_EQ(w.lbldate(n)->text(), "");
+        EXPECT_EQ(w.lbltime(n)->text(), "");
+    }
+    EXPECT_GE(w.height(), w.command1()->geometry().bottom());
+    w.show();
+    QTest::mouseClick(w.command1(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Ranking, ClearOnOkEmptiesHighScoreAndRanking) {
+    fill_ranking();
+    std::vector<Box> seen;
+    BoxAnswerer answer({press(QMessageBox::Ok, &seen), press(QMessageBox::Ok, &seen)});
+    EXPECT_TRUE(ranking_clear(nullptr, pd_));
+    EXPECT_TRUE(answer.all_answered());
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, "現在のランキング情報をクリアします。よろしいですか？");
+    EXPECT_EQ(seen[0].title, "ランキングのクリア");
+    EXPECT_EQ(seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(seen[1].text, "ランキング情報をクリアしました。");
+    EXPECT_EQ(seen[1].title, "クリア完了！");
+    EXPECT_EQ(seen[1].icon, QMessageBox::Information);
+
+    EXPECT_EQ(get("HiScore", "Player"), "???");
+    EXPECT_EQ(get("HiScore", "Score"), "10000");
+    EXPECT_EQ(get("Lank1", "Name"), "");
+    EXPECT_EQ(get("Lank1", "Date"), "");
+    EXPECT_EQ(get("Lank10", "Time"), "");
+    EXPECT_EQ(pd_.hi_score, 10000);
+    EXPECT_EQ(pd_.hi_name, "???");
+    EXPECT_EQ(pd_.lank_name(1), "");
+    EXPECT_EQ(pd_.lank_ten(1), 10000);
+}
+
+TEST_F(Ranking, CancelWritesNothingButReadsTheSettingsAgain) {
+    fill_ranking();
+    const QByteArray before = file_bytes();
+    pd_.hi_score = 1;  // an in-memory value the reload must replace
+    pd_.lank_name(1) = "changed";
+    std::vector<Box> seen;
+    BoxAnswerer answer({press(QMessageBox::Cancel, &seen)});
+    EXPECT_TRUE(ranking_clear(nullptr, pd_));
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(file_bytes(), before);
+    EXPECT_EQ(pd_.hi_score, 480);
+    EXPECT_EQ(pd_.lank_name(1), "ぬいか");
+
+    // A settings file that no longer reads is reported to the caller.
+    write_profile_string("Lank3", "Ten", "abc", pd_.ini_path);
+    BoxAnswerer again({press(QMessageBox::Cancel, &seen)});
+    EXPECT_FALSE(ranking_clear(nullptr, pd_));
+}
+
+TEST(HelpWindows, RulesTextHas34LinesThatFitTheLabel) {
+    const QString text = rules_text();
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 34);
+    EXPECT_FALSE(text.endsWith("\n"));
+    EXPECT_EQ(lines[0], "□ルール");
+    EXPECT_EQ(lines[8], "　　３．点数の計算方法");
+    EXPECT_EQ(lines[17], "　　５．役の説明");
+    EXPECT_EQ(lines[26], "　　　　※同時に複数の宣言があるときはチートイツ＞カン＞ポン＞チーの順で");
+    EXPECT_EQ(lines[33], "　　10．ジョーカーは使用しません。");
+    EXPECT_EQ(lines[19], lines[21]);
+    EXPECT_EQ(lines[19], lines[23]);
+    EXPECT_EQ(text.count("\r\n"), 33);
+    EXPECT_EQ(text.count("\n"), 33);
+
+    frmTip w;
+    EXPECT_EQ(w.windowTitle(), "ルール説明");
+    EXPECT_EQ(w.label1()->text().split('\n'), lines);
+    const QFontMetrics fm(w.label1()->font());
+    const QRect need = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
+                                       w.label1()->text());
+    EXPECT_LE(need.width(), w.label1()->contentsRect().width());
+    EXPECT_LE(need.height(), w.label1()->contentsRect().height());
+}
+
+TEST(HelpWindows, EnterAndEscClose) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        frmTip tip;
+        frmAbout about;
+        for (QDialog* w : {static_cast<QDialog*>(&tip), static_cast<QDialog*>(&about)}) {
+            w->show();
+            QTest::keyClick(w, static_cast<Qt::Key>(key));
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " key " << key;
+        }
+    }
+    frmTip tip;
+    tip.show();
+    QTest::mouseClick(tip.cmdOK(), Qt::LeftButton);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_EQ(tip.cmdOK()->text(), "閉じる");
+}
+
+// Renders every window with Japanese text for a look: PNGs in <build>/tests/windows/.
+TEST(Screens, RenderEveryWindow) {
+    const QDir out(QCoreApplication::applicationDirPath() + "/windows");
+    ASSERT_TRUE(out.mkpath("."));
+    const QString gazou = QCoreApplication::applicationDirPath() + "/../gazou/";
+    auto save = [&](QWidget* w, const char* name) {
+        w->show();
+        EXPECT_TRUE(w->grab().save(out.filePath(QString(name) + ".png")));
+        w->hide();
+    };
+    ProgramData pd;
+    const char* names[] = {"あなた", "りせら", "ぬいか", "てろん"};
+    for (int p = 1; p <= 4; ++p) {
+        pd.member_name(p) = names[p - 1];
+        for (int r = 0; r < 3; ++r) pd.results_cell[p - 1][r] = std::to_string(p * r * 130);
+        pd.results_cell[p - 1][10] = std::to_string(p * 390);
+        pd.results_cell[p - 1][11] = std::to_string(p);
+    }
+    for (int n = 1; n <= 10; ++n) {
+        pd.lank_name(n) = n <= 3 ? names[n] : "";
+        pd.lank_ten(n) = n <= 3 ? n * 350 : 10000;
+        pd.lank_date(n) = n <= 3 ? "2024/05/0" + std::to_string(n) : "";
+        pd.lank_time(n) = n <= 3 ? "21:4" + std::to_string(n) + ":05" : "";
+    }
+    Form2 f2;
+    f2.refresh(pd);
+    save(&f2, "Form2");
+    Form3 f3(pd);
+    save(&f3, "Form3");
+    frmTip tip;
+    save(&tip, "frmTip");
+    frmAbout about;
+    save(&about, "frmAbout");
+    SpeechWindow s;
+    s.present({0, 0, 800, 567}, 2, QStringLiteral("ぽこみ\r\nポン！いただきます♪"),
+              gazou + "shojo1_01.jpg");
+    save(&s, "frmSplash");
+    s.present({0, 0, 800, 567}, 0, QStringLiteral("てろん\r\nまだまだこれから！"), "");
+    save(&s, "frmSplash_other");
+    CutInWindow c(nullptr,
+                  {CutIn::Winner, 2, 4,
+                   "やったね！　おめでとうございます！\r\nぽこみさんが今回の優勝者です！"},
+                  gazou + "shojo2_04.jpg");
+    save(&c, "cutin");
+    CutInWindow c4(nullptr, {CutIn::PersonWon, 4, 2, "今回は私たちの負けね・・・"}, "");
+    save(&c4, "frmSpl4");
+}
