@@ -71,6 +71,13 @@ struct GameState {
     Arr<bool, kCards> card_enabled;  // face picture of card n may be clicked
     bool kaisi_enabled = true;
     std::string banner_text;  // lblinfo
+
+    // What the labels show, set when the game refreshes them: the totals keep their value
+    // until the next game's start (a streak bonus shows there first), lblkai keeps the last
+    // game after the match, lblzan2 keeps 0 after a refill until the next draw.
+    Arr<int32_t, kPlayers> total_label;  // lblten(0-3)
+    int32_t game_label = 0;              // lblkai: game_label followed by "回戦"; 0 = none yet
+    int32_t stock_label = 0;             // lblzan2
 };
 
 }  // namespace kavalo

@@ -48,7 +48,8 @@ class View {
     // SHOKIKA: every card picture back on the stock, discard pile below it, stock shown,
     // "残り"/stock count shown, table rectangle recomputed.
     virtual void reset_table() = 0;
-    // Labels: totals, game number, stock count, high score, banner. Read from state.
+    // Labels: totals (GameState::total_label), game number (game_label), stock count
+    // (stock_label), high score (ProgramData hi_name, hi_score), banner (banner_text).
     virtual void labels_changed() = 0;
     // Buttons, hand pictures and menu enable state changed (GameState::cmd_enabled,
     // card_enabled, kaisi_enabled).

@@ -1,0 +1,142 @@
+#include "engine/engine.h"
+
+#include <string>
+
+#include "engine/cards.h"
+#include "settings/settings.h"
+
+namespace kavalo {
+
+Engine::Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock)
+    : pd_(pd), view_(view), rnd_(random), clock_(clock), write_profile_(&write_profile_string) {}
+
+// Every entry point runs through here. TableGone thrown by the view unwinds the whole chain of
+// turns; from then on the table is not touched again.
+template <class F>
+EngineResult Engine::enter(F&& body) {
+    if (gone_) return EngineResult::TableGone;
+    ++depth_;
+    try {
+        body();
+        if (depth_ == 1) run_pending_games();
+    } catch (const TableGone&) {
+        --depth_;
+        gone_ = true;
+        return EngineResult::TableGone;
+    }
+    --depth_;
+    return EngineResult::Done;
+}
+
+// The next game starts from a loop instead of from inside the end of the previous one, so a
+// run of many matches does not nest call upon call.
+void Engine::run_pending_games() {
+    while (next_game_) {
+        next_game_ = false;
+        start_game();
+    }
+}
+
+void Engine::table_load() {
+    for (int p = 1; p <= kPlayers; ++p) {
+        pd_.total_score(p) = 0;
+        g_.total_label(p) = 0;
+    }
+    pd_.game_no = 0;
+    g_.game_label = 0;
+    rnd_.randomize();
+    g_.winner = 0;
+    g_.streak_count = 0;
+    g_.streak_player = 0;
+    g_.banner_phase = 0;
+    g_.banner_text.clear();
+    g_.bgm_file = pd_.oto(1);
+    view_.midi_file(g_.bgm_file);
+    g_.bgm_on = false;
+    g_.bgm_loop = false;
+    g_.replay_unload = 0;
+    g_.kaisi_enabled = true;
+    for (bool& b : g_.cmd_enabled) b = false;
+    g_.card_enabled.fill(false);
+    view_.labels_changed();
+    view_.controls_changed();
+}
+
+// The person's input counts only while the engine is idle: pictures, buttons and the start menu
+// are disabled whenever it works, and a click that slips through (a re-layout enabling the
+// person's pictures during a motion) must not start a second turn inside the first.
+EngineResult Engine::mnu_kaisi() {
+    return enter([&] {
+        if (depth_ == 1 && g_.kaisi_enabled) start_game();
+    });
+}
+
+EngineResult Engine::click_card(int cd_no) {
+    return enter([&] {
+        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && g_.card_enabled(cd_no)) {
+            select_card(cd_no);
+        }
+    });
+}
+
+EngineResult Engine::command(Cmd cmd) {
+    return enter([&] {
+        if (depth_ == 1 && cmd >= 0 && cmd < kCmdCount && g_.cmd_enabled[cmd]) run_command(cmd);
+    });
+}
+
+void Engine::timer_tick() {
+    if (gone_) return;
+    if (g_.streak_count >= 2) {
+        if (g_.banner_phase) {
+            g_.banner_phase = 0;
+            g_.banner_text.clear();
+        } else {
+            const int32_t p = g_.streak_player;
+            g_.banner_text = "ただいま、" + (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
+                             "さんが" + std::to_string(g_.streak_count) + "連勝中です！";
+            g_.banner_phase = 1;
+        }
+    } else {
+        g_.banner_text.clear();
+    }
+    view_.labels_changed();
+    if (g_.bgm_on && g_.bgm_loop) view_.midi_play_loop2();
+}
+
+void Engine::mnu_bgm() {
+    if (gone_) return;
+    if (!g_.bgm_on) {
+        g_.bgm_on = true;
+        g_.bgm_loop = true;
+        view_.controls_changed();
+        view_.midi_play();
+    } else {
+        g_.bgm_on = false;
+        view_.controls_changed();
+        view_.midi_stop();
+    }
+}
+
+const std::string& Engine::line(int32_t p, int n) const {
+    const bool female = p < 1 || p > kPlayers || pd_.member_sex(p) == 1;
+    return female ? pd_.kotoba(n) : pd_.kotoba2(n);
+}
+
+// SEIRETU .. SEIRETU4: the hand is sorted here; the view only places the pictures.
+void Engine::SEIRETU(int32_t seat) {
+    SORT(g_, seat);
+    if (seat == 1) {
+        for (int s = 1; s <= kSlots; ++s) {
+            if (g_.hand(1, s) != 0) g_.card_enabled(g_.hand(1, s)) = false;
+        }
+        view_.controls_changed();
+    }
+    view_.arrange(seat);
+}
+
+void Engine::FRM_DSP(int32_t kbn, int32_t jikan) {
+    view_.speech(kbn, jikan);
+}
+
+}  // namespace kavalo

@@ -1,0 +1,199 @@
+// Match and game flow: starting a game, the deal, the turn driver and the draw.
+
+#include "engine/cards.h"
+#include "engine/engine.h"
+#include "melds/meld_tests.h"
+
+namespace kavalo {
+
+namespace {
+// Int(Rnd x n + 1): 1..n.
+int32_t rnd_int(RandomSource& r, int n) {
+    return static_cast<int32_t>(r.rnd() * n + 1.0);
+}
+}  // namespace
+
+void Engine::draw_random_free(int32_t& c, bool let_events) {
+    for (;;) {
+        c = rnd_int(rnd_, kCards);
+        if (g_.used_card(c) == 0) return;
+        if (let_events) view_.let_events_run();
+    }
+}
+
+// The Click of mnu_kaisi: one game, and from its end the rest of the match.
+void Engine::start_game() {
+    g_.kaisi_enabled = false;
+    view_.controls_changed();
+    if (pd_.game_no == 0) {
+        ++match_count_;
+        if (obs_) obs_->on_match(match_count_);
+    }
+    SHOKIKA();
+    if (g_.bgm_on) {
+        g_.bgm_file = pd_.oto(1);
+        view_.midi_file(g_.bgm_file);
+        g_.bgm_loop = true;
+        view_.midi_play();
+    }
+    g_.hand.fill(0);
+    g_.used_card.fill(0);
+
+    // turn holds the player before the one who starts: the last winner starts, else chance.
+    if (g_.winner != 0) {
+        g_.turn = g_.winner - 1;
+        if (g_.turn == 0) g_.turn = 4;
+    } else {
+        rnd_.randomize();
+        g_.turn = rnd_int(rnd_, 4) - 1;
+    }
+
+    for (int p = 1; p <= kPlayers; ++p) {
+        for (int s = 1; s <= 7; ++s) {
+            int32_t c = 0;
+            draw_random_free(c, true);
+            g_.used_card(c) = -1;
+            g_.hand(p, s) = c;
+        }
+    }
+    SORT(g_, 1);
+    if (obs_) obs_->on_deal(pd_.game_no, next_player(g_.turn));
+
+    for (int i = 1; i <= 7; ++i) {
+        for (int p = 1; p <= kPlayers; ++p) view_.deal_card(p, i, g_.hand(p, i));
+    }
+    SEIRETU(1);
+    if (g_.bgm_on) {
+        g_.bgm_file = pd_.oto(1);
+        view_.midi_file(g_.bgm_file);
+        view_.midi_play();
+    }
+    PLAY_GAME();
+}
+
+void Engine::SHOKIKA() {
+    g_.run_card.fill(0);
+    g_.card_enabled.fill(false);
+    g_.stock_left = 24;
+    view_.reset_table();
+    g_.hand_count.fill(7);
+    g_.has_meld.fill(0);
+    g_.game_over = 0;
+    ++pd_.game_no;
+    g_.group_rank.fill(0);
+    CMDCLS();
+    g_.last_discard = 0;
+    g_.discard_count = 0;
+    g_.tietoi_win = 0;
+    g_.discard_pile.fill(0);
+    g_.stock_out_count = 0;
+    game_drawn_ = false;
+    for (int p = 1; p <= kPlayers; ++p) g_.total_label(p) = pd_.total_score(p);
+    g_.game_label = pd_.game_no;
+    g_.stock_label = g_.stock_left;
+    view_.labels_changed();
+    view_.controls_changed();
+}
+
+void Engine::PLAY_GAME() {
+    if (g_.game_over != 1) {
+        for (;;) {
+            view_.pause(1000);
+            BATLE();
+            const bool persons_turn = g_.turn == 1 && !autoplay1_;
+            // After a computer turn; when the person's turn has come the handler returns to
+            // the event loop at once, so the person's clicks are never handled nested here.
+            if (!persons_turn) view_.let_events_run();
+            if (persons_turn || g_.game_over == 1) break;
+        }
+        if (g_.game_over != 1) return;  // the person's turn
+    }
+
+    if (g_.bgm_on) {
+        view_.midi_stop();
+        view_.midi_file(g_.winner == 1 ? pd_.oto(2) : pd_.oto(3));
+        g_.bgm_loop = false;
+        view_.midi_play();
+        view_.pause(3000);
+    }
+    for (int p = 1; p <= kPlayers; ++p) {
+        pd_.total_score(p) += pd_.game_score(p);
+        g_.total_label(p) = pd_.total_score(p);
+    }
+    view_.labels_changed();
+    if (obs_) obs_->on_game_end(pd_.game_no, game_drawn_);
+    RENSYO();
+    if (obs_) obs_->on_streak();
+    results_activate();
+    view_.show_results();
+    if (pd_.game_no == 10) {
+        KEKKA();
+    } else {
+        next_game_ = true;
+    }
+}
+
+void Engine::BATLE() {
+    g_.turn = next_player(g_.turn);
+    for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) g_.cmd_enabled[c] = false;
+    view_.controls_changed();
+    if (g_.hand_count(1) > 0) SEIRETU(1);
+
+    Offer offer = Offer::None;
+    if (g_.last_discard != 0) offer = offer_discard();
+    if (offer == Offer::Tietoi) return;
+
+    if (offer == Offer::None) {
+        rnd_.randomize();
+        int32_t c = 0;
+        draw_random_free(c, false);
+        g_.hand(g_.turn, 8) = c;
+        g_.used_card(c) = -1;
+        MEKURI();
+
+        if (g_.hand_count(g_.turn) == 7 && TIETOI_CHK(g_, 2, g_.hand(g_.turn, 8)) != 0) {
+            if (!is_computer(g_.turn)) {
+                // Going out is the person's only move: the cards stay disabled.
+                g_.cmd_enabled[kCmdTietoi] = true;
+                view_.controls_changed();
+            } else {
+                TIETOI_AGARI(1);
+            }
+            return;
+        }
+    }
+
+    if (offer != Offer::Select && is_computer(g_.turn)) {
+        meld_phase();
+        SUTERU_CHK();
+        if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+    }
+    if (!is_computer(g_.turn)) {
+        IMGACT(1);
+        g_.selected_count = 0;
+    }
+}
+
+void Engine::MEKURI() {
+    --g_.stock_left;
+    g_.stock_label = g_.stock_left;
+    view_.labels_changed();
+    if (obs_) obs_->on_draw(g_.turn, g_.hand(g_.turn, 8), g_.stock_left);
+    view_.draw_card(g_.turn, g_.hand(g_.turn, 8));
+    if (g_.stock_left > 0) return;
+
+    ++g_.stock_out_count;
+    if (g_.stock_out_count == 2) return;  // the game ends drawn at this turn's discard
+
+    // First exhaustion: the discard pile becomes the stock.
+    view_.stock_refill(false);
+    for (int i = 1; i <= g_.discard_count; ++i) g_.used_card(g_.discard_pile(i)) = 0;
+    g_.stock_left = g_.discard_count;
+    g_.discard_count = 0;
+    g_.discard_pile.fill(0);
+    if (obs_) obs_->on_refill(g_.stock_left);
+    view_.pause(1000);
+    view_.stock_refill(true);
+}
+
+}  // namespace kavalo

@@ -1,0 +1,279 @@
+// End of a game, scoring, streak bonuses, the results grid and the end of the match.
+
+#include <string>
+#include <vector>
+
+#include "engine/cards.h"
+#include "engine/engine.h"
+#include "settings/settings.h"
+
+namespace kavalo {
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+
+std::string trim_spaces(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+}  // namespace
+
+void Engine::OWARI_RTN() {
+    const int32_t p = g_.turn;
+    g_.speech_text = pd_.member_name(p) + kCrLf + line(p, 5);
+    FRM_DSP(p, 1000);
+    g_.winner = p;
+    CD_OPEN();
+    view_.pause(2000);
+    KEISAN();
+}
+
+void Engine::CD_OPEN() {
+    int mask = 0;
+    for (int p = 2; p <= kPlayers; ++p) {
+        if (p != g_.turn || g_.stock_out_count == 2) mask |= 1 << p;
+    }
+    view_.open_hands(mask);
+}
+
+void Engine::KEISAN() {
+    g_.game_over = 1;
+    for (int p = 1; p <= kPlayers; ++p) pd_.game_score(p) = 0;
+    // After the second exhaustion nobody scores, even when the last discard went out.
+    if (g_.stock_out_count == 2) return;
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (p == g_.winner) continue;
+        int32_t points = 0;
+        int32_t sevens = 0;
+        for (int s = 1; s <= 7; ++s) {
+            const int32_t c = g_.hand(p, s);
+            if (c == 0) continue;
+            points += rank_of(c) * 10;
+            if (is_seven(c)) ++sevens;
+        }
+        if (sevens > 0) points *= 2 * sevens;
+        if (g_.tietoi_win == 1) points *= 2;
+        pd_.game_score(p) = points;
+    }
+}
+
+void Engine::RENSYO() {
+    if (g_.stock_out_count == 2) {
+        g_.streak_count = 1;
+        g_.streak_player = 0;
+        return;
+    }
+    const int32_t w = g_.winner;
+    if (w != g_.streak_player) {
+        g_.streak_count = 1;
+        g_.streak_player = w;
+        return;
+    }
+    ++g_.streak_count;
+    switch (g_.streak_count) {
+        case 3:
+            if (pd_.total_score(w) <= 0) {
+                g_.speech_text = std::string("３連勝です！") + kCrLf +
+                                 "私の得点がマイナス１００点になります．．．";
+                FRM_DSP(w, 3000);
+                pd_.total_score(w) -= 100;
+            } else {
+                g_.speech_text =
+                    std::string("３連勝です！") + kCrLf + "私の得点が半分になります．．．";
+                FRM_DSP(w, 3000);
+                pd_.total_score(w) /= 2;  // positive here, so this rounds down
+            }
+            break;
+        case 5:
+            g_.speech_text =
+                std::string("５連勝です！") + kCrLf + "他の人の得点が２倍になります．．．";
+            FRM_DSP(w, 3000);
+            for (int p = 1; p <= kPlayers; ++p) {
+                if (p != w) pd_.total_score(p) *= 2;
+            }
+            break;
+        case 10:
+            g_.speech_text = std::string("１０戦全勝です！あなたはプロです！") + kCrLf +
+                             "他の人の得点が９９９９９点になります．．．";
+            FRM_DSP(w, 3000);
+            for (int p = 1; p <= kPlayers; ++p) {
+                if (p != w) pd_.total_score(p) = 99999;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Form2's activation: places by total (ties share), then this game's row, total and place.
+void Engine::results_activate() {
+    for (int p = 1; p <= kPlayers; ++p) {
+        int32_t rank = 1;
+        for (int q = 1; q <= kPlayers; ++q) {
+            if (pd_.total_score(q) < pd_.total_score(p)) ++rank;
+        }
+        pd_.match_rank(p) = rank;
+    }
+    if (pd_.game_no <= 0 || pd_.game_no > 10) return;
+    for (int p = 1; p <= kPlayers; ++p) {
+        pd_.results_cell[p - 1][pd_.game_no - 1] = std::to_string(pd_.game_score(p));
+        pd_.results_cell[p - 1][10] = std::to_string(pd_.total_score(p));
+        pd_.results_cell[p - 1][11] = std::to_string(pd_.match_rank(p));
+    }
+}
+
+void Engine::clear_results() {
+    for (auto& column : pd_.results_cell) {
+        for (auto& cell : column) cell.clear();
+    }
+}
+
+void Engine::KEKKA() {
+    if (obs_) obs_->on_match_end();
+    pd_.lank_in = 0;
+    SAITEN();
+    view_.show_cutin(cutin_winner());
+    if (pd_.match_rank(1) == 1) {
+        if (g_.bgm_on) {
+            view_.play_wave(pd_.oto(6), 0);
+            view_.midi_file(pd_.oto(4));
+            g_.bgm_loop = false;
+            view_.midi_play();
+        }
+        view_.show_cutin(cutin_person_won());
+    } else {
+        if (g_.bgm_on) {
+            view_.play_wave(pd_.oto(7), 0);
+            view_.midi_file(pd_.oto(5));
+            g_.bgm_loop = false;
+            view_.midi_play();
+        }
+        view_.show_cutin(cutin_person_lost());
+    }
+    pd_.game_no = 0;
+    g_.streak_count = 0;
+    for (int p = 1; p <= kPlayers; ++p) pd_.total_score(p) = 0;
+    clear_results();
+
+    if (view_.message("もう一度プレイしますか？", "リトライ", Buttons::YesNo, Icon::Exclamation) ==
+        Answer::Yes) {
+        next_game_ = true;
+    } else {
+        g_.kaisi_enabled = true;
+        view_.controls_changed();
+        view_.midi_stop();
+    }
+}
+
+void Engine::SAITEN() {
+    int32_t p = 0;
+    for (int q = 1; q <= kPlayers && p == 0; ++q) {
+        if (pd_.match_rank(q) == 1) p = q;
+    }
+    if (p == 0) return;
+    const int32_t total = pd_.total_score(p);
+    // Collected and written in one atomic replacement of the file, so that a crash can only
+    // leave the old or the new ranking, never a half-shifted one.
+    std::vector<ProfileEntry> entries;
+    auto write = [&](const std::string& section, const char* key, const std::string& value) {
+        entries.push_back({section, key, value});
+    };
+
+    if (pd_.hi_score >= total) {  // an equal total takes the high score too
+        pd_.hi_score = static_cast<int16_t>(total);
+        pd_.lank_in = 1;
+        pd_.lank_player = p;
+        pd_.hi_name = trim_spaces(pd_.member_name(p));
+        write("HiScore", "Player", pd_.hi_name);
+        write("HiScore", "Score", std::to_string(pd_.hi_score));
+        view_.labels_changed();
+    }
+
+    for (int j = 1; j <= 10; ++j) {
+        if (pd_.lank_ten(j) < total) continue;
+        for (int k = 10; k > j; --k) {
+            pd_.lank_name(k) = pd_.lank_name(k - 1);
+            pd_.lank_ten(k) = pd_.lank_ten(k - 1);
+            pd_.lank_date(k) = pd_.lank_date(k - 1);
+            pd_.lank_time(k) = pd_.lank_time(k - 1);
+        }
+        pd_.lank_name(j) = pd_.member_name(p);
+        pd_.lank_ten(j) = total;
+        pd_.lank_date(j) = clock_.date_text();
+        pd_.lank_time(j) = clock_.time_text();
+        pd_.lank_in = j;
+        pd_.lank_player = p;
+        break;
+    }
+
+    for (int j = 1; j <= 10; ++j) {
+        const std::string section = "Lank" + std::to_string(j);
+        write(section, "Name", pd_.lank_name(j));
+        write(section, "Ten", std::to_string(pd_.lank_ten(j)));
+        write(section, "Date", pd_.lank_date(j));
+        write(section, "Time", pd_.lank_time(j));
+    }
+    if (!custom_writer_) {
+        write_profile_strings(entries, pd_.ini_path);
+    } else if (write_profile_) {
+        for (const auto& e : entries) write_profile_(e.section, e.key, e.value, pd_.ini_path);
+    }
+
+    pd_.lank_player = p;
+    view_.show_ranking();
+    pd_.load_state = 0;
+}
+
+// frmspl3: spoken by the first of seats 2, 3 that is not first (else seat 4).
+CutInScreen Engine::cutin_winner() const {
+    CutInScreen c;
+    c.kind = CutIn::Winner;
+    c.speaker = pd_.match_rank(2) != 1 ? 2 : pd_.match_rank(3) != 1 ? 3 : 4;
+    c.picture = 4;
+    c.text = "やったね！　おめでとうございます！";
+    const int32_t w = pd_.lank_player;
+    const std::string name = w >= 1 && w <= kPlayers ? pd_.member_name(w) : std::string();
+    if (pd_.lank_in == 0) {
+        c.text += kCrLf + name + break_after_period(line(c.speaker, 6));
+    } else if (pd_.lank_in == 1) {
+        c.text += kCrLf + name + "さんが" + kCrLf + "ハイスコアです！";
+    } else {
+        c.text += kCrLf + name + "さんが" + kCrLf + std::to_string(pd_.lank_in) +
+                  "位にランクインしました！";
+    }
+    return c;
+}
+
+// frmSpl4: the person won; spoken by the first of seats 4, 3 that is not first (else seat 2).
+CutInScreen Engine::cutin_person_won() const {
+    CutInScreen c;
+    c.kind = CutIn::PersonWon;
+    c.speaker = pd_.match_rank(4) != 1 ? 4 : pd_.match_rank(3) != 1 ? 3 : 2;
+    c.picture = 2;
+    c.text = pd_.member_sex(c.speaker) == 1 ? "今回は私たちの負けね・・・"
+                                            : "今回は俺達の負けだな・・・";
+    return c;
+}
+
+// frmspl2: the person lost; the last computer seat in first place speaks.
+CutInScreen Engine::cutin_person_lost() const {
+    CutInScreen c;
+    c.kind = CutIn::PersonLost;
+    c.picture = 3;
+    for (int p = 2; p <= kPlayers; ++p) {
+        if (pd_.match_rank(p) == 1) c.speaker = p;
+    }
+    c.text = "うーん、残念。";
+    const int32_t r = pd_.match_rank(1);
+    if (r >= 2 && r <= 4) {
+        static const char* const kPlace[] = {"２番でした・・・", "３番でした・・・",
+                                             "４番でした・・・"};
+        c.text += kPlace[r - 2];
+        c.text += std::string(kCrLf) + kCrLf + break_after_period(line(c.speaker, r + 5));
+    }
+    return c;
+}
+
+}  // namespace kavalo

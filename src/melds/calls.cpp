@@ -1,0 +1,253 @@
+// Calls on a discard, the meld procedure and going out with pairs.
+
+#include <string>
+
+#include "engine/cards.h"
+#include "engine/engine.h"
+#include "melds/meld_tests.h"
+
+namespace kavalo {
+
+namespace {
+constexpr const char* kConfirm = "確認";
+}
+
+// The offer of the last discard: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ; the first call made ends it. turn has been
+// advanced to the player after the discarder.
+Engine::Offer Engine::offer_discard() {
+    const int32_t card = g_.last_discard;
+    auto ask = [&](const char* text) {
+        return view_.message(text, kConfirm, Buttons::YesNo, Icon::Exclamation) == Answer::Yes;
+    };
+
+    if (TIETOI_CHK(g_, 1, card) != 0) {
+        if (obs_) obs_->on_call(g_.turn, CallKind::Tietoi, card);
+        TIETOI_AGARI(0);  // for the person too, without a question
+        return Offer::Tietoi;
+    }
+
+    bool kan = KAN_CHK(g_, 1, card, 8) != 0;
+    if (kan) {
+        if (is_computer(g_.turn) || ask("カンできます。カンしますか？")) {
+            take_call(CallKind::Kan, kMeldKan);
+        } else {
+            g_.turn = g_.saved_turn;
+            kan = false;
+        }
+    }
+    g_.select_mode = 0;
+    if (kan) return Offer::Called;
+
+    const int32_t pon = PON_CHK(g_, 1, card, 8);
+    if (pon != 0) {
+        if (is_computer(g_.turn)) {
+            take_call(CallKind::Pon, kMeldPon);  // with a choice, the first two cards found
+            return Offer::Called;
+        }
+        if (ask("ポンできます。ポンしますか？")) {
+            if (pon == 1) {
+                take_call(CallKind::Pon, kMeldPon);
+                return Offer::Called;
+            }
+            view_.message("ポンするカードを選択して下さい。", kConfirm, Buttons::Ok,
+                          Icon::Exclamation);
+            g_.select_mode = 1;
+            return Offer::Select;
+        }
+        g_.turn = g_.saved_turn;
+    }
+
+    const int32_t tie = TIE_CHK(g_, card, 8);
+    if (tie != 0) {
+        if (is_computer(g_.turn)) {
+            take_call(CallKind::Chi, kMeldChi);
+            return Offer::Called;
+        }
+        if (ask("チーできます。チーしますか？")) {
+            if (tie == 1) {
+                take_call(CallKind::Chi, kMeldChi);
+                return Offer::Called;
+            }
+            view_.message("チーするカードを選択して下さい。", kConfirm, Buttons::Ok,
+                          Icon::Exclamation);
+            g_.select_mode = 2;
+            return Offer::Select;
+        }
+    }
+    return Offer::None;
+}
+
+// A call the test has found for turn: the claimed card goes into slot 8 and the meld is made.
+void Engine::take_call(CallKind kind, int kbn) {
+    if (obs_) obs_->on_call(g_.turn, kind, g_.last_discard);
+    g_.has_meld(g_.turn) = 1;
+    g_.hand(g_.turn, 8) = g_.last_discard;
+    NAKI_RTN(1, kbn);
+}
+
+void Engine::pop_discard_pile() {
+    if (g_.discard_count > 0) {
+        g_.discard_pile(g_.discard_count) = 0;
+        --g_.discard_count;
+    }
+    view_.pile_changed();
+}
+
+void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
+    const int32_t p = g_.turn;
+    const bool computer = is_computer(p);
+
+    if (computer) {
+        std::string text;
+        switch (kbn) {
+            case kMeldKan:
+                text = "カン" + line(p, 1);
+                break;
+            case kMeldPon:
+                text = "ポン" + line(p, 1);
+                break;
+            case kMeldChi:
+                text = "チー" + line(p, 1);
+                break;
+            case kMeldSeven:
+                text = line(p, 3);
+                break;
+            default:
+                text = line(p, 4);
+                break;
+        }
+        view_.pause(1000);
+        g_.speech_text = pd_.member_name(p) + "\r\n" + text;
+        FRM_DSP(p, 1000);
+    }
+
+    if (kbn2 == 1) pop_discard_pile();
+
+    int32_t moved[4] = {};
+    int n = 0;
+    auto move = [&](int32_t placement, int32_t slot) {
+        if (slot < 1 || slot > kSlots || g_.hand(p, slot) == 0) return;
+        moved[n++] = g_.hand(p, slot);
+        ZAHYO_IDO(placement, slot, g_.hand(p, slot));
+    };
+    auto move_group = [&](auto& slots, int count, int32_t placement) {
+        for (int j = 1; j <= count; ++j) {
+            const int32_t s = slots(j);
+            move(placement, s);
+            if (p == 1 && s >= 1 && s <= kSlots && g_.selected(s)) g_.selected(s) = 0;
+            slots(j) = 0;
+        }
+    };
+
+    switch (kbn) {
+        case kMeldKan:
+            move_group(g_.kan_slot, 4, 1);
+            break;
+        case kMeldPon:
+            move_group(g_.pon_slot, 3, 2);
+            break;
+        case kMeldChi:
+            move_group(g_.chi_slot, 3, 3);
+            break;
+        case kMeldSeven:
+            if (computer) {
+                // Every 7 goes down while a card remains for the discard.
+                for (int k = 1; k <= 4; ++k) {
+                    if (g_.hand_count(p) < 1) break;
+                    if (g_.seven_slot(k) != 0) {
+                        move(3, g_.seven_slot(k));
+                        g_.seven_slot(k) = 0;
+                    }
+                }
+            } else {
+                // Only the selected 7.
+                for (int j = 1; j <= kSlots && n == 0; ++j) {
+                    if (!g_.selected(j)) continue;
+                    for (int k = 1; k <= 4; ++k) {
+                        if (g_.seven_slot(k) != j) continue;
+                        move(3, j);
+                        g_.seven_slot(k) = 0;
+                        g_.selected(j) = 0;
+                        break;
+                    }
+                }
+            }
+            break;
+        case kMeldTukeGroup:
+        case kMeldTukeRun: {
+            const int32_t placement = kbn == kMeldTukeGroup ? 4 : 5;
+            if (computer) {
+                if (g_.hand_count(p) >= 1 && g_.tuke_slot != 0) {
+                    move(placement, g_.tuke_slot);
+                    g_.tuke_slot = 0;
+                }
+            } else {
+                for (int j = 1; j <= kSlots; ++j) {
+                    if (g_.selected(j) && j == g_.tuke_slot) {
+                        move(placement, j);
+                        g_.tuke_slot = 0;
+                        g_.selected(j) = 0;
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    if (n > 0 && obs_) obs_->on_meld(p, kbn, moved, n);
+}
+
+void Engine::TIETOI_AGARI(int32_t ag) {
+    const int32_t p = g_.turn;
+    if (ag == 0) {
+        g_.hand(p, 8) = g_.last_discard;
+        pop_discard_pile();
+        view_.tietoi_claim(p, g_.last_discard);
+    } else if (obs_) {
+        obs_->on_tietoi(p, g_.hand(p, 8));
+    }
+    if (is_computer(p)) {
+        view_.open_winner_hand(p);
+        for (int s = 1; s <= kSlots; ++s) g_.hand(p, s) = 0;
+    }
+    view_.message(pd_.member_name(p) + "\r\n" + line(p, 2), "上がり", Buttons::Ok,
+                  Icon::Exclamation);
+    g_.tietoi_win = 1;
+    OWARI_RTN();
+}
+
+// Laying one card from the hand on the table: its place is recorded, the picture travels, the
+// hand slot empties.
+void Engine::ZAHYO_IDO(int32_t kbn, int32_t y, int32_t no) {
+    int32_t group = 0;
+    if (kbn == 1 || kbn == 2 || kbn == 4) {
+        group = KAN_ZAHYO(CARD_CNV(g_, no));
+    } else {
+        TIE_ZAHYO(no);
+    }
+    view_.move_to_table(g_.turn, y, no, group);
+    g_.card_enabled(no) = false;
+    g_.hand(g_.turn, y) = 0;
+    --g_.hand_count(g_.turn);
+}
+
+// The group entry of a rank: the first entry holding it or free. -1 when all eight hold other
+// ranks; such a group gets no entry, so nothing can be laid off onto it.
+int32_t Engine::KAN_ZAHYO(int32_t no) {
+    for (int d = 1; d <= 8; ++d) {
+        if (g_.group_rank(d) == no || g_.group_rank(d) == 0) {
+            g_.group_rank(d) = no;
+            return d;
+        }
+    }
+    return -1;
+}
+
+void Engine::TIE_ZAHYO(int32_t no) {
+    CARD_CNV(g_, no);
+    g_.run_card(no) = 1;
+}
+
+}  // namespace kavalo

@@ -1,0 +1,280 @@
+// The person's selection (which buttons a selection enables) and the seven commands.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "table_fixture.h"
+
+namespace kavalo {
+namespace {
+
+using ::testing::ElementsAre;
+
+// The person's turn: slots 1.. hold `hand`, slot 8 the turn card; every card clickable.
+void persons_turn(Table& t, std::initializer_list<int> hand, int turn_card) {
+    t.hand(1, hand);
+    t.turn_card(1, turn_card);
+    t.g.turn = 1;
+    for (int s = 1; s <= kSlots; ++s) {
+        if (t.g.hand(1, s)) t.g.card_enabled(t.g.hand(1, s)) = true;
+    }
+}
+
+struct SelectCase {
+    const char* name;
+    std::vector<int> hand;
+    int turn_card;
+    int has_meld;
+    std::vector<int> runs;
+    std::vector<int> groups;
+    std::vector<int> clicks;
+    const char* buttons;  // T K P C 7 U(付ける) S(捨てる)
+};
+void PrintTo(const SelectCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const SelectCase kSelectCases[] = {
+    {"OneSeven", {C(7, 1), C(2, 2)}, C(9, 3), 0, {}, {}, {C(7, 1)}, "7S"},
+    {"SevenWithAGroupButNoMeld", {C(7, 1), C(2, 2)}, C(9, 3), 0, {}, {7}, {C(7, 1)}, "7S"},
+    {"SevenWithAGroupAndAMeld", {C(7, 1), C(2, 2)}, C(9, 3), 1, {}, {7}, {C(7, 1)}, "7US"},
+    {"SevenNextToARunCard", {C(7, 1), C(2, 2)}, C(9, 3), 1, {C(8, 1)}, {}, {C(7, 1)}, "7US"},
+    {"PlainCard", {C(7, 1), C(2, 2)}, C(9, 3), 1, {}, {}, {C(2, 2)}, "S"},
+    {"ThreeOfARank",
+     {C(4, 1), C(4, 2), C(4, 3), C(5, 1)},
+     C(6, 1),
+     0,
+     {},
+     {},
+     {C(4, 1), C(4, 2), C(4, 3)},
+     "P"},
+    {"RunInAnyOrder",
+     {C(4, 1), C(5, 1), C(7, 1), C(9, 2)},
+     C(6, 1),
+     0,
+     {},
+     {},
+     {C(7, 1), C(5, 1), C(6, 1)},
+     "C"},
+    {"BrokenRun",
+     {C(5, 1), C(6, 1), C(8, 1), C(9, 2)},
+     C(1, 3),
+     0,
+     {},
+     {},
+     {C(5, 1), C(6, 1), C(8, 1)},
+     ""},
+    {"TwoCards", {C(7, 1), C(2, 2)}, C(9, 3), 0, {}, {}, {C(7, 1), C(2, 2)}, ""},
+    {"DeselectingBackToOne",
+     {C(7, 1), C(2, 2)},
+     C(9, 3),
+     0,
+     {},
+     {},
+     {C(7, 1), C(2, 2), C(7, 1)},
+     "S"},
+    {"FourOfARank",
+     {C(4, 1), C(4, 2), C(4, 3), C(4, 4), C(9, 1)},
+     C(10, 2),
+     0,
+     {},
+     {},
+     {C(4, 1), C(4, 2), C(4, 3), C(4, 4)},
+     "K"},
+    {"ThreeOfARankAndAnother",
+     {C(4, 1), C(4, 2), C(4, 3), C(4, 4), C(9, 1)},
+     C(10, 2),
+     0,
+     {},
+     {},
+     {C(4, 1), C(4, 2), C(4, 3), C(9, 1)},
+     ""},
+    {"TwoAndTwoOfTwoFullRanks",
+     {C(4, 1), C(4, 2), C(4, 3), C(4, 4), C(9, 1), C(9, 2), C(9, 3)},
+     C(9, 4),
+     0,
+     {},
+     {},
+     {C(4, 1), C(4, 2), C(9, 1), C(9, 2)},
+     ""},
+    {"FiveCards",
+     {C(4, 1), C(4, 2), C(4, 3), C(4, 4), C(9, 1)},
+     C(10, 2),
+     0,
+     {},
+     {},
+     {C(4, 1), C(4, 2), C(4, 3), C(4, 4), C(9, 1)},
+     ""},
+    // One card left (hand_count 0): only the discard, even a 7 that could be laid off.
+    {"LastCardOnlyDiscards", {}, C(7, 1), 1, {}, {7}, {C(7, 1)}, "S"},
+    {"NoMeldsWithTooFewCards",
+     {C(4, 1), C(4, 2)},
+     C(4, 3),
+     0,
+     {},
+     {},
+     {C(4, 1), C(4, 2), C(4, 3)},
+     ""},
+};
+
+class Selection : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(Selection, EnablesTheAllowedButtons) {
+    const SelectCase& k = GetParam();
+    Table t;
+    t.hand(1, {});
+    for (size_t i = 0; i < k.hand.size(); ++i) {
+        t.g.hand(1, static_cast<int>(i) + 1) = k.hand[i];
+        t.g.card_enabled(k.hand[i]) = true;
+    }
+    t.g.hand_count(1) = static_cast<int32_t>(k.hand.size());
+    t.turn_card(1, k.turn_card);
+    t.g.card_enabled(k.turn_card) = true;
+    t.g.turn = 1;
+    t.g.has_meld(1) = k.has_meld;
+    for (int c : k.runs) t.run_on_table({c});
+    for (int r : k.groups) t.group_on_table(r);
+
+    for (int c : k.clicks) ASSERT_EQ(t.e.click_card(c), EngineResult::Done);
+    EXPECT_EQ(t.buttons(), k.buttons);
+    EXPECT_EQ(t.g.turn, 1);  // the tests only looked
+    int n = 0;
+    for (int s = 1; s <= kSlots; ++s) n += t.g.selected(s);
+    EXPECT_EQ(n, t.g.selected_count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Selection, ::testing::ValuesIn(kSelectCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Commands, DisabledCardsAndButtonsAreIgnored) {
+    Table t;
+    persons_turn(t, {C(7, 1), C(2, 2)}, C(9, 3));
+    t.g.card_enabled(C(2, 2)) = false;
+    t.e.click_card(C(2, 2));
+    EXPECT_EQ(t.g.selected_count, 0);
+    t.e.command(kCmdSute);
+    EXPECT_TRUE(t.log.ev.empty());
+    EXPECT_EQ(t.g.hand(1, 2), C(2, 2));
+}
+
+TEST(Commands, LayOffBothWaysAsksWhichMeld) {
+    for (Answer a : {Answer::Yes, Answer::No}) {
+        Table t;
+        persons_turn(t, {C(6, 1), C(13, 2)}, C(12, 3));
+        t.g.has_meld(1) = 1;
+        t.run_on_table({C(7, 1), C(8, 1), C(9, 1)});
+        t.group_on_table(6);
+        t.e.click_card(C(6, 1));
+        ASSERT_EQ(t.buttons(), "US");
+        t.view.answers = {a};
+        t.e.command(kCmdTuke);
+        EXPECT_THAT(t.view.messages, ElementsAre("確認: ポンに付けますか？"));
+        EXPECT_THAT(t.log.ev, ElementsAre(a == Answer::Yes ? "meld 1 k5 6" : "meld 1 k6 6"));
+        EXPECT_EQ(t.g.run_card(C(6, 1)), a == Answer::Yes ? 0 : 1);
+        EXPECT_EQ(t.g.hand_count(1), 1);
+        EXPECT_EQ(t.g.selected_count, 0);
+        EXPECT_TRUE(t.g.card_enabled(C(13, 2)));  // the turn goes on
+        EXPECT_EQ(t.buttons(), "");
+    }
+}
+
+TEST(Commands, SevenLaysOnlyTheSelectedSeven) {
+    Table t;
+    persons_turn(t, {C(7, 1), C(7, 2), C(13, 2)}, C(12, 3));
+    t.e.click_card(C(7, 2));
+    ASSERT_EQ(t.buttons(), "7S");
+    t.e.command(kCmd7);
+    EXPECT_THAT(t.log.ev, ElementsAre("meld 1 k4 20"));
+    EXPECT_EQ(t.g.hand(1, 1), C(7, 1));
+    EXPECT_EQ(t.g.hand_count(1), 2);
+    EXPECT_EQ(t.g.has_meld(1), 1);
+    EXPECT_EQ(t.g.run_card(C(7, 2)), 1);
+    EXPECT_EQ(t.g.selected(2), 0);
+}
+
+TEST(Commands, KanAndPonFromTheHand) {
+    Table t;
+    persons_turn(t, {C(4, 1), C(4, 2), C(4, 3), C(4, 4), C(9, 1), C(9, 2), C(9, 3)}, C(1, 2));
+    for (int c : {C(4, 1), C(4, 2), C(4, 3), C(4, 4)}) t.e.click_card(c);
+    t.e.command(kCmdKan);
+    for (int c : {C(9, 3), C(9, 1), C(9, 2)}) t.e.click_card(c);
+    ASSERT_EQ(t.buttons(), "P");
+    t.e.command(kCmdPon);
+    EXPECT_THAT(t.log.ev, ElementsAre("meld 1 k1 43,4,17,30", "meld 1 k2 9,22,35"));
+    EXPECT_EQ(t.g.hand_count(1), 0);
+    EXPECT_EQ(t.g.group_rank(1), 4);
+    EXPECT_EQ(t.g.group_rank(2), 9);
+    // One card left: it can only be discarded, and that wins the game (the last of the match).
+    t.e.click_card(C(1, 2));
+    ASSERT_EQ(t.buttons(), "S");
+    t.pd.game_no = 10;
+    t.view.answers = {Answer::No};
+    t.e.command(kCmdSute);
+    EXPECT_EQ(t.g.winner, 1);
+    EXPECT_EQ(t.view.results_shown, 1);
+}
+
+TEST(Commands, TietoiDrawnByThePersonIsTheOnlyMove) {
+    Table t;
+    t.e.table_load();
+    t.pd.game_no = 1;
+    t.hand(1, {C(1, 1), C(1, 2), C(3, 1), C(3, 2), C(5, 1), C(5, 2), C(9, 1)});
+    for (int p = 2; p <= 4; ++p) t.hand(p, {C(13, p - 1), C(12, p - 1)});
+    // Only the 9 of suit 2 is left in the stock: the draw completes the pairs.
+    for (int c = 1; c <= kCards; ++c) t.g.used_card(c) = -1;
+    t.g.used_card(C(9, 2)) = 0;
+    t.g.stock_left = 10;
+    t.g.turn = 4;
+    EngineProbe::BATLE(t.e);
+    EXPECT_EQ(t.buttons(), "T");
+    for (int s = 1; s <= kSlots; ++s) {
+        if (t.g.hand(1, s)) {
+            EXPECT_FALSE(t.g.card_enabled(t.g.hand(1, s)));
+        }
+    }
+    t.pd.game_no = 10;
+    t.view.answers = {Answer::Ok, Answer::No};
+    t.e.command(kCmdTietoi);
+    EXPECT_EQ(t.g.winner, 1);
+    EXPECT_EQ(t.g.tietoi_win, 1);
+    EXPECT_EQ(t.pd.game_score(2), (130 + 120) * 2);
+    EXPECT_EQ(t.view.results_shown, 1);
+}
+
+TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
+    Table t;
+    t.e.table_load();
+    t.view.answers.assign(64, Answer::No);
+    t.e.mnu_kaisi();
+    // Play the person's turns by discarding the first card, declining every call.
+    int turns = 0;
+    while (!t.g.kaisi_enabled && turns < 2000) {
+        ++turns;
+        if (t.g.cmd_enabled[kCmdTietoi]) {
+            t.view.answers.assign(64, Answer::No);
+            ASSERT_EQ(t.e.command(kCmdTietoi), EngineResult::Done);
+            continue;
+        }
+        ASSERT_EQ(t.g.turn, 1);
+        ASSERT_EQ(t.g.select_mode, 0);
+        const int c = t.g.hand(1, 1) ? t.g.hand(1, 1) : t.g.hand(1, 8);
+        t.e.click_card(c);
+        ASSERT_NE(t.buttons().find('S'), std::string::npos);
+        t.view.answers.assign(64, Answer::No);
+        ASSERT_EQ(t.e.command(kCmdSute), EngineResult::Done);
+        EXPECT_FALSE(t.e.busy());
+        if (!t.g.kaisi_enabled) {
+            EXPECT_EQ(t.g.turn, 1);
+            EXPECT_EQ(t.g.selected_count, 0);
+        }
+    }
+    EXPECT_TRUE(t.g.kaisi_enabled);  // ten games played, "もう一度" declined
+    EXPECT_EQ(t.view.results_shown, 10);
+    EXPECT_EQ(t.pd.game_no, 0);
+}
+
+}  // namespace
+}  // namespace kavalo

@@ -1,0 +1,359 @@
+// Scoring, streak bonuses, places, the high score and ranking, the end-of-match screens.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+#include "table_fixture.h"
+
+namespace kavalo {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct ScoreCase {
+    const char* name;
+    std::vector<int> hand;
+    int slot8;
+    int tietoi;
+    int points;
+};
+void PrintTo(const ScoreCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const ScoreCase kScoreCases[] = {
+    {"AceFiveKing", {C(1, 1), C(5, 2), C(13, 3)}, 0, 0, 190},
+    {"TwoSevensAndAKing", {C(7, 1), C(7, 2), C(13, 3)}, 0, 0, 1080},
+    {"TwoSevensAndAKingAfterTietoi", {C(7, 1), C(7, 2), C(13, 3)}, 0, 1, 2160},
+    {"ThreeAces", {C(1, 1), C(1, 2), C(1, 3)}, 0, 0, 30},
+    {"ThreeSevensTimesSix", {C(7, 1), C(7, 2), C(7, 3)}, 0, 0, 1260},
+    {"FourSevensTimesEight", {C(7, 1), C(7, 2), C(7, 3), C(7, 4)}, 0, 0, 2240},
+    {"SlotEightIsNotCounted", {C(1, 1)}, C(13, 1), 0, 10},
+};
+
+class Keisan : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(Keisan, ChargesTheLosersHand) {
+    const ScoreCase& k = GetParam();
+    Table t;
+    t.g.winner = 3;
+    t.hand(1, {});
+    t.hand(2, {});
+    t.hand(3, {C(2, 4)});
+    t.hand(4, std::initializer_list<int>{});
+    for (size_t i = 0; i < k.hand.size(); ++i) t.g.hand(2, static_cast<int>(i) + 1) = k.hand[i];
+    t.g.hand(2, 8) = k.slot8;
+    t.g.tietoi_win = k.tietoi;
+    EngineProbe::KEISAN(t.e);
+    EXPECT_EQ(t.g.game_over, 1);
+    EXPECT_EQ(t.pd.game_score(2), k.points);
+    EXPECT_EQ(t.pd.game_score(3), 0);  // the winner keeps 0 whatever it holds
+    EXPECT_EQ(t.pd.game_score(1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scoring, Keisan, ::testing::ValuesIn(kScoreCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct StreakCase {
+    const char* name;
+    int streak_player, count_before, winner;
+    std::array<int, 4> totals;
+    int count_after;
+    std::array<int, 4> totals_after;
+    const char* speech;
+};
+void PrintTo(const StreakCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const char* const kThreeMinus = "３連勝です！\r\n私の得点がマイナス１００点になります．．．";
+const char* const kThreeHalf = "３連勝です！\r\n私の得点が半分になります．．．";
+const char* const kFive = "５連勝です！\r\n他の人の得点が２倍になります．．．";
+const char* const kTen =
+    "１０戦全勝です！あなたはプロです！\r\n他の人の得点が９９９９９点になります．．．";
+
+const StreakCase kStreakCases[] = {
+    {"OtherWinnerStartsAtOne", 2, 4, 3, {100, 0, 50, 70}, 1, {100, 0, 50, 70}, ""},
+    {"SecondWinNothing", 2, 1, 2, {100, 0, 50, 70}, 2, {100, 0, 50, 70}, ""},
+    {"ThirdWinAtZeroGivesMinus100", 2, 2, 2, {100, 0, 50, 70}, 3, {100, -100, 50, 70}, kThreeMinus},
+    {"ThirdWinBelowZeroGivesMinus100More",
+     2,
+     2,
+     2,
+     {100, -100, 50, 70},
+     3,
+     {100, -200, 50, 70},
+     kThreeMinus},
+    {"ThirdWinHalvesRoundingDown", 2, 2, 2, {100, 15, 50, 70}, 3, {100, 7, 50, 70}, kThreeHalf},
+    {"FourthWinNothing", 2, 3, 2, {100, 7, 50, 70}, 4, {100, 7, 50, 70}, ""},
+    {"FifthWinDoublesTheOthers", 2, 4, 2, {100, 7, 50, 70}, 5, {200, 7, 100, 140}, kFive},
+    {"SixthWinNothing", 2, 5, 2, {100, 7, 50, 70}, 6, {100, 7, 50, 70}, ""},
+    {"SeventhWinNothing", 2, 6, 2, {100, 7, 50, 70}, 7, {100, 7, 50, 70}, ""},
+    {"EighthWinNothing", 2, 7, 2, {100, 7, 50, 70}, 8, {100, 7, 50, 70}, ""},
+    {"NinthWinNothing", 2, 8, 2, {100, 7, 50, 70}, 9, {100, 7, 50, 70}, ""},
+    {"TenthWinSetsTheOthersTo99999", 2, 9, 2, {100, 7, 50, 70}, 10, {99999, 7, 99999, 99999}, kTen},
+};
+
+class Rensyo : public ::testing::TestWithParam<StreakCase> {};
+
+TEST_P(Rensyo, AppliesTheBonusOfTheCount) {
+    const StreakCase& k = GetParam();
+    Table t;
+    t.g.streak_player = k.streak_player;
+    t.g.streak_count = k.count_before;
+    t.g.winner = k.winner;
+    for (int p = 1; p <= 4; ++p) t.pd.total_score(p) = k.totals[p - 1];
+    EngineProbe::RENSYO(t.e);
+    EXPECT_EQ(t.g.streak_player, k.winner);
+    EXPECT_EQ(t.g.streak_count, k.count_after);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(t.pd.total_score(p), k.totals_after[p - 1]) << p;
+    if (*k.speech) {
+        EXPECT_THAT(t.view.speeches, ElementsAre(k.speech));
+    } else {
+        EXPECT_TRUE(t.view.speeches.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scoring, Rensyo, ::testing::ValuesIn(kStreakCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scoring, EqualTotalsSharePlacesAndEarlierRowsStay) {
+    Table t;
+    t.pd.game_no = 1;
+    for (int p = 1; p <= 4; ++p) t.pd.game_score(p) = 10 * p;
+    EngineProbe::results_activate(t.e);
+    t.pd.game_no = 2;
+    const int totals[] = {100, 100, 50, 200};
+    for (int p = 1; p <= 4; ++p) {
+        t.pd.total_score(p) = totals[p - 1];
+        t.pd.game_score(p) = 0;
+    }
+    EngineProbe::results_activate(t.e);
+    EXPECT_THAT((std::array<int, 4>{t.pd.match_rank(1), t.pd.match_rank(2), t.pd.match_rank(3),
+                                    t.pd.match_rank(4)}),
+                ElementsAre(2, 2, 1, 4));
+    EXPECT_EQ(t.pd.results_cell[3][0], "40");
+    EXPECT_EQ(t.pd.results_cell[3][1], "0");
+    EXPECT_EQ(t.pd.results_cell[3][10], "200");
+    EXPECT_EQ(t.pd.results_cell[0][11], "2");
+    EXPECT_EQ(t.pd.results_cell[0][2], "");
+}
+
+// A ranking of ten rows named R1..R10.
+void set_ranking(ProgramData& pd, std::array<int, 10> totals) {
+    for (int j = 1; j <= 10; ++j) {
+        pd.lank_name(j) = "R" + std::to_string(j);
+        pd.lank_ten(j) = totals[j - 1];
+        pd.lank_date(j) = "1999/12/31";
+        pd.lank_time(j) = "23:59:59";
+    }
+}
+
+void set_totals(Table& t, std::array<int, 4> totals) {
+    for (int p = 1; p <= 4; ++p) t.pd.total_score(p) = totals[p - 1];
+    EngineProbe::results_activate(t.e);
+}
+
+TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
+    Table t;
+    t.pd.member_name(2) = " りせら ";
+    t.pd.hi_score = 300;
+    t.pd.hi_name = "old";
+    t.pd.load_state = 1;
+    set_ranking(t.pd, {500, 800, 800, 1200, 1300, 1400, 1500, 1600, 1700, 1800});
+    set_totals(t, {900, 300, 300, 1000});
+    EngineProbe::SAITEN(t.e);
+
+    EXPECT_EQ(t.pd.hi_score, 300);
+    EXPECT_EQ(t.pd.hi_name, "りせら");         // trimmed
+    EXPECT_EQ(t.pd.lank_name(1), " りせら ");  // not trimmed
+    EXPECT_EQ(t.pd.lank_ten(1), 300);
+    EXPECT_EQ(t.pd.lank_date(1), "2000/01/01");
+    EXPECT_EQ(t.pd.lank_time(1), "00:00:00");
+    EXPECT_EQ(t.pd.lank_name(2), "R1");
+    EXPECT_EQ(t.pd.lank_name(10), "R9");  // R10 dropped
+    EXPECT_EQ(t.pd.lank_in, 1);
+    EXPECT_EQ(t.pd.lank_player, 2);
+    EXPECT_EQ(t.pd.load_state, 0);
+    EXPECT_EQ(t.view.rankings_shown, 1);
+
+    ASSERT_EQ(t.writes.size(), 42u);
+    EXPECT_EQ(t.writes[0].section + "/" + t.writes[0].key + "=" + t.writes[0].value,
+              "HiScore/Player=りせら");
+    EXPECT_EQ(t.writes[1].section + "/" + t.writes[1].key + "=" + t.writes[1].value,
+              "HiScore/Score=300");
+    EXPECT_EQ(t.writes[2].section + "/" + t.writes[2].key + "=" + t.writes[2].value,
+              "Lank1/Name= りせら ");
+    EXPECT_EQ(t.writes[3].value, "300");
+    EXPECT_EQ(t.writes[41].section + "/" + t.writes[41].key + "=" + t.writes[41].value,
+              "Lank10/Time=23:59:59");
+}
+
+TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
+    Table t;
+    t.pd.hi_score = 100;
+    set_ranking(t.pd, {100, 400, 700, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+    set_totals(t, {400, 900, 500, 600});
+    EngineProbe::SAITEN(t.e);
+    EXPECT_EQ(t.pd.hi_score, 100);
+    EXPECT_EQ(t.pd.lank_in, 2);
+    EXPECT_EQ(t.pd.lank_player, 1);
+    EXPECT_EQ(t.pd.lank_name(2), "ぽこみ");
+    EXPECT_EQ(t.pd.lank_name(3), "R2");
+    EXPECT_EQ(t.pd.lank_ten(3), 400);
+    ASSERT_EQ(t.writes.size(), 40u);  // ranking only, written in full
+    EXPECT_EQ(t.writes[0].section, "Lank1");
+    EXPECT_EQ(t.writes[0].key, "Name");
+    EXPECT_EQ(t.writes[5].value, "400");  // Lank2/Ten
+}
+
+TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {
+    Table t;
+    t.pd.hi_score = 100;
+    set_ranking(t.pd, {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000});
+    set_totals(t, {2000, 2500, 2600, 2700});
+    EngineProbe::SAITEN(t.e);
+    EXPECT_EQ(t.pd.lank_in, 0);
+    EXPECT_EQ(t.pd.lank_player, 1);
+    EXPECT_EQ(t.pd.lank_name(10), "R10");
+    EXPECT_EQ(t.writes.size(), 40u);
+}
+
+struct CutInCase {
+    const char* name;
+    std::array<int, 4> totals;
+    int lank_in;
+    CutIn kind;
+    int male_seat;  // speaks the male line set (0: everyone female)
+    int speaker, picture;
+    const char* text;
+};
+void PrintTo(const CutInCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
+const CutInCase kCutInCases[] = {
+    {"WinnerScreenNotRanked",
+     {300, 100, 200, 400},
+     0,
+     CutIn::Winner,
+     0,
+     3,
+     4,
+     "やったね！　おめでとうございます！\r\nりせらさんが今回の優勝者です！"},
+    {"WinnerScreenHighScore",
+     {300, 100, 200, 400},
+     1,
+     CutIn::Winner,
+     0,
+     3,
+     4,
+     "やったね！　おめでとうございます！\r\nりせらさんが\r\nハイスコアです！"},
+    {"WinnerScreenRankingPlace",
+     {300, 100, 200, 400},
+     3,
+     CutIn::Winner,
+     0,
+     3,
+     4,
+     "やったね！　おめでとうございます！\r\nりせらさんが\r\n3位にランクインしました！"},
+    {"WinnerScreenSeatTwoSpeaksWhenNotFirst",
+     {200, 300, 100, 100},
+     0,
+     CutIn::Winner,
+     0,
+     2,
+     4,
+     "やったね！　おめでとうございます！\r\nぬいかさんが今回の優勝者です！"},
+    {"LoserScreenLastFirstSeatSpeaksInItsSet",
+     {200, 300, 100, 100},
+     0,
+     CutIn::PersonLost,
+     4,
+     4,
+     3,
+     "うーん、残念。３番でした・・・\r\n\r\nはー、まだまだ青いな。\r\n次は気合入れて頑張りな！"},
+    {"LoserScreenSecondPlace",
+     {200, 300, 100, 400},
+     0,
+     CutIn::PersonLost,
+     0,
+     3,
+     3,
+     "うーん、残念。２番でした・・・\r\n\r\nんー、もうちょっとでしたね。\r\n次は１番目指して頑張っ"
+     "てね！"},
+    {"PersonWonSeatFourAlsoFirst",
+     {100, 300, 400, 100},
+     0,
+     CutIn::PersonWon,
+     3,
+     3,
+     2,
+     "今回は俺達の負けだな・・・"},
+    {"PersonWonAlone",
+     {100, 300, 400, 200},
+     0,
+     CutIn::PersonWon,
+     0,
+     4,
+     2,
+     "今回は私たちの負けね・・・"},
+};
+
+class CutInText : public ::testing::TestWithParam<CutInCase> {};
+
+TEST_P(CutInText, SpeakerPictureAndText) {
+    const CutInCase& k = GetParam();
+    Table t;
+    if (k.male_seat) t.pd.member_sex(k.male_seat) = 2;
+    set_totals(t, k.totals);
+    t.pd.lank_in = k.lank_in;
+    t.pd.lank_player = 2;
+    if (k.kind == CutIn::Winner) {
+        t.pd.lank_player = k.totals[1] == 100 ? 2 : 3;
+    }
+    const CutInScreen c = k.kind == CutIn::Winner      ? EngineProbe::cutin_winner(t.e)
+                          : k.kind == CutIn::PersonWon ? EngineProbe::cutin_person_won(t.e)
+                                                       : EngineProbe::cutin_person_lost(t.e);
+    EXPECT_EQ(c.kind, k.kind);
+    EXPECT_EQ(c.speaker, k.speaker);
+    EXPECT_EQ(c.picture, k.picture);
+    EXPECT_EQ(c.text, k.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scoring, CutInText, ::testing::ValuesIn(kCutInCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
+    for (Answer again : {Answer::Yes, Answer::No}) {
+        Table t;
+        t.pd.game_no = 10;
+        t.g.streak_player = 3;
+        t.g.streak_count = 4;
+        t.g.kaisi_enabled = false;
+        set_totals(t, {300, 100, 200, 400});
+        t.view.answers = {again};
+        EngineProbe::KEKKA(t.e);
+
+        ASSERT_EQ(t.view.cutins.size(), 2u);
+        EXPECT_EQ(t.view.cutins[0].kind, CutIn::Winner);
+        EXPECT_EQ(t.view.cutins[1].kind, CutIn::PersonLost);
+        EXPECT_THAT(t.view.messages, ElementsAre("リトライ: もう一度プレイしますか？"));
+        EXPECT_EQ(t.pd.game_no, 0);
+        EXPECT_EQ(t.g.streak_count, 0);
+        EXPECT_EQ(t.g.streak_player, 3);
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(t.pd.total_score(p), 0);
+        for (const auto& column : t.pd.results_cell) {
+            for (const auto& cell : column) EXPECT_EQ(cell, "");
+        }
+        EXPECT_EQ(EngineProbe::next_game(t.e), again == Answer::Yes);
+        EXPECT_EQ(t.g.kaisi_enabled, again == Answer::No);
+    }
+}
+
+}  // namespace
+}  // namespace kavalo
