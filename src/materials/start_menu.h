@@ -1,0 +1,118 @@
+#pragma once
+// frmspl5, the start menu: one picture per material set; the person picks their own picture
+// and then three for the computer players. Its buttons open the ranking and the options window,
+// reset the materials, or close the program.
+
+#include <QDialog>
+#include <QFrame>
+#include <QPixmap>
+#include <functional>
+#include <vector>
+
+#include "engine/one_based.h"
+#include "engine/program_data.h"
+
+class QLabel;
+class QPushButton;
+
+namespace kavalo {
+
+// One picture control imag(k) of the grid: the picture stretched to the control; a selected
+// picture shows a sunken single-line border.
+class StartPicture : public QFrame {
+    Q_OBJECT
+  public:
+    StartPicture(int k, const ProgramData& pd, QWidget* parent);
+    int index() const { return k_; }
+    // Loads `path`; the stand-by picture takes its place when it cannot be loaded.
+    void set_picture(const std::string& path);
+    void clear_picture();
+    const std::string& source() const { return source_; }
+    bool standby() const { return standby_; }
+    bool selected() const { return selected_; }
+    void set_selected(bool on);
+    bool clickable() const { return clickable_; }
+    void set_clickable(bool on) { clickable_ = on; }
+
+  signals:
+    void clicked(int k);
+
+  protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    int k_;
+    const ProgramData& pd_;
+    QPixmap picture_;
+    std::string source_;
+    bool standby_ = false;
+    bool selected_ = false;
+    bool clickable_ = true;
+    bool pressed_ = false;
+};
+
+class frmspl5 : public QDialog {
+    Q_OBJECT
+  public:
+    // pd must outlive the window. end_program ends the program at once (閉じる, the
+    // settings-file error, a failed materials reset); it is not expected to return, and the
+    // window does nothing more when it does. Confirming the four members calls accept().
+    frmspl5(ProgramData& pd, std::function<void()> end_program, QWidget* parent = nullptr);
+
+    StartPicture* imag(int k) const { return imag_[static_cast<size_t>(k)]; }
+    int picture_count() const { return static_cast<int>(imag_.size()); }
+    QPushButton* cmd1() const { return cmd1_; }
+    QPushButton* cmd2() const { return cmd2_; }
+    QPushButton* cmd3() const { return cmd3_; }
+    QPushButton* cmd4() const { return cmd4_; }
+    int pick_step() const { return pick_step_; }
+    int pick_count() const { return pick_count_; }
+    int picks(int i) const { return picks_(i); }
+
+    // The activation: makes the program folder current, reads the settings when they are
+    // stale and asks for the person's picture once after each read. Runs when the window is
+    // shown and when a modal window opened from it closes.
+    void activation();
+
+    // Used by the options window while it is open: imag(k) created at its grid place with the
+    // first picture of set k + 1 (k is the next place of the grid), repainted from it, or the
+    // last picture removed.
+    void add_picture(int k);
+    void repaint_picture(int k);
+    void remove_last_picture();
+
+    // Grid place of imag(k) in pixels.
+    static QPoint grid_place(int k);
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+  private:
+    void form_load();
+    void on_picture_clicked(int k);
+    void on_ranking();
+    void on_options();
+    void on_reset();
+    void end_program();
+    bool read_settings();
+
+    ProgramData& pd_;
+    std::function<void()> end_program_;
+    bool ended_ = false;
+    std::vector<StartPicture*> imag_;
+    QLabel* Image1_ = nullptr;
+    QPushButton* cmd1_ = nullptr;
+    QPushButton* cmd2_ = nullptr;
+    QPushButton* cmd3_ = nullptr;
+    QPushButton* cmd4_ = nullptr;
+    int pick_step_ = 1;
+    int pick_count_ = 0;
+    Arr<int, 3> picks_;
+};
+
+}  // namespace kavalo

@@ -1,0 +1,323 @@
+// The start menu: the picture grid, the member selection dialogue, the activation's request,
+// the buttons and the materials reset.
+
+#include "materials/start_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "support.h"
+
+namespace kavalo {
+namespace {
+
+using test::Answers;
+using test::TempProgram;
+constexpr auto Ok = QMessageBox::Ok;
+constexpr auto Cancel = QMessageBox::Cancel;
+constexpr auto Yes = QMessageBox::Yes;
+constexpr auto No = QMessageBox::No;
+
+void click(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+bool wait_until(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+struct Menu {
+    explicit Menu(ProgramData& pd) : w(pd, [this] { ++ended; }) {}
+    int ended = 0;
+    frmspl5 w;
+};
+
+// Confirms set `m` as the person's picture.
+void pick_own(frmspl5& w, int m) {
+    Answers a({Ok, Ok});
+    click(w.imag(m - 1));
+    ASSERT_EQ(a.titles(), QStringList({"プレイヤー確認", "コンピュータ選択"}));
+}
+
+TEST(StartMenu, PicturesStandInRowsOfFiveWithTheButtonsBelowTheFourthRow) {
+    struct Case {
+        int ninzu;
+    };
+    for (const Case c : {Case{4}, Case{6}, Case{20}}) {
+        SCOPED_TRACE(c.ninzu);
+        TempProgram t;
+        if (c.ninzu > 4) t.sets(c.ninzu);
+        Menu m(t.pd);
+        ASSERT_EQ(m.w.picture_count(), c.ninzu);
+        EXPECT_EQ(m.w.imag(0)->geometry(), QRect(16, 16, 120, 133));
+        EXPECT_EQ(m.w.imag(3)->pos(), QPoint(448, 16));
+        if (c.ninzu > 5) {
+            EXPECT_EQ(m.w.imag(5)->pos(), QPoint(16, 172));  // a new row
+        }
+        if (c.ninzu == 20) {
+            EXPECT_EQ(m.w.imag(19)->pos(), QPoint(592, 483));
+        }
+        for (int k = 0; k < c.ninzu; ++k) EXPECT_FALSE(m.w.imag(k)->standby()) << k;
+
+        // One line below the place of a fourth row, whatever the count: 閉じる under the
+        // fourth column, ranking and options to its left, the reset to its right.
+        QPushButton* b[] = {m.w.cmd3(), m.w.cmd2(), m.w.cmd1(), m.w.cmd4()};
+        EXPECT_EQ(m.w.cmd1()->geometry().topLeft(), QPoint(448, 623));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(b[i]->y(), 623);
+            EXPECT_TRUE(m.w.rect().contains(b[i]->geometry())) << i;
+            if (i > 0) {
+                EXPECT_NEAR(b[i]->x() - b[i - 1]->geometry().right() - 1, 200 / 15.0, 1.0) << i;
+            }
+        }
+    }
+}
+
+TEST(StartMenu, BrokenPictureShowsTheStandbyAndNameIsTheTooltip) {
+    TempProgram t;
+    write_profile_string("Sanka2", "Gazo1", t.path("gazou/none.jpg"), t.ini());
+    write_profile_string("Sanka3", "Gazo1", "", t.ini());
+    t.pd.load_state = 0;
+    Menu m(t.pd);
+    EXPECT_FALSE(m.w.imag(0)->standby());
+    EXPECT_TRUE(m.w.imag(1)->standby());
+    EXPECT_TRUE(m.w.imag(2)->standby());
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(m.w.imag(2), &enter);
+    EXPECT_EQ(m.w.imag(2)->toolTip(), QString("ぬいか"));
+}
+
+TEST(StartMenu, ShowingAsksForThePersonsPictureOnceAfterEachRead) {
+    TempProgram t;
+    t.pd.load_state = 0;
+    Menu m(t.pd);
+    Answers a({Ok});
+    m.w.show();
+    ASSERT_TRUE(wait_until([&] { return !a.seen.empty(); }));
+    EXPECT_EQ(a.seen[0].title, "プレイヤー選択");
+    EXPECT_EQ(a.seen[0].text, "あなた役で使用する画像をクリックして下さい。");
+    EXPECT_EQ(a.seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(t.pd.load_state, 2);
+
+    m.w.activation();
+    EXPECT_EQ(a.seen.size(), 1u);
+    EXPECT_EQ(QDir::currentPath().toStdString(), t.pd.program_dir);
+}
+
+TEST(StartMenu, OwnPictureCancelledRemovesTheBorder) {
+    TempProgram t;
+    Menu m(t.pd);
+    Answers a({Cancel});
+    click(m.w.imag(1));
+    EXPECT_EQ(a.titles(), QStringList({"プレイヤー確認"}));
+    EXPECT_FALSE(m.w.imag(1)->selected());
+    EXPECT_EQ(m.w.pick_step(), 1);
+    EXPECT_TRUE(m.w.cmd3()->isEnabled());
+}
+
+TEST(StartMenu, SelectionDialogue) {
+    TempProgram t;
+    t.sets(6);
+    t.pd.load_state = 2;
+    Menu m(t.pd);
+    pick_own(m.w, 1);
+    EXPECT_EQ(t.pd.load_state, 3);
+    EXPECT_EQ(t.pd.member_no(1), 1);
+    EXPECT_EQ(t.pd.member_name(1), "ぽこみ");
+    EXPECT_TRUE(m.w.imag(0)->selected());
+    EXPECT_FALSE(m.w.cmd3()->isEnabled());
+    EXPECT_FALSE(m.w.cmd4()->isEnabled());
+    EXPECT_TRUE(m.w.cmd2()->isEnabled());
+    EXPECT_TRUE(m.w.cmd1()->isEnabled());
+
+    // The person's own picture can no longer be picked or deselected.
+    click(m.w.imag(0));
+    EXPECT_TRUE(m.w.imag(0)->selected());
+    EXPECT_EQ(m.w.pick_count(), 0);
+
+    // A, B, A again (deselected), C, D: the question names B, C, D.
+    click(m.w.imag(1));
+    click(m.w.imag(2));
+    click(m.w.imag(1));
+    EXPECT_FALSE(m.w.imag(1)->selected());
+    EXPECT_EQ(m.w.pick_count(), 1);
+    EXPECT_EQ(m.w.picks(1), 3);
+    {
+        Answers a({Cancel});
+        click(m.w.imag(3));
+        click(m.w.imag(4));
+        ASSERT_EQ(a.seen.size(), 1u);
+        EXPECT_EQ(a.seen[0].title, "コンピュータ確認");
+        EXPECT_EQ(a.seen[0].text, "『ぬいか』『てろん』『S5』\nこの３枚の画像でよろしいですか？");
+    }
+    // Cancel: only the person's picture keeps its border; three new picks are needed.
+    EXPECT_EQ(m.w.pick_count(), 0);
+    for (int k = 1; k < 6; ++k) EXPECT_FALSE(m.w.imag(k)->selected()) << k;
+    EXPECT_TRUE(m.w.imag(0)->selected());
+    EXPECT_EQ(m.w.result(), QDialog::Rejected);
+
+    Answers a({Ok});
+    click(m.w.imag(5));
+    click(m.w.imag(1));
+    click(m.w.imag(3));
+    EXPECT_EQ(a.titles(), QStringList({"コンピュータ確認"}));
+    EXPECT_EQ(m.w.result(), QDialog::Accepted);
+    const int expected_no[] = {1, 6, 2, 4};
+    for (int seat = 1; seat <= 4; ++seat) {
+        const int set = expected_no[seat - 1];
+        EXPECT_EQ(t.pd.member_no(seat), set);
+        EXPECT_EQ(t.pd.member_name(seat), t.pd.sanka_name(set));
+        EXPECT_EQ(t.pd.member_sex(seat), t.pd.sanka_sex(set));
+    }
+    EXPECT_EQ(t.pd.member_sex(2), 2);
+    EXPECT_EQ(m.ended, 0);
+}
+
+TEST(StartMenu, RankingAfterOwnPickDoesNotAskAgain) {
+    TempProgram t;
+    t.pd.load_state = 2;
+    Menu m(t.pd);
+    pick_own(m.w, 2);
+    QString opened;
+    Answers a({}, [&](QDialog* d) {
+        opened = d->objectName();
+        d->reject();
+    });
+    m.w.cmd2()->click();
+    EXPECT_EQ(opened, "Form3");
+    EXPECT_TRUE(a.seen.empty());
+    EXPECT_EQ(t.pd.load_state, 3);
+}
+
+TEST(StartMenu, ReturnFromTheTableReadsTheSettingsAgain) {
+    TempProgram t;
+    t.pd.load_state = 2;
+    {
+        Menu first(t.pd);
+        pick_own(first.w, 1);
+    }
+    // Meanwhile the file changed; 最初から始める answered Yes leaves load_state 0.
+    t.sets(5);
+    write_profile_string("Sanka2", "Name", "みかん", t.ini());
+    t.pd.load_state = 0;
+
+    Menu again(t.pd);
+    Answers a({Ok});
+    again.w.show();
+    ASSERT_TRUE(wait_until([&] { return !a.seen.empty(); }));
+    EXPECT_EQ(a.titles(), QStringList({"プレイヤー選択"}));
+    EXPECT_EQ(again.w.picture_count(), 5);
+    EXPECT_EQ(t.pd.sanka_name(2), "みかん");
+    EXPECT_EQ(again.w.pick_step(), 1);
+    EXPECT_TRUE(again.w.cmd3()->isEnabled());
+    EXPECT_EQ(t.pd.load_state, 2);
+}
+
+TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
+    TempProgram t;
+    {
+        Menu m(t.pd);
+        m.w.cmd1()->click();
+        EXPECT_EQ(m.ended, 1);
+    }
+    write_profile_string("Mentu", "Ninzu", "21", t.ini());
+    t.pd.load_state = 0;
+    Answers a({Ok});
+    Menu m(t.pd);
+    EXPECT_EQ(a.titles(), QStringList({"初期値ファイルエラー"}));
+    EXPECT_EQ(m.ended, 1);
+}
+
+class MaterialsReset : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t.sets(7);
+        std::vector<ProfileEntry> e = {{"Serifu", "Kotoba3", "７だよ！"},
+                                       {"Serifu", "Kotoba23", "７だぜ！"},
+                                       {"Lank1", "Name", "ぽこみ"},
+                                       {"Lank1", "Ten", "420"},
+                                       {"HiScore", "Player", "ぽこみ"},
+                                       {"HiScore", "Score", "420"},
+                                       {"Saundo", "Oto1", t.path("sound/x.mid")},
+                                       {"Sanka2", "Name", "みかん"}};
+        write_profile_strings(e, t.ini());
+        t.pd.load_state = 0;
+    }
+    TempProgram t;
+};
+
+TEST_F(MaterialsReset, YesResetsSetsAndSoundsKeepingRankingAndLines) {
+    Menu m(t.pd);
+    ASSERT_EQ(m.w.picture_count(), 7);
+    const auto before = test::snapshot(t.ini());
+    t.pd.load_state = 2;
+    Answers a({Yes, Ok});
+    m.w.cmd4()->click();
+    EXPECT_EQ(a.titles(), QStringList({"素材情報初期化", "プレイヤー選択"}));
+    EXPECT_EQ(a.seen[0].text, "素材情報を初期化します。よろしいですか？");
+
+    const auto after = test::snapshot(t.ini());
+    for (const std::string& k : test::changed_keys(before, after)) {
+        const bool allowed =
+            k == "Mentu/Ninzu" || k.starts_with("Sanka") || k.starts_with("Saundo/");
+        EXPECT_TRUE(allowed) << k;
+    }
+    EXPECT_EQ(after.at("Mentu/Ninzu"), "4");
+    EXPECT_EQ(t.get("Sanka2", "Name"), "りせら");
+    EXPECT_EQ(t.get("Sanka4", "Gazo4"), t.path("gazou/shojo4_04.jpg"));
+    EXPECT_EQ(t.get("Saundo", "Oto1"), t.path("sound/Cafe_GM.mid"));
+    for (int m5 = 5; m5 <= 20; ++m5)
+        for (const char* key : {"Name", "Gazo1", "Gazo2", "Gazo3", "Gazo4", "Sex"})
+            EXPECT_EQ(after.at("Sanka" + std::to_string(m5) + "/" + key), "") << m5 << key;
+    EXPECT_EQ(t.get("Serifu", "Kotoba3"), "７だよ！");
+    EXPECT_EQ(t.get("Serifu", "Kotoba23"), "７だぜ！");
+    EXPECT_EQ(t.get("Lank1", "Ten"), "420");
+    EXPECT_EQ(t.get("HiScore", "Score"), "420");
+
+    // The start menu starts afresh on four sets and asks again.
+    EXPECT_EQ(m.w.picture_count(), 4);
+    EXPECT_EQ(t.pd.ninzu, 4);
+    EXPECT_EQ(t.pd.load_state, 2);
+    EXPECT_EQ(m.ended, 0);
+}
+
+TEST_F(MaterialsReset, NoWritesNothing) {
+    Menu m(t.pd);
+    t.pd.load_state = 2;
+    const auto before = test::snapshot(t.ini());
+    Answers a({No});
+    m.w.cmd4()->click();
+    EXPECT_EQ(a.titles(), QStringList({"素材情報初期化"}));
+    EXPECT_EQ(test::snapshot(t.ini()), before);
+    EXPECT_EQ(m.w.picture_count(), 7);
+    EXPECT_EQ(t.pd.load_state, 2);
+}
+
+TEST_F(MaterialsReset, AFailedWriteEndsTheProgram) {
+    Menu m(t.pd);
+    const auto before = test::snapshot(t.ini());
+    set_write_fault_hook([](const std::string&) { return false; });
+    Answers a({Yes, Ok});
+    m.w.cmd4()->click();
+    set_write_fault_hook(nullptr);
+    EXPECT_EQ(a.titles(), QStringList({"素材情報初期化", "初期化失敗！"}));
+    EXPECT_EQ(a.seen[1].text, "素材情報の初期化に失敗しました。");
+    EXPECT_EQ(m.ended, 1);
+    EXPECT_EQ(test::snapshot(t.ini()), before);
+}
+
+}  // namespace
+}  // namespace kavalo
