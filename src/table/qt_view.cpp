@@ -1,0 +1,403 @@
+// Form1 as the engine's view: pauses, message boxes, the hands, card motion and the windows
+// the engine opens. Everything here shows what the engine decided; nothing decides.
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+
+#include "audio/midi.h"
+#include "engine/cards.h"
+#include "table/cutin_screen.h"
+#include "table/ranking_window.h"
+#include "table/results_window.h"
+#include "table/speech_window.h"
+#include "table/table_window.h"
+
+namespace kavalo {
+
+namespace {
+QString text_of(const std::string& s) {
+    QString t = QString::fromStdString(s);
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+}  // namespace
+
+// --- time and events
+
+void TableWindow::pause(int ms) {
+    throw_if_gone();
+    hold_input(scaled(ms));
+    throw_if_gone();
+}
+
+void TableWindow::let_events_run() {
+    throw_if_gone();
+    QCoreApplication::processEvents();
+    throw_if_gone();
+}
+
+Answer TableWindow::message(const std::string& text, const std::string& title, Buttons buttons,
+                            Icon icon) {
+    throw_if_gone();
+    QMessageBox box(this);
+    box.setWindowTitle(QString::fromStdString(title));
+    box.setText(text_of(text));
+    box.setIcon(icon == Icon::Exclamation   ? QMessageBox::Warning
+                : icon == Icon::Information ? QMessageBox::Information
+                                            : QMessageBox::NoIcon);
+    switch (buttons) {
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.button(QMessageBox::Yes)->setText(QString::fromUtf8("はい"));
+            box.button(QMessageBox::No)->setText(QString::fromUtf8("いいえ"));
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+    }
+    const int r = box.exec();
+    throw_if_gone();
+    switch (r) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            // Closing an OK/Cancel box by its title bar cancels; every other box answers OK.
+            return buttons == Buttons::OkCancel && r != QMessageBox::Ok ? Answer::Cancel
+                   : buttons == Buttons::YesNo                          ? Answer::No
+                                                                        : Answer::Ok;
+    }
+}
+
+// --- table and labels
+
+void TableWindow::reset_table() {
+    const QPoint stock(L_ + 5 * w_, T_ + h_);
+    for (CardPicture* c : img_) {
+        c->move(stock);
+        c->hide();
+        c->setEnabled(false);
+    }
+    img(86)->set_art(86);
+    place_.fill(Place{});
+    raised_.fill(false);
+    compute_table_rect(surface_->size());
+    place_middle_column();
+    lblzan2_->setText(QString::number(engine_->state().stock_left));
+    lblzan1_->show();
+    lblzan2_->show();
+    lblzan1_->raise();
+    lblzan2_->raise();
+    img(0)->show();
+}
+
+void TableWindow::labels_changed() {
+    const GameState& g = engine_->state();
+    // The timer writes the banner only: a streak bonus reaches the totals on the table at the
+    // next game's start, and after a refill of the stock its count waits for the next draw.
+    if (timer_running_) {
+        lblinfo_->setText(QString::fromStdString(g.banner_text));
+        return;
+    }
+    for (int p = 1; p <= kPlayers; ++p) {
+        lblten_[static_cast<size_t>(p - 1)]->setText(QString::number(pd_.total_score(p)));
+    }
+    // lblkai keeps the last game's number between matches.
+    if (pd_.game_no > 0) {
+        lblkai_->setText(QString::number(pd_.game_no) + QString::fromUtf8("回戦"));
+    }
+    lblzan2_->setText(QString::number(g.stock_left));
+    lblhiname_->setText(QString::fromStdString(pd_.hi_name));
+    lblscore_->setText(QString::number(pd_.hi_score));
+    lblinfo_->setText(QString::fromStdString(g.banner_text));
+}
+
+void TableWindow::controls_changed() {
+    const GameState& g = engine_->state();
+    for (int c = 0; c < kCmdCount; ++c) cmd_[static_cast<size_t>(c)]->setEnabled(g.cmd_enabled[c]);
+    for (int cd = 1; cd <= kCards; ++cd) img(cd)->setEnabled(g.card_enabled(cd));
+    mnu_kaisi_->setEnabled(g.kaisi_enabled);
+    mnu_bgm_->setChecked(g.bgm_on);
+}
+
+void TableWindow::card_raised(int cd_no, bool raised) {
+    if (cd_no < 1 || cd_no > kCards) return;
+    raised_[static_cast<size_t>(cd_no)] = raised;
+    img(cd_no)->move(img(cd_no)->x(), B_ + 20 - (raised ? 10 : 0));
+}
+
+void TableWindow::arrange(int seat) {
+    if (seat >= 1 && seat <= kPlayers) place_hand(seat, true);
+}
+
+// --- card motion
+
+void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
+    CardPicture* pic = img(idx);
+    pic->show();
+    pic->raise();  // a moving card passes over everything on the table
+    const bool mx = x1 != x2, my = y1 != y2;
+    if (!mx && !my) return;
+    struct Moving {
+        int& m;
+        Moving(int& mv, int i) : m(mv) { m = i; }
+        ~Moving() { m = -1; }
+    } moving(moving_, idx);
+    int x = x1, y = y1;
+    for (;;) {
+        if (mx) x = x1 > x2 ? std::max(x - 30, x2) : std::min(x + 30, x2);
+        if (my) y = y1 > y2 ? std::max(y - 30, y2) : std::min(y + 30, y2);
+        pic->move(mx ? x : pic->x(), my ? y : pic->y());
+        if ((!mx || x == x2) && (!my || y == y2)) return;
+        const int ms = scaled(slp_tm);
+        if (ms > 0) hold_input(ms);
+        let_events_run();
+    }
+}
+
+void TableWindow::deal_card(int seat, int i, int cd_no) {
+    const QPoint from = stock_pos();
+    const QPoint to = seat_pos(seat, i);
+    if (seat == 1) {
+        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), 1);
+        return;
+    }
+    img(cd_no)->move(to);
+    img(cd_no)->hide();
+    IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), 1);
+}
+
+void TableWindow::draw_card(int seat, int cd_no) {
+    const GameState& g = engine_->state();
+    const int n = g.hand_count(seat);
+    const QPoint from = stock_pos();
+    const QPoint to = seat_pos(seat, k_of(n) + n);
+    if (seat == 1) {
+        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), 1);
+        return;
+    }
+    img(cd_no)->move(to);
+    img(cd_no)->hide();
+    IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), 1);
+}
+
+void TableWindow::discard_card(int seat, int mai, int cd_no) {
+    img(slot_first(seat) + mai - 1)->hide();
+    raised_[static_cast<size_t>(cd_no)] = false;
+    CardPicture* face = img(cd_no);
+    const QPoint to = pile_pos();
+    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), 1);
+    img(86)->set_art(cd_no);
+    img(86)->show();
+    img(86)->raise();
+    face->hide();
+}
+
+void TableWindow::pile_changed() {
+    const GameState& g = engine_->state();
+    if (g.discard_count > 0) {
+        img(86)->set_art(g.discard_pile(g.discard_count));
+        img(86)->show();
+    } else {
+        img(86)->hide();
+    }
+}
+
+// ZAHYO_IDO's motion. The engine keeps hand, hand_count, group_rank and run_card; the place
+// is remembered here so that a re-layout can put the card back.
+void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
+    CardPicture* face = img(cd_no);
+    const QPoint from = face->pos();
+    Place pl;
+    QPoint to;
+    if (group >= 1 && group <= 8) {
+        pl = {Place::Group, group, 0};
+        to = group_pos(group, suit_of(cd_no));
+    } else if (group == 0) {
+        pl = {Place::Run, 0, 0};
+        to = run_pos(cd_no);
+    } else {
+        pl = {Place::Ninth, 0, 0};
+        to = ninth_pos(suit_of(cd_no));
+    }
+    img(slot_first(seat) + slot - 1)->hide();
+    raised_[static_cast<size_t>(cd_no)] = false;
+    place_[static_cast<size_t>(cd_no)] = pl;
+    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), 1);
+    face->setEnabled(false);
+    restack(cd_no);
+}
+
+// Overlapping table cards lie like a fanned hand: each card under its right-hand neighbour
+// (the next rank of a run, the next suit of a group; the next suit below in the ninth
+// group), so every card's corner index stays readable.
+void TableWindow::restack(int cd_no) {
+    const Place pl = place_[static_cast<size_t>(cd_no)];
+    const int rank = rank_of(cd_no), suit = suit_of(cd_no);
+    for (int i = 1; i <= (pl.kind == Place::Run ? 13 : 4); ++i) {
+        const int c = pl.kind == Place::Run ? (suit - 1) * 13 + i : (i - 1) * 13 + rank;
+        const Place& other = place_[static_cast<size_t>(c)];
+        if (other.kind == pl.kind && other.a == pl.a) img(c)->raise();
+    }
+}
+
+void TableWindow::tietoi_claim(int seat, int cd_no) {
+    const GameState& g = engine_->state();
+    const QPoint seventh = img(g.hand(seat, 7))->pos();
+    QPoint step = seat == 1   ? QPoint(w_, 0)
+                  : seat == 2 ? QPoint(0, -hs_)
+                  : seat == 3 ? QPoint(-w_, 0)
+                              : QPoint(0, hs_);
+    const QPoint to = seventh + step;
+    CardPicture* face = img(cd_no);
+    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), 1);
+    if (seat != 1) face->hide();
+}
+
+void TableWindow::open_winner_hand(int seat) {
+    if (seat < 2 || seat > kPlayers) return;
+    const GameState& g = engine_->state();
+    const bool side = seat != 3;
+    QPoint last;
+    int last_q = 0;
+    for (int s = 1; s <= kSlots; ++s) {
+        const int cd = g.hand(seat, s);
+        if (cd == 0) continue;
+        CardPicture* back = img(slot_first(seat) + s - 1);
+        QPoint at;
+        int q;
+        if (s < kSlots) {
+            at = back->pos();
+            q = q_of_slot(seat, s);
+        } else {
+            // One picture beyond slot 7 along the hand line.
+            const QPoint step = seat == 2   ? QPoint(0, -hs_)
+                                : seat == 3 ? QPoint(w_, 0)
+                                            : QPoint(0, hs_);
+            at = last + step;
+            q = last_q + 1;
+        }
+        back->hide();
+        CardPicture* face = img(side ? cd + 86 : cd);
+        face->move(at);
+        face->show();
+        face->raise();
+        place_[static_cast<size_t>(cd)] = {Place::Seat, seat, q};
+        if (s == 7) {
+            last = at;
+            last_q = q;
+        }
+    }
+}
+
+void TableWindow::open_hands(int seat_mask) {
+    const GameState& g = engine_->state();
+    for (int seat = 2; seat <= kPlayers; ++seat) {
+        if (!(seat_mask & (1 << seat))) continue;
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(seat, s);
+            if (cd == 0) continue;
+            CardPicture* back = img(slot_first(seat) + s - 1);
+            CardPicture* face = img(seat == 3 ? cd : cd + 86);
+            face->move(back->pos());
+            back->hide();
+            face->show();
+            face->raise();
+            place_[static_cast<size_t>(cd)] = {Place::Seat, seat, q_of_slot(seat, s)};
+        }
+    }
+    surface_->repaint();
+}
+
+void TableWindow::stock_refill(bool stock_shown) {
+    if (stock_shown) {
+        img(0)->show();
+        return;
+    }
+    const GameState& g = engine_->state();
+    img(0)->hide();
+    img(86)->hide();
+    for (int i = 1; i <= g.discard_count; ++i) {
+        const int cd = g.discard_pile(i);
+        if (cd >= 1 && cd <= kCards) img(cd)->hide();
+    }
+}
+
+// --- speech and windows
+
+void TableWindow::speech(int kbn, int ms) {
+    throw_if_gone();
+    const QString picture =
+        kbn >= 1 && kbn <= kPlayers ? QString::fromStdString(seat_picture_[kbn]) : QString();
+    speech_->present(frameGeometry(), kbn, text_of(engine_->state().speech_text), picture);
+    struct Hide {
+        SpeechWindow* s;
+        ~Hide() { s->hide(); }
+    } hide_after{speech_};
+    pause(ms);
+}
+
+void TableWindow::show_results() {
+    throw_if_gone();
+    if (!form2_) form2_ = new Form2(this);
+    form2_->refresh(pd_);
+    form2_->exec();
+    throw_if_gone();
+}
+
+void TableWindow::show_ranking() {
+    throw_if_gone();
+    Form3 f(pd_, this);
+    f.exec();
+    throw_if_gone();
+}
+
+void TableWindow::show_cutin(const CutInScreen& screen) {
+    throw_if_gone();
+    std::string path;
+    const int m =
+        screen.speaker >= 1 && screen.speaker <= kPlayers ? pd_.member_no(screen.speaker) : 0;
+    if (m >= 1 && m <= 20 && screen.picture >= 1 && screen.picture <= 4) {
+        path = pd_.sanka_gazo(m, screen.picture);
+    }
+    show_cutin_modal(this, screen, QString::fromStdString(path));
+    throw_if_gone();
+}
+
+// --- music
+
+void TableWindow::midi_file(const std::string& path) {
+    if (!midi_) midi_ = std::make_unique<clsMIDI>();
+    midi_->FileName(path);
+}
+
+void TableWindow::midi_play() {
+    if (!midi_) midi_ = std::make_unique<clsMIDI>();
+    midi_->Play();
+}
+
+void TableWindow::midi_stop() {
+    if (midi_) midi_->StopM();
+}
+
+void TableWindow::midi_play_loop2() {
+    if (midi_) midi_->PlayLoop2();
+}
+
+void TableWindow::play_wave(const std::string& path, int mode) {
+    ::kavalo::play_wave(path, mode);
+}
+
+}  // namespace kavalo

@@ -1,0 +1,246 @@
+#pragma once
+// Form1: the table window. It shows the game the engine plays (it is the engine's View),
+// turns the person's clicks into engine calls, and lays the table out again when its size
+// changes. Coordinates are pixels of the central widget, the client area below the menu bar.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/program_data.h"
+#include "engine/random.h"
+#include "engine/view.h"
+
+class QAction;
+class QEventLoop;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace kavalo {
+
+class clsMIDI;
+class SpeechWindow;
+class Form2;
+
+// One picture control img(N): draws its card picture stretched to its own size.
+class CardPicture : public QWidget {
+    Q_OBJECT
+  public:
+    CardPicture(int index, QWidget* parent);
+    int index() const { return index_; }
+    // The CardArt picture shown (its img index); img(86) shows the newest discard's face.
+    void set_art(int art_index);
+    int art() const { return art_; }
+
+  signals:
+    void clicked(int index);
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    int index_;
+    int art_;
+    bool pressed_ = false;
+};
+
+// The drawing surface under the pictures: the table and its lines, kept as last drawn.
+class TableSurface : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TableSurface(QWidget* parent);
+    // Clears the surface and draws the table for rectangle (l, t)-(r, b), columns w wide.
+    void draw_table(int l, int t, int r, int b, int w, QSize area);
+
+  signals:
+    void resized();
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    int l_ = 0, t_ = 0, r_ = 0, b_ = 0, w_ = 0;
+    QSize area_;
+    bool drawn_ = false;
+};
+
+// What the window asks of the program when it goes away.
+struct TableHooks {
+    // 最初から始める: true when the person wants to change the members.
+    std::function<void(bool change_members)> restart;
+    // 終了 or the window closed: end the program.
+    std::function<void()> exit;
+};
+
+class TableWindow : public QMainWindow, public View {
+    Q_OBJECT
+  public:
+    static constexpr int kPictures = 139;
+    static constexpr int kClientWidth = 792;     // client area below the menu bar of an outer
+    static constexpr int kClientHeight = 520;    // size of 12000 x 8500 twips
+    static constexpr double kOuterWidth = 800;   // 12000 twips
+    static constexpr double kOuterHeight = 567;  // 8500 twips
+
+    // pd must outlive the window. rnd: the engine's random source (default: clock-seeded).
+    TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<RandomSource> rnd = nullptr,
+                QWidget* parent = nullptr);
+    ~TableWindow() override;
+
+    Engine& engine() { return *engine_; }
+    CardPicture* img(int i) const { return img_[static_cast<size_t>(i)]; }
+    QWidget* surface() const;
+    // Pauses and card-motion sleeps are multiplied by this factor (tests run with 0).
+    void set_time_scale(double s) { time_scale_ = s; }
+    int resize_state() const { return resize_state_; }
+    int layout_count() const { return layout_count_; }
+    QSize upright_size() const { return {w_, h_}; }
+    QSize side_size() const { return {ws_, hs_}; }
+    QRect table_rect() const { return QRect(QPoint(L_, T_), QPoint(R_, B_)); }
+
+    // IDO: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm ms
+    // and letting events run between steps. May throw TableGone between steps.
+    void IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm);
+
+    // --- View
+    void pause(int ms) override;
+    void let_events_run() override;
+    Answer message(const std::string& text, const std::string& title, Buttons buttons,
+                   Icon icon) override;
+    void reset_table() override;
+    void labels_changed() override;
+    void controls_changed() override;
+    void card_raised(int cd_no, bool raised) override;
+    void arrange(int seat) override;
+    void deal_card(int seat, int i, int cd_no) override;
+    void draw_card(int seat, int cd_no) override;
+    void discard_card(int seat, int mai, int cd_no) override;
+    void pile_changed() override;
+    void move_to_table(int seat, int slot, int cd_no, int group) override;
+    void tietoi_claim(int seat, int cd_no) override;
+    void open_winner_hand(int seat) override;
+    void open_hands(int seat_mask) override;
+    void stock_refill(bool stock_shown) override;
+    void speech(int kbn, int ms) override;
+    void show_results() override;
+    void show_ranking() override;
+    void show_cutin(const CutInScreen& screen) override;
+    void midi_file(const std::string& path) override;
+    void midi_play() override;
+    void midi_stop() override;
+    void midi_play_loop2() override;
+    void play_wave(const std::string& path, int mode) override;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+  private:
+    enum class Pending { None, Exit, StartOverSame, StartOverChange };
+    // A card's place away from the hands, kept so that a re-layout can put it back.
+    struct Place {
+        enum Kind { None, Group, Run, Ninth, Seat } kind = None;
+        int a = 0;  // group place 1-8, or the seat
+        int q = 0;  // position on the seat's hand line
+    };
+
+    void build_menu();
+    void build_controls();
+    void form_resize();
+    void relayout_for(QSize area);
+    void compute_table_rect(QSize area);
+    void place_labels_and_buttons(QSize area, double a);
+    void place_middle_column();
+    void place_hand(int seat, bool show_backs);
+    void place_table_card(int cd_no);
+    void restack(int cd_no);
+
+    int k_of(int n) const { return n <= 4 ? 4 : 8 - n; }
+    QPoint seat_pos(int seat, int q) const;
+    QPoint group_pos(int d, int suit) const;
+    QPoint run_pos(int cd_no) const;
+    QPoint ninth_pos(int suit) const;
+    QPoint stock_pos() const;
+    QPoint pile_pos() const;
+    int slot_first(int seat) const { return 54 + (seat - 1) * 8; }
+    int q_of_slot(int seat, int slot) const;
+
+    int scaled(int ms) const;
+    void hold_input(int ms);
+    void throw_if_gone();
+    void request_gone(Pending p);
+    void carry_out_pending();
+    void after_entry(EngineResult r);
+    void release_midi();
+
+    void on_card_clicked(int index);
+    void on_command(Cmd cmd);
+    void on_kaisi();
+    void on_bgm();
+    void on_replay();
+    void on_clear();
+    void on_end();
+    void on_rule();
+    void on_version();
+    void on_timer();
+
+    ProgramData& pd_;
+    TableHooks hooks_;
+    std::unique_ptr<RandomSource> rnd_;
+    SystemClock clock_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<clsMIDI> midi_;
+
+    TableSurface* surface_ = nullptr;
+    std::array<CardPicture*, kPictures> img_{};
+    std::array<QLabel*, 4> lblten_{};
+    std::array<QLabel*, 4> lblname_{};
+    QLabel* lblkai_ = nullptr;
+    QLabel* lblhiname_ = nullptr;
+    QLabel* lblscore_ = nullptr;
+    QLabel* lblinfo_ = nullptr;
+    QLabel* lblzan1_ = nullptr;
+    QLabel* lblzan2_ = nullptr;
+    std::array<QPushButton*, kCmdCount> cmd_{};
+    QAction* mnu_kaisi_ = nullptr;
+    QAction* mnu_bgm_ = nullptr;
+    QAction* mnu_replay_ = nullptr;
+    QAction* mnu_clear_ = nullptr;
+    QAction* mnu_end_ = nullptr;
+    QAction* menu_rule_ = nullptr;
+    QAction* mnu_version_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    SpeechWindow* speech_ = nullptr;
+    Form2* form2_ = nullptr;
+
+    // Layout state
+    int resize_state_ = 0;
+    int L_ = 0, R_ = 0, T_ = 0, B_ = 0;
+    int w_ = 49, h_ = 65, ws_ = 65, hs_ = 49;
+    int layout_count_ = 0;
+    int moving_ = -1;  // picture in motion; a re-layout leaves it on its course
+    std::array<Place, kCards + 1> place_{};
+    std::array<bool, kCards + 1> raised_{};
+    std::string seat_picture_[9];
+
+    // Time and re-entrancy
+    double time_scale_ = 1.0;
+    QEventLoop* pause_loop_ = nullptr;
+    Pending pending_ = Pending::None;
+    bool replay_asking_ = false;
+    bool timer_running_ = false;
+    bool gone_ = false;  // the pending command has been carried out
+};
+
+// The four default characters at seats 1-4 (material sets 1-4), until the start menu exists.
+void seat_default_members(ProgramData& pd);
+
+}  // namespace kavalo
