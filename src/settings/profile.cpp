@@ -2,7 +2,9 @@
 // every line it does not change byte for byte. Files are CP932; a file that begins with a
 // UTF-8 byte order mark is taken as UTF-8 throughout and stays UTF-8 when written.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,35 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
+// Temporary files left by a writer that was killed mid-write (its process is gone) would pile
+// up in the program folder; they are never the settings file itself, so they can simply go.
+void remove_orphaned_temps(const std::string& dir, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name(e->d_name);
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || dot == 0) continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dot)) {
+            if (c < '0' || c > '9' || pid > 100000000) {
+                digits = false;
+                break;
+            }
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+            ::unlink((dir + std::string(name)).c_str());
+        }
+    }
+    ::closedir(d);
+}
+
 // Writes a temporary file beside `path`, flushes it to the disk and renames it over `path`,
 // so that the file is always either the old one or the new one, never a part of either.
 bool replace_file(const std::string& path, std::string_view bytes) {
@@ -87,6 +118,7 @@ bool replace_file(const std::string& path, std::string_view bytes) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    remove_orphaned_temps(dir, base);
     return true;
 }
 
