@@ -23,6 +23,7 @@ constexpr int kWaveChannel = 0;
 struct Device {
     bool tried = false;
     bool open = false;
+    bool asleep = false;  // open, with the output closed until something sounds again
     bool exit_hook = false;
     std::mutex mutex;  // guards seq against the audio thread
     std::unique_ptr<Sequencer> seq;
@@ -98,10 +99,43 @@ void free_wave(Device& d) {
     }
 }
 
+// The SDL side: the subsystem and the mixer's output with one wave channel.
+bool open_output() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(1);
+    return true;
+}
+
+void close_output(Device& d) {
+    // Unhooking waits for a running callback; the sequencer lock is not held here.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    free_wave(d);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
 
 bool device_open() {
     Device& d = dev();
+    if (d.open && d.asleep) {
+        d.asleep = false;
+        if (open_output()) {
+            Mix_HookMusic(music_hook, &d);
+            return true;
+        }
+        // The output went away: closed, as after a failed first open.
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.seq.reset();
+        d.open = false;
+        return false;
+    }
     if (d.tried) return d.open;
     d.tried = true;
     if (!d.exit_hook) {
@@ -112,17 +146,27 @@ bool device_open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Kavalo");
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    Mix_AllocateChannels(1);
+    if (!open_output()) return false;
     d.seq = std::make_unique<Sequencer>(kRate);
     d.open = true;
     Mix_HookMusic(music_hook, &d);
     return true;
+}
+
+void device_sleep_if_silent() {
+    Device& d = dev();
+    if (!d.open || d.asleep || Mix_Playing(kWaveChannel)) return;
+    {
+        // Only this thread starts sounds; the audio thread can only end them.
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (d.seq->sounding()) return;
+    }
+    close_output(d);
+    d.asleep = true;
+}
+
+bool device_is_awake() {
+    return dev().open && !dev().asleep;
 }
 
 bool device_is_open() {
@@ -133,12 +177,8 @@ void device_close() {
     Device& d = dev();
     d.tried = false;
     if (!d.open) return;
-    // Unhooking waits for a running callback; the sequencer lock is not held here.
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    free_wave(d);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!d.asleep) close_output(d);
+    d.asleep = false;
     std::lock_guard<std::mutex> lock(d.mutex);
     d.seq.reset();
     d.open = false;
@@ -169,11 +209,11 @@ int device_play_wave(const std::string& path, int mode) {
 }
 
 bool device_wave_playing() {
-    return device_is_open() && Mix_Playing(kWaveChannel) != 0;
+    return device_is_awake() && Mix_Playing(kWaveChannel) != 0;
 }
 
 void device_stop_wave() {
-    if (device_is_open()) Mix_HaltChannel(kWaveChannel);
+    if (device_is_awake()) Mix_HaltChannel(kWaveChannel);
 }
 
 }  // namespace kavalo::audio

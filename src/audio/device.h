@@ -17,6 +17,14 @@ bool device_is_open();
 // Closes the device; the next device_open() tries again. Runs by itself at program exit.
 void device_close();
 
+// While nothing sounds (no piece playing or ringing out, no wave) the output is put to sleep:
+// the sound card's stream and its thread stop, so that an idle program does not wake 43 times
+// a second to mix silence. The piece, its position and the soundfont stay; device_open()
+// wakes the output again. Call from the thread that opens the device (the program's timer).
+void device_sleep_if_silent();
+// Whether the output is awake (open and not asleep).
+bool device_is_awake();
+
 // Access to the sequencer, locked against the audio thread; get() is null when the device is
 // closed.
 class SequencerLock {

@@ -47,6 +47,7 @@ void clsMIDI::FileName(const std::string& path) {
 
 void clsMIDI::Play() {
     looping_ = false;
+    audio::device_open();  // wakes the output when it sleeps
     audio::SequencerLock seq;
     if (!seq) return;
     seq->stop();
@@ -73,6 +74,7 @@ void clsMIDI::ResumeM() {
 }
 
 void clsMIDI::PlayLoop(const std::function<void()>& pump) {
+    audio::device_open();
     {
         audio::SequencerLock seq;
         if (seq) seq->play();
@@ -96,6 +98,7 @@ void clsMIDI::PlayLoop2() {
 }
 
 void clsMIDI::PlayFromStart() {
+    audio::device_open();
     audio::SequencerLock seq;
     if (!seq) return;
     seq->seek(0);
@@ -133,6 +136,10 @@ std::string clsMIDI::Mode() {
             break;
     }
     return "";
+}
+
+void release_idle_sound_output() {
+    audio::device_sleep_if_silent();
 }
 
 int play_wave(const std::string& file, int mode) {

@@ -36,6 +36,10 @@ class clsMIDI {
     bool looping_ = false;  // PlayLoop keeps the piece going; cleared by Play and StopM
 };
 
+// Puts the sound output to sleep while nothing sounds (no CPU for mixing silence); the next
+// sound wakes it. For the program's one-second timer.
+void release_idle_sound_output();
+
 // mode 0: asynchronous, does not interrupt a wave already playing; 1: loops; other: returns
 // when the sound has ended. An empty name plays nothing. Returns non-zero when it played.
 int play_wave(const std::string& file, int mode);

@@ -127,6 +127,12 @@ void Sequencer::seek(int64_t ms) {
     state_ = State::Stopped;
 }
 
+bool Sequencer::sounding() const {
+    if (state_ == State::Playing) return true;
+    return state_ != State::Paused && synth_ != nullptr &&
+           fluid_synth_get_active_voice_count(synth_) > 0;
+}
+
 void Sequencer::render(float* out, int frames) {
     // A paused piece holds its voices as they are; a quiet synth is not worth running.
     bool idle = synth_ == nullptr || state_ == State::Paused ||

@@ -35,6 +35,8 @@ class Sequencer {
     void seek(int64_t ms);     // stops at that position (0 = the start)
 
     State state() const { return state_; }
+    // Whether it makes sound: a piece playing, or notes of a stopped piece still ringing out.
+    bool sounding() const;
     int64_t position_ms() const;
     int64_t length_ms() const { return song_.length_us / 1000; }
 

@@ -51,7 +51,9 @@ StartPicture::StartPicture(int k, const ProgramData& pd, QWidget* parent)
 
 void StartPicture::set_picture(const std::string& path) {
     bool ok = false;
-    picture_ = load_picture_or_standby(qs(path), size(), &ok);
+    // Decoded at the size it is shown: a quarter of the work for the usual pictures.
+    const QSize shown = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    picture_ = load_picture_or_standby(qs(path), size(), &ok, shown);
     source_ = path;
     standby_ = !ok;
     update();
@@ -195,7 +197,16 @@ void frmspl5::remove_last_picture() {
 
 void frmspl5::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) QTimer::singleShot(0, this, &frmspl5::activation);
+    if (!e->spontaneous()) activate_when_painted_ = true;
+}
+
+void frmspl5::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    // The activation's message box waits until the menu is on the screen: built before the
+    // first paint, it would hold the menu back by tens of milliseconds.
+    if (!activate_when_painted_) return;
+    activate_when_painted_ = false;
+    QTimer::singleShot(0, this, &frmspl5::activation);
 }
 
 void frmspl5::activation() {

@@ -73,8 +73,8 @@ class frmspl5 : public QDialog {
     int picks(int i) const { return picks_(i); }
 
     // The activation: makes the program folder current, reads the settings when they are
-    // stale and asks for the person's picture once after each read. Runs when the window is
-    // shown and when a modal window opened from it closes.
+    // stale and asks for the person's picture once after each read. Runs when the window has
+    // been shown and drawn, and when a modal window opened from it closes.
     void activation();
 
     // Used by the options window while it is open: imag(k) created at its grid place with the
@@ -89,6 +89,7 @@ class frmspl5 : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
@@ -104,6 +105,7 @@ class frmspl5 : public QDialog {
     ProgramData& pd_;
     std::function<void()> end_program_;
     bool ended_ = false;
+    bool activate_when_painted_ = false;
     std::vector<StartPicture*> imag_;
     QLabel* Image1_ = nullptr;
     QPushButton* cmd1_ = nullptr;

@@ -45,7 +45,7 @@ class WatchedBytes : public QIODevice {
     bool shortRead_ = false;
 };
 
-QImage read_picture(const QString& path) {
+QImage read_picture(const QString& path, QSize decode_size) {
     QFile file(path);
     if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) return {};
     QByteArray bytes = file.read(kMaxFileBytes);
@@ -60,12 +60,20 @@ QImage read_picture(const QString& path) {
     QImageReader probe(&probeDev, format);
     const QSize s = probe.size();
     if (!s.isValid() || s.width() > kMaxSide || s.height() > kMaxSide) return {};
+    // A picture shown small is decoded small (JPEG scales while decoding, at a fraction of the
+    // cost); what the full size could not allocate is refused all the same.
+    const bool smaller = decode_size.isValid() && decode_size.width() <= s.width() &&
+                         decode_size.height() <= s.height() && decode_size != s;
+    if (smaller && qint64(s.width()) * s.height() * 4 > qint64(kAllocationLimitMb) << 20) {
+        return {};
+    }
 
     WatchedBytes dev(bytes);
     dev.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QImageReader reader(&dev, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kAllocationLimitMb);
+    if (smaller) reader.setScaledSize(decode_size);
     const QImage img = reader.read();
     const bool cutOff = dev.ran_off_end() || (format == "bmp" && dev.short_read());
     return cutOff ? QImage() : img;
@@ -88,8 +96,9 @@ QPixmap standby_picture(QSize size) {
     return QPixmap::fromImage(img);
 }
 
-QPixmap load_picture_or_standby(const QString& path, QSize standby_size, bool* ok) {
-    const QImage img = path.isEmpty() ? QImage() : read_picture(path);
+QPixmap load_picture_or_standby(const QString& path, QSize standby_size, bool* ok,
+                                QSize decode_size) {
+    const QImage img = path.isEmpty() ? QImage() : read_picture(path, decode_size);
     if (ok) *ok = !img.isNull();
     if (img.isNull()) return standby_picture(standby_size);
     return QPixmap::fromImage(img);

@@ -665,6 +665,7 @@ void TableWindow::on_timer() {
     timer_running_ = true;
     engine_->timer_tick();
     timer_running_ = false;
+    release_idle_sound_output();
     lblinfo_->setText(QString::fromStdString(engine_->state().banner_text));
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// The program's windows in their order: the start menu first; confirming the four members
+// opens the table window. 最初から始める returns to the start menu with the settings read
+// again, or reopens the table with the same members. 閉じる, 終了, closing the table, the
+// settings-file error and a failed materials reset end the program through `end_program`.
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "engine/program_data.h"
+#include "engine/random.h"
+
+namespace kavalo {
+
+class TableWindow;
+class frmspl5;
+
+class Program {
+  public:
+    // pd must outlive the program and its windows. end_program is expected not to return
+    // (the program ends at once); when it does, the windows do nothing more.
+    Program(ProgramData& pd, std::function<void()> end_program);
+
+    void open_start_menu();
+    void open_table();
+
+    frmspl5* start_menu() const;
+    TableWindow* table() const;
+
+    // Optional: the random source of each new table window (default: seeded from the clock),
+    // and calls with each window as it opens (before it is shown).
+    std::function<std::unique_ptr<RandomSource>()> random_source;
+    std::function<void(frmspl5&)> menu_opened;
+    std::function<void(TableWindow&)> table_opened;
+
+  private:
+    void restart(bool change_members);
+
+    ProgramData& pd_;
+    std::function<void()> end_program_;
+    QPointer<frmspl5> menu_;
+    QPointer<TableWindow> table_;
+};
+
+}  // namespace kavalo

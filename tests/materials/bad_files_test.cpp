@@ -1,0 +1,352 @@
+// The person's own files, named in the settings file, as the real windows meet them: pictures
+// that are not pictures, cut off or absurdly large, sound files that are not MIDI or wave, and
+// paths with spaces, quotes and Japanese characters. Every picture that cannot be shown gives
+// the stand-by picture, every sound that cannot be played silence; a good file in an odd path
+// works; and the settings file keeps every key as it was.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdlib>
+
+#include "audio/device.h"
+#include "materials/options_window.h"
+#include "materials/program.h"
+#include "materials/start_menu.h"
+#include "support.h"
+#include "table/cutin_screen.h"
+#include "table/speech_window.h"
+#include "table/standby_picture.h"
+#include "table/table_window.h"
+
+namespace kavalo {
+namespace {
+
+using test::Answers;
+using test::TempProgram;
+constexpr auto Ok = QMessageBox::Ok;
+
+bool wait_until(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+QByteArray jpeg(QSize size, QColor color) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+    return bytes;
+}
+
+// A JPEG whose frame header claims 65000 x 65000 pixels over the data of a small picture.
+QByteArray huge_jpeg() {
+    QByteArray b = jpeg({40, 60}, Qt::red);
+    const qsizetype sof = b.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0) return {};
+    for (int at : {5, 7}) {  // height, then width, big-endian
+        b[sof + at] = static_cast<char>(0xFD);
+        b[sof + at + 1] = static_cast<char>(0xE8);
+    }
+    return b;
+}
+
+// The smallest Standard MIDI File that plays: one note of a quarter.
+QByteArray tiny_midi() {
+    return QByteArray::fromHex(
+        "4d546864000000060000000100604d54726b0000000c00903c40608"
+        "03c4000ff2f00");
+}
+
+// One second of a quiet tone, 8-bit mono at 8000 Hz.
+QByteArray tiny_wave() {
+    QByteArray data(8000, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(128 + ((i / 8) % 2 ? 20 : -20));
+    QByteArray h("RIFF");
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i) h.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) {
+        h.append(static_cast<char>(v & 0xFF));
+        h.append(static_cast<char>(v >> 8));
+    };
+    u32(36 + static_cast<quint32>(data.size()));
+    h.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    h.append("data");
+    u32(static_cast<quint32>(data.size()));
+    return h + data;
+}
+
+// The person's odd folder, and the files in it.
+struct OddFiles {
+    explicit OddFiles(const TempProgram& t)
+        : dir(QString::fromStdString(t.path("gazou/私の 絵 \"お気に入り\" it's"))) {
+        QDir().mkpath(dir);
+    }
+    std::string put(const QString& name, const QByteArray& bytes) const {
+        QFile f(dir + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName().toStdString();
+    }
+    QString dir;
+};
+
+// Sets 5-9 with their four pictures all of one kind: not a picture, cut off, huge, empty
+// file, and a good picture in the odd folder (set 9, drawn in green).
+struct BadSets {
+    explicit BadSets(TempProgram& t) : odd(t) {
+        const QByteArray good = jpeg({200, 260}, QColor(0, 160, 0));
+        files = {odd.put("ただの文章.jpg", "this is only text, not a picture\n"),
+                 odd.put("途中まで.jpg", good.left(good.size() / 2)),
+                 odd.put("巨大 'な' 絵.jpg", huge_jpeg()), odd.put("空.gif", ""),
+                 odd.put("良い 絵 \"1\".jpg", good)};
+        std::vector<ProfileEntry> e{{"Mentu", "Ninzu", "9"}};
+        for (int i = 0; i < 5; ++i) {
+            const std::string sec = "Sanka" + std::to_string(5 + i);
+            e.push_back({sec, "Name", "変" + std::to_string(i)});
+            for (int j = 1; j <= 4; ++j) e.push_back({sec, "Gazo" + std::to_string(j), files[i]});
+            e.push_back({sec, "Sex", "1"});
+        }
+        write_profile_strings(e, t.ini());
+        t.pd.load_state = 0;
+    }
+    OddFiles odd;
+    std::vector<std::string> files;  // of sets 5-9
+};
+
+bool is_standby(const QPixmap& pm, QSize size) {
+    return pm.toImage() == standby_picture(size).toImage();
+}
+
+// Through the program's own flow: the start menu shows the pictures, the person picks sets
+// 5 (text), 6 and 7 (cut off, huge) and 9 (good) by clicking, and the table window speaks
+// and shows the cut-in screens with each seat's pictures.
+TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
+    TempProgram t;
+    BadSets sets(t);
+    const auto before = test::snapshot(t.ini());
+
+    int ended = 0;
+    Program program(t.pd, [&] { ++ended; });
+    TableWindow* table = nullptr;
+    program.table_opened = [&](TableWindow& w) {
+        table = &w;
+        w.set_time_scale(0);
+    };
+    {
+        Answers a({Ok, Ok, Ok, Ok});
+        program.open_start_menu();
+        frmspl5* menu = program.start_menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->picture_count(), 9);
+        for (int k = 0; k < 9; ++k) {
+            const bool bad = k >= 4 && k <= 7;
+            EXPECT_EQ(menu->imag(k)->standby(), bad) << k;
+            EXPECT_EQ(menu->imag(k)->source(), t.pd.sanka_gazo(k + 1, 1)) << k;
+        }
+        ASSERT_TRUE(wait_until([&] { return a.seen.size() == 1; }));  // プレイヤー選択
+        for (int k : {4, 5, 6, 8}) QTest::mouseClick(menu->imag(k), Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return table != nullptr; }));
+        EXPECT_EQ(a.titles(), QStringList({"プレイヤー選択", "プレイヤー確認", "コンピュータ選択",
+                                           "コンピュータ確認"}));
+    }
+    ASSERT_EQ(t.pd.member_no(1), 5);
+    ASSERT_EQ(t.pd.member_no(4), 9);
+
+    // The speech window beside each seat: the stand-by picture for sets 5-7, set 9's own.
+    auto* speech = table->findChild<SpeechWindow*>();
+    ASSERT_NE(speech, nullptr);
+    for (int seat = 1; seat <= 4; ++seat) {
+        SCOPED_TRACE(seat);
+        table->engine().state().speech_text = "変\r\nポンです。";
+        table->speech(seat, 1);
+        const QPixmap pm = speech->image1()->pixmap();
+        if (seat < 4) {
+            EXPECT_TRUE(is_standby(pm, {300, 400}));
+        } else {
+            EXPECT_EQ(pm.size(), QSize(200, 260));
+            EXPECT_NEAR(pm.toImage().pixelColor(100, 100).green(), 160, 4);
+        }
+        EXPECT_EQ(speech->label1()->text(), QStringLiteral("変\nポンです。"));
+    }
+
+    // Every cut-in screen with every picture of each seat; speaker 0 is "no seat found".
+    struct Seen {
+        bool loaded = false;
+        QColor top, band;
+        QString text;
+    };
+    for (int speaker = 0; speaker <= 4; ++speaker) {
+        for (int picture = 1; picture <= 4; ++picture) {
+            SCOPED_TRACE(std::to_string(speaker) + "/" + std::to_string(picture));
+            Seen seen;
+            bool shown = false;
+            QTimer::singleShot(0, [&] {
+                auto* c = qobject_cast<CutInWindow*>(QApplication::activeModalWidget());
+                ASSERT_NE(c, nullptr);
+                shown = true;
+                seen = {c->picture_loaded(), c->surface_image().pixelColor(20, 20),
+                        c->surface_image().pixelColor(20, 350), c->label()->text()};
+                QTest::mouseClick(c->surface_widget(), Qt::LeftButton, {}, QPoint(200, 100));
+            });
+            table->show_cutin({CutIn::Winner, speaker, picture, "おめでとう！\r\n変さんが"});
+            ASSERT_TRUE(shown);
+            const bool good = speaker == 4;
+            EXPECT_EQ(seen.loaded, good);
+            if (good) {
+                EXPECT_NEAR(seen.top.green(), 160, 4);
+            } else {
+                // The band and the text over the stand-by picture.
+                EXPECT_EQ(seen.top, QColor(Qt::white));
+                EXPECT_EQ(seen.band, QColor(127, 127, 127));
+            }
+            EXPECT_EQ(seen.text, QStringLiteral("おめでとう！\n変さんが"));
+        }
+    }
+
+    table->close();  // the program ends
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(test::snapshot(t.ini()), before);
+    ProgramData again;
+    again.program_dir = t.pd.program_dir;
+    ASSERT_EQ(load_settings(again), LoadResult::Ok);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(again.sanka_gazo(5 + i, 3), sets.files[i]);
+    delete program.table();
+}
+
+// The options window takes any existing file for a picture: the start menu's picture turns
+// to the stand-by picture (or back), and the file gets exactly that path, nothing else.
+TEST(BadFiles, OptionsChangeToAPictureThatCannotBeShown) {
+    options_memory() = OptionsMemory{};
+    TempProgram t;
+    OddFiles odd(t);
+    const QByteArray good = jpeg({50, 70}, Qt::blue);
+    const struct {
+        std::string path;
+        bool standby;
+    } cases[] = {
+        {odd.put("文章 \"だけ\".bmp", "not a bitmap at all"), true},
+        {odd.put("半分.jpg", good.left(good.size() / 2)), true},
+        {odd.put("巨大.jpg", huge_jpeg()), true},
+        {odd.put("良い 'の'.jpg", good), false},
+    };
+    t.pd.load_state = 2;
+    frmspl5 menu(t.pd, [] {});
+    frmOptions w(t.pd, &menu);
+    w.Option(3)->click();
+    w.Combo1()->setCurrentIndex(1);
+    emit w.Combo1()->activated(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto before = test::snapshot(t.ini());
+        w.Text1(0)->setText(QString::fromStdString(c.path));
+        {
+            Answers a({Ok, Ok});
+            w.cmdOK()->click();
+            EXPECT_EQ(a.titles(), QStringList({"画像の変更", "変更完了！"}));
+        }
+        EXPECT_EQ(test::changed_keys(before, test::snapshot(t.ini())),
+                  std::set<std::string>({"Sanka2/Gazo1"}));
+        EXPECT_EQ(t.get("Sanka2", "Gazo1"), c.path);
+        EXPECT_EQ(menu.imag(1)->standby(), c.standby);
+        EXPECT_EQ(menu.imag(1)->source(), c.path);
+        EXPECT_FALSE(menu.imag(0)->standby());
+    }
+}
+
+// Music switched on with sound files that are no music plays nothing and goes on; the wave
+// sounds likewise. The same files, made good and kept in the odd folder, play.
+TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
+    // A device that renders to nowhere, so that "silent" means the files, not the machine.
+    const QByteArray old_driver = qgetenv("SDL_AUDIODRIVER");
+    audio::device_close();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(audio::device_open()) << "no SDL dummy audio driver";
+
+    TempProgram t;
+    OddFiles odd(t);
+    const std::string midi = odd.put("曲 \"いち\" 's.mid", tiny_midi());
+    const std::string wave = odd.put("声 \"いち\" 's.wav", tiny_wave());
+    const struct {
+        std::string path;
+        bool plays;
+    } music[] = {
+        {odd.put("文章.mid", "MThd but nothing more of a MIDI file"), false},
+        {odd.put("声なのに.mid", tiny_wave()), false},
+        {odd.put("空.mid", ""), false},
+        {odd.put("途中まで.mid", tiny_midi().left(20)), false},
+        {odd.dir.toStdString(), false},
+        {t.path("sound/ない.mid"), false},
+        {midi, true},
+    };
+    const struct {
+        std::string path;
+        bool plays;
+    } waves[] = {
+        {odd.put("文章.wav", "RIFF....WAVE but not really"), false},
+        {odd.put("曲なのに.wav", tiny_midi()), false},
+        {odd.put("空.wav", ""), false},
+        {odd.dir.toStdString(), false},
+        {wave, true},
+    };
+    seat_default_members(t.pd);
+    const auto before = test::snapshot(t.ini());
+    auto sequencer_playing = [] {
+        audio::SequencerLock seq;
+        return seq && seq->state() == audio::Sequencer::State::Playing;
+    };
+    for (const auto& m : music) {
+        SCOPED_TRACE(m.path);
+        t.pd.oto(1) = m.path;  // as load_settings would have read it
+        TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
+        QAction* bgm = w.findChild<QAction*>("mnu_bgm");
+        bgm->trigger();
+        EXPECT_TRUE(w.engine().state().bgm_on);
+        EXPECT_EQ(sequencer_playing(), m.plays);
+        for (int i = 0; i < 3; ++i) w.engine().timer_tick();  // the restart check
+        EXPECT_EQ(sequencer_playing(), m.plays);
+        bgm->trigger();
+        EXPECT_FALSE(sequencer_playing());
+    }
+    {
+        TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
+        for (const auto& v : waves) {
+            SCOPED_TRACE(v.path);
+            audio::device_stop_wave();
+            w.play_wave(v.path, 0);
+            EXPECT_EQ(audio::device_wave_playing(), v.plays);
+        }
+        audio::device_stop_wave();
+    }
+    EXPECT_EQ(test::snapshot(t.ini()), before);
+
+    audio::device_close();
+    if (old_driver.isEmpty())
+        qunsetenv("SDL_AUDIODRIVER");
+    else
+        qputenv("SDL_AUDIODRIVER", old_driver);
+}
+
+}  // namespace
+}  // namespace kavalo
