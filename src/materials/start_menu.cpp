@@ -51,7 +51,8 @@ StartPicture::StartPicture(int k, const ProgramData& pd, QWidget* parent)
 
 void StartPicture::set_picture(const std::string& path) {
     bool ok = false;
-    // Decoded at the size it is shown: a quarter of the work for the usual pictures.
+    // Decoded at the size it is shown: JPEG decodes at a reduced scale, and painting it needs
+    // no scaling.
     const QSize shown = (QSizeF(size()) * devicePixelRatioF()).toSize();
     picture_ = load_picture_or_standby(qs(path), size(), &ok, shown);
     source_ = path;

@@ -58,9 +58,12 @@ class ByteSource {
     }
     bool exhausted() const { return front_ >= back_; }
     uint8_t choice() { return front_ < back_ ? data_[front_++] : static_cast<uint8_t>(next()); }
-    // Uniform in [0, 1).
+    // In [0, 1): byte / 256 from the input, 255 standing for the largest value below 1.
     double rnd() {
-        if (front_ < back_) return data_[--back_] / 256.0;
+        if (front_ < back_) {
+            const uint8_t b = data_[--back_];
+            return b == 255 ? 0x1.fffffffffffffp-1 : b / 256.0;
+        }
         return static_cast<double>(next() >> 11) * 0x1.0p-53;
     }
     uint32_t below(uint32_t n) { return static_cast<uint32_t>((next() >> 32) % n); }
@@ -77,11 +80,25 @@ class ByteSource {
     uint64_t state_;
 };
 
+struct PlayFailure {
+    std::string what;
+};
+
+[[noreturn]] inline void report_failure(const std::string& what, bool abort_on_failure) {
+    if (abort_on_failure) {
+        std::fprintf(stderr, "engine_fuzz: %s\n", what.c_str());
+        std::abort();
+    }
+    throw PlayFailure{what};
+}
+
+// The random source of the engine. A draw that never finds a free card would spin here without
+// ever reaching the view, so a run of draws far beyond any input ends the play.
 class ByteRandom : public RandomSource {
   public:
-    explicit ByteRandom(ByteSource& s) : s_(s) {}
+    ByteRandom(ByteSource& s, bool abort_on_failure) : s_(s), abort_(abort_on_failure) {}
     double rnd() override {
-        ++draws_since_view;
+        if (++draws_since_view > 1000000) report_failure("endless draw", abort_);
         return s_.rnd();
     }
     void randomize() override {}
@@ -89,14 +106,11 @@ class ByteRandom : public RandomSource {
 
   private:
     ByteSource& s_;
+    bool abort_;
 };
 
 struct Written {
     std::string section, key, value;
-};
-
-struct PlayFailure {
-    std::string what;
 };
 
 // A discard being claimed: slot 8 of the caller (turn) holds it while it still tops the pile,
@@ -113,7 +127,7 @@ inline int32_t claimed_card(const GameState& g) {
 class FuzzPlay {
   public:
     FuzzPlay(const uint8_t* data, std::size_t size, bool abort_on_failure)
-        : src_(data, size), random_(src_), abort_(abort_on_failure) {}
+        : src_(data, size), random_(src_, abort_on_failure), abort_(abort_on_failure) {}
 
     PlayResult run() {
         PlayResult r;
@@ -310,12 +324,8 @@ class FuzzPlay {
         void enter(const char* what) {
             if (t->thrown) fp_.fail(std::string("view called after TableGone: ") + what);
             if (t->checker.failures > 0) fp_.fail("invariant: " + t->checker.first_failure);
-            random_guard();
-            fp_.audit(*t, what);
-        }
-        void random_guard() {
-            fp_.expect(fp_.random_.draws_since_view < 100000, "endless draw");
             fp_.random_.draws_since_view = 0;
+            fp_.audit(*t, what);
         }
         FuzzPlay& fp_;
     };
@@ -325,13 +335,7 @@ class FuzzPlay {
     void expect(bool ok, const char* what) {
         if (!ok) fail(what);
     }
-    [[noreturn]] void fail(const std::string& what) {
-        if (abort_) {
-            std::fprintf(stderr, "engine_fuzz: %s\n", what.c_str());
-            std::abort();
-        }
-        throw PlayFailure{what};
-    }
+    [[noreturn]] void fail(const std::string& what) { report_failure(what, abort_); }
 
     // --- the play
 
@@ -376,6 +380,14 @@ class FuzzPlay {
             const int step = static_cast<int8_t>(src_.choice()) * 10;
             for (int j = 1; j <= 10; ++j) pd_.lank_ten(j) = base + step * j;
         }
+        if (flags & 0x10) {
+            // Names as the options window lets them be typed: up to 10 bytes, blanks, empty.
+            for (int p = 1; p <= kPlayers; ++p) {
+                std::string& name = pd_.member_name(p);
+                name.assign(src_.choice() % 11, ' ');
+                for (char& c : name) c = static_cast<char>(' ' + src_.choice() % 95);
+            }
+        }
         countdown_ = gap(src_.choice());
     }
 
@@ -392,8 +404,7 @@ class FuzzPlay {
     }
 
     // The table went away in a wait: the entry point must say so, the engine stays quiet, and
-    // the program opens a new table on the same program data.
-    // True when the table was replaced.
+    // the program opens a new table on the same program data. True when the table was replaced.
     bool after_entry(Table& t, EngineResult r) {
         if (!t.thrown) {
             expect(r == EngineResult::Done, "TableGone returned though the view did not throw");
@@ -511,12 +522,9 @@ class FuzzPlay {
     }
 
     Answer answer(const std::string& text, Buttons buttons) {
-        // After the input, and after a few matches in one run of the engine, the play ends with
-        // the match.
+        // After a few matches the play ends with the match.
         const bool retry = text == "もう一度プレイしますか？";
-        if (retry && (src_.exhausted() || matches_base_ + table_->checker.matches >= 3)) {
-            return Answer::No;
-        }
+        if (retry && matches_base_ + table_->checker.matches >= 3) return Answer::No;
         if (buttons == Buttons::Ok) return Answer::Ok;
         const uint8_t b = src_.choice();
         switch (buttons) {

@@ -1,5 +1,6 @@
-// The engine fuzz target's driver (fuzz_play.h) replayed in the ordinary build: inputs the
-// fuzzer found, and a spread of generated inputs that must reach every kind of event.
+// The engine fuzz target's driver (fuzz_play.h) in the ordinary build: a spread of generated
+// inputs that must keep every rule and reach every kind of event. An input the fuzzer finds
+// becomes a test of its own here that replays its bytes with play().
 
 #include <gtest/gtest.h>
 

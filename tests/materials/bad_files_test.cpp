@@ -310,15 +310,21 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         {odd.dir.toStdString(), false},
         {wave, true},
     };
-    seat_default_members(t.pd);
-    const auto before = test::snapshot(t.ini());
     auto sequencer_playing = [] {
         audio::SequencerLock seq;
         return seq && seq->state() == audio::Sequencer::State::Playing;
     };
+    // Each file goes into the settings file and is read from there, as the person set it.
+    auto read_with = [&](const char* key, const std::string& path) {
+        EXPECT_TRUE(write_profile_string("Saundo", key, path, t.ini()));
+        EXPECT_EQ(load_settings(t.pd), LoadResult::Ok);
+        seat_default_members(t.pd);
+        return test::snapshot(t.ini());
+    };
     for (const auto& m : music) {
         SCOPED_TRACE(m.path);
-        t.pd.oto(1) = m.path;  // as load_settings would have read it
+        const auto before = read_with("Oto1", m.path);
+        ASSERT_EQ(t.pd.oto(1), m.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         QAction* bgm = w.findChild<QAction*>("mnu_bgm");
         bgm->trigger();
@@ -328,18 +334,18 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         EXPECT_EQ(sequencer_playing(), m.plays);
         bgm->trigger();
         EXPECT_FALSE(sequencer_playing());
+        EXPECT_EQ(test::snapshot(t.ini()), before);
     }
-    {
+    for (const auto& v : waves) {
+        SCOPED_TRACE(v.path);
+        const auto before = read_with("Oto7", v.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
-        for (const auto& v : waves) {
-            SCOPED_TRACE(v.path);
-            audio::device_stop_wave();
-            w.play_wave(v.path, 0);
-            EXPECT_EQ(audio::device_wave_playing(), v.plays);
-        }
         audio::device_stop_wave();
+        w.play_wave(t.pd.oto(7), 0);  // the sound of a lost match
+        EXPECT_EQ(audio::device_wave_playing(), v.plays);
+        audio::device_stop_wave();
+        EXPECT_EQ(test::snapshot(t.ini()), before);
     }
-    EXPECT_EQ(test::snapshot(t.ini()), before);
 
     audio::device_close();
     if (old_driver.isEmpty())

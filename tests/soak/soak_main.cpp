@@ -335,7 +335,7 @@ class Soak : public QObject {
     std::string reset_materials_;  // as on disk after a materials reset
 
     // Mean seconds between actions of each kind.
-    Every replay_{50}, end_{180}, clear_{150}, bgm_{6}, help_{25}, resize_{4}, minimise_{20},
+    Every replay_{60}, end_{180}, clear_{300}, bgm_{6}, help_{25}, resize_{4}, minimise_{20},
         maximise_{12}, restore_{10}, by_menu_bar_{15}, shortcut_{10}, split_click_{8};
     Every menu_reset_{90}, menu_close_{200}, menu_ranking_{30}, menu_options_{30};
 
@@ -436,8 +436,9 @@ void Soak::start_session() {
     };
     prog.table_opened = [this](TableWindow& t) {
         ++n_.tables;
-        static const double scales[] = {0.002, 0.005, 0.01, 0.02};
-        const double s = scales[uniform(4)];
+        // Mostly quick pauses; now and then slower ones, where more happens inside each.
+        static const double scales[] = {0.002, 0.005, 0.01, 0.02, 0.002, 0.005, 0.01, 0.1};
+        const double s = scales[uniform(8)];
         t.set_time_scale(s);
         checkers_.push_back(std::make_unique<InvariantChecker>(t.engine()));
         checker_ = checkers_.back().get();
@@ -461,8 +462,9 @@ void Soak::program_ended() {
 }
 
 void Soak::recycle() {
-    // Only from the outermost event loop: no frame of the ended program is running any more.
-    if (QThread::currentThread()->loopLevel() > 1) {
+    // Only from the outermost event loop and outside any action (an event processing inside
+    // one does not count as a loop): no frame of the ended program is running any more.
+    if (QThread::currentThread()->loopLevel() > 1 || depth_ > 0) {
         QTimer::singleShot(1, this, &Soak::recycle);
         return;
     }
@@ -564,15 +566,17 @@ void Soak::act_popup(QWidget* popup) {
         QTest::keyClick(popup, Qt::Key_Escape);
         return;
     }
-    // Mostly the item the menu was opened for; now and then a neighbour (never one that
-    // ends the table while the first match is played undisturbed).
+    // Mostly the item the menu was opened for; now and then a neighbour (not the ranking
+    // clear, which has its own pace, nor one that ends the table while the first match is
+    // played undisturbed).
     std::vector<QAction*> items;
     QAction* target = nullptr;
     for (QAction* a : menu->actions()) {
         if (!a->isEnabled() || a->isSeparator()) continue;
         const QString name = a->objectName();
         if (name == popup_target_) target = a;
-        if (calm() && (name == "mnu_end" || name == "mnu_replay" || name == "mnu_clear")) continue;
+        if (name == "mnu_clear" || (calm() && (name == "mnu_end" || name == "mnu_replay")))
+            continue;
         items.push_back(a);
     }
     popup_target_.clear();
