@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "settings/settings.h"
+
 namespace kavalo {
 
 const char* const kSimUsage = "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-]";
@@ -71,36 +73,16 @@ std::string summary_json(const SimSummary& s) {
 }
 
 void default_sim_data(ProgramData& pd) {
-    static const char* const kNames[4] = {"ぽこみ", "りせら", "ぬいか", "てろん"};
-    static const char* const kFemale[9] = {
-        "しちゃおっと！",
-        "チートイツです！",
-        "７を出しちゃおっと！",
-        "付けちゃおっと！",
-        "やったー！上がりです！",
-        "さんが今回の優勝者です！",
-        "んー、もうちょっとでしたね。次は１番目指して頑張ってね！",
-        "はー、まだまだ青いですね。次は気合入れて頑張ってね！",
-        "あーあ、バリシケですね。顔を洗って出直してきてね！"};
-    static const char* const kMale[9] = {"しておくか！",
-                                         "チートイツだな！",
-                                         "７を出しちゃうぞ！",
-                                         "付けておくか！",
-                                         "よっしゃー！上がりだぜ！",
-                                         "さんが今回の優勝者だ！",
-                                         "んー、もうちょっとだったな。次は１番目指して頑張れよ！",
-                                         "はー、まだまだ青いな。次は気合入れて頑張りな！",
-                                         "あーあ、バリシケじゃん。顔を洗って出直してきな！"};
     for (int p = 1; p <= 4; ++p) {
-        pd.member_name(p) = kNames[p - 1];
+        pd.member_name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
         pd.member_sex(p) = 1;
         pd.member_no(p) = static_cast<int16_t>(p);
-        pd.sanka_name(p) = kNames[p - 1];
+        pd.sanka_name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
         pd.sanka_sex(p) = 1;
     }
     for (int n = 1; n <= 9; ++n) {
-        pd.kotoba(n) = kFemale[n - 1];
-        pd.kotoba2(n) = kMale[n - 1];
+        pd.kotoba(n) = kDefaultFemaleLines[static_cast<size_t>(n - 1)];
+        pd.kotoba2(n) = kDefaultMaleLines[static_cast<size_t>(n - 1)];
     }
     pd.hi_score = 10000;
     pd.hi_name = "???";

@@ -33,32 +33,6 @@ constexpr int kBufSex = 10;
 constexpr int kSets = 20;
 constexpr int kRows = 10;
 
-const std::array<const char*, 4> kDefaultSetNames = {"ぽこみ", "りせら", "ぬいか", "てろん"};
-
-const std::array<const char*, 9> kDefaultFemaleLines = {
-    "しちゃおっと！",
-    "チートイツです！",
-    "７を出しちゃおっと！",
-    "付けちゃおっと！",
-    "やったー！上がりです！",
-    "さんが今回の優勝者です！",
-    "んー、もうちょっとでしたね。次は１番目指して頑張ってね！",
-    "はー、まだまだ青いですね。次は気合入れて頑張ってね！",
-    "あーあ、バリシケですね。顔を洗って出直してきてね！",
-};
-
-const std::array<const char*, 9> kDefaultMaleLines = {
-    "しておくか！",
-    "チートイツだな！",
-    "７を出しちゃうぞ！",
-    "付けておくか！",
-    "よっしゃー！上がりだぜ！",
-    "さんが今回の優勝者だ！",
-    "んー、もうちょっとだったな。次は１番目指して頑張れよ！",
-    "はー、まだまだ青いな。次は気合入れて頑張りな！",
-    "あーあ、バリシケじゃん。顔を洗って出直してきな！",
-};
-
 const std::array<const char*, 7> kDefaultSounds = {
     "Cafe_GM.mid", "b01_クリア.mid", "b02_ゲームオーバー.mid", "DX_Jingle10.mid", "DX_Jingle14.mid",
     "yatta.wav",   "katta.wav",
@@ -256,6 +230,32 @@ LoadResult load(ProgramData& pd, bool after_defaults) {
 }
 
 }  // namespace
+
+const std::array<const char*, 4> kDefaultSetNames = {"ぽこみ", "りせら", "ぬいか", "てろん"};
+
+const std::array<const char*, 9> kDefaultFemaleLines = {
+    "しちゃおっと！",
+    "チートイツです！",
+    "７を出しちゃおっと！",
+    "付けちゃおっと！",
+    "やったー！上がりです！",
+    "さんが今回の優勝者です！",
+    "んー、もうちょっとでしたね。次は１番目指して頑張ってね！",
+    "はー、まだまだ青いですね。次は気合入れて頑張ってね！",
+    "あーあ、バリシケですね。顔を洗って出直してきてね！",
+};
+
+const std::array<const char*, 9> kDefaultMaleLines = {
+    "しておくか！",
+    "チートイツだな！",
+    "７を出しちゃうぞ！",
+    "付けておくか！",
+    "よっしゃー！上がりだぜ！",
+    "さんが今回の優勝者だ！",
+    "んー、もうちょっとだったな。次は１番目指して頑張れよ！",
+    "はー、まだまだ青いな。次は気合入れて頑張りな！",
+    "あーあ、バリシケじゃん。顔を洗って出直してきな！",
+};
 
 LoadResult load_settings(ProgramData& pd) {
     return load(pd, false);

@@ -2,6 +2,7 @@
 // The settings file help/Kavalo.ini beside the program: INI form, Shift-JIS (CP932) on disk,
 // UTF-8 in memory. Every write goes to the file at once and atomically.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ bool reset_materials_file(const ProgramData& pd);  // the materials reset: "Ninz
 // Folder of the running executable (no trailing '/'), and the settings file path under it.
 std::string program_folder();
 std::string settings_path(const std::string& program_dir);
+
+// The default material set names and both default line sets (female "Kotoba", male "Kotoba2").
+extern const std::array<const char*, 4> kDefaultSetNames;
+extern const std::array<const char*, 9> kDefaultFemaleLines;
+extern const std::array<const char*, 9> kDefaultMaleLines;
 
 int ansi_byte_length(const std::string& utf8);
 std::string break_after_period(const std::string& utf8);
