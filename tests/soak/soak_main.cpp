@@ -95,7 +95,7 @@ class Trail {
 
 Trail g_trail;
 
-void print_trail_on_death() {
+[[maybe_unused]] void print_trail_on_death() {
     g_trail.print();
 }
 
