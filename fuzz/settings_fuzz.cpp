@@ -55,6 +55,17 @@ void put(std::string_view bytes) {
     ::close(fd);
 }
 
+std::string slurp_path(const std::string& path) {
+    std::string s;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return s;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        s.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return s;
+}
+
 std::string slurp() {
     std::string s;
     const int fd = ::open(g_ini.c_str(), O_RDONLY | O_CLOEXEC);
@@ -133,16 +144,15 @@ bool sane_name(const std::string& n, bool utf8) {
     return decode(encode(n, utf8), utf8) == n;
 }
 
-// Lines of a file body as a reader sees them: split at LF, CRs at the end of a line dropped.
+// Lines of a file body as a reader sees them: a line ends at CR LF, LF or a CR alone.
 std::vector<std::string> norm_lines(std::string_view body) {
     std::vector<std::string> lines;
     while (!body.empty()) {
-        const std::size_t nl = body.find('\n');
-        std::string_view line = body.substr(0, nl);
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (nl == std::string_view::npos) break;
-        body.remove_prefix(nl + 1);
+        const std::size_t brk = body.find_first_of("\r\n");
+        lines.emplace_back(body.substr(0, brk));
+        if (brk == std::string_view::npos) break;
+        const bool crlf = body[brk] == '\r' && brk + 1 < body.size() && body[brk + 1] == '\n';
+        body.remove_prefix(brk + (crlf ? 2 : 1));
     }
     return lines;
 }
@@ -229,8 +239,21 @@ void extract_names(std::string_view body, bool utf8, std::vector<std::string>& s
 
 void check_profile(std::string_view file, std::string_view value_raw, uint8_t sec_pick,
                    uint8_t key_pick, uint8_t buf_pick) {
-    const bool utf8 = file.starts_with(kBom);
-    const std::string_view body = utf8 ? file.substr(kBom.size()) : file;
+    // How the file is taken: UTF-8 with its mark, or without one when it is valid UTF-8 with
+    // characters beyond ASCII; otherwise CP932. UTF-16 and files of mostly NULs are the load's
+    // business (checked there), not the profile layer's.
+    if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF")) return;
+    if (static_cast<std::size_t>(std::count(file.begin(), file.end(), '\0')) * 8 > file.size())
+        return;
+    if (file.size() > kMaxSettingsBytes) return;
+    const bool bom = file.starts_with(kBom);
+    const std::string_view body = bom ? file.substr(kBom.size()) : file;
+    const bool utf8 = bom || (valid_utf8(body) && [&] {
+                          for (char c : body) {
+                              if (static_cast<unsigned char>(c) >= 0x80) return true;
+                          }
+                          return false;
+                      }());
 
     std::vector<std::string> sections = {"HiScore", "Lank1",  "lank10", "Mentu", "Sanka20",
                                          "Serifu",  "Saundo", "Active", "ソ",    "New"};
@@ -281,7 +304,7 @@ void check_profile(std::string_view file, std::string_view value_raw, uint8_t se
 
     CHECK(write_profile_string(target.section, target.key, value, g_ini));
     const std::string after = slurp();
-    CHECK(after.starts_with(kBom) == utf8);
+    CHECK(after.starts_with(kBom) == bom);
     CHECK(help_entries() == std::vector<std::string>{"Kavalo.ini"});
 
     const Read back = get(target, unlimited + static_cast<int>(value.size()) * 2 + 2);
@@ -290,7 +313,7 @@ void check_profile(std::string_view file, std::string_view value_raw, uint8_t se
 
     const std::vector<std::string> old_lines = norm_lines(body);
     const std::vector<std::string> new_lines =
-        norm_lines(std::string_view(after).substr(utf8 ? kBom.size() : 0));
+        norm_lines(std::string_view(after).substr(bom ? kBom.size() : 0));
     std::size_t prefix = 0;
     while (prefix < old_lines.size() && prefix < new_lines.size() &&
            old_lines[prefix] == new_lines[prefix]) {
@@ -335,17 +358,51 @@ bool same_settings(const ProgramData& a, const ProgramData& b) {
            a.oto == b.oto && a.load_state == b.load_state;
 }
 
+// Ranking rows as the file holds them before the load, read by the profile layer.
+struct Row {
+    std::string name, ten;
+};
+std::vector<Row> rows_in_file() {
+    std::vector<Row> rows;
+    for (int n = 1; n <= 10; ++n) {
+        Row r;
+        get_profile_string("Lank" + std::to_string(n), "Name", r.name, 10, g_ini);
+        get_profile_string("Lank" + std::to_string(n), "Ten", r.ten, 10, g_ini);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+bool plain_number(const std::string& s) {
+    if (s.empty() || s.size() > 9) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 void check_load(std::string_view file) {
     put(file);
+    const std::vector<Row> rows_before = rows_in_file();
     ProgramData pd;
     pd.program_dir = g_dir;
-    const LoadResult r = load_settings(pd);
-    CHECK(r == LoadResult::Ok || r == LoadResult::Error);
-    CHECK(help_entries() == std::vector<std::string>{"Kavalo.ini"});
+    LoadReport report;
+    const LoadResult r = load_settings(pd, &report);
+    // A file the program wrote itself can always be used or set aside.
+    CHECK(r == LoadResult::Ok);
     const std::string after = slurp();
-    if (r == LoadResult::Error) {
-        CHECK(after == file);  // a failed load loses nothing
-        return;
+
+    // No ranking row disappears: it is read as it stood, or the whole file was kept aside.
+    if (!report.set_aside_path.empty()) {
+        CHECK(slurp_path(report.set_aside_path) == file);
+    } else {
+        for (int n = 1; n <= 10; ++n) {
+            const Row& row = rows_before[static_cast<std::size_t>(n - 1)];
+            CHECK(pd.lank_name(n) == row.name);
+            if (plain_number(row.ten)) CHECK(pd.lank_ten(n) == std::stoi(row.ten));
+        }
+        if (!report.repairs.empty() && !report.backup_path.empty())
+            CHECK(slurp_path(report.backup_path) == file);
     }
     CHECK(pd.load_state == 1);
     CHECK(pd.ninzu >= 4 && pd.ninzu <= 20);
@@ -357,14 +414,30 @@ void check_load(std::string_view file) {
     }
     for (int m = 1; m <= pd.ninzu; ++m) {
         check_field(pd.sanka_name(m), 10);
-        for (int j = 1; j <= 4; ++j) check_field(pd.sanka_gazo(m, j), 100);
+        for (int j = 1; j <= 4; ++j) CHECK(valid_utf8(pd.sanka_gazo(m, j)));
         CHECK(pd.sanka_sex(m) >= 0 && pd.sanka_sex(m) <= 9);
     }
     for (int n = 1; n <= 9; ++n) {
-        check_field(pd.kotoba(n), 100);
-        check_field(pd.kotoba2(n), 100);
+        CHECK(valid_utf8(pd.kotoba(n)));
+        CHECK(valid_utf8(pd.kotoba2(n)));
     }
-    for (int n = 1; n <= 7; ++n) check_field(pd.oto(n), 100);
+    for (int n = 1; n <= 7; ++n) CHECK(valid_utf8(pd.oto(n)));
+
+    // A match result only ever pushes the last row out.
+    {
+        ProgramData copy = pd;
+        CHECK(save_match_result(copy, [](ProgramData& p) {
+                  p.lank_name(10) = "new";
+                  p.lank_ten(10) = 1;
+                  return false;
+              }).ok);
+        ProgramData back;
+        back.program_dir = g_dir;
+        back.ini_path = g_ini;
+        CHECK(read_ranking(back));
+        for (int n = 1; n <= 9; ++n) CHECK(back.lank_name(n) == pd.lank_name(n));
+        CHECK(write_ranking_file(pd));
+    }
 
     // The match end writes the ranking and the high score back as memory holds them: the file
     // still loads, to the same numbers and the same other settings, and is not written again.
@@ -372,7 +445,9 @@ void check_load(std::string_view file) {
     const std::string written = slurp();
     ProgramData again;
     again.program_dir = g_dir;
-    CHECK(load_settings(again) == LoadResult::Ok);
+    LoadReport again_report;
+    CHECK(load_settings(again, &again_report) == LoadResult::Ok);
+    CHECK(!again_report.has_news());  // nothing left to repair
     CHECK(slurp() == written);
     CHECK(again.hi_score == pd.hi_score && again.lank_ten == pd.lank_ten);
     again.hi_name = pd.hi_name;  // names may differ in what the file cannot hold

@@ -8,7 +8,19 @@
 namespace kavalo {
 
 Engine::Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock)
-    : pd_(pd), view_(view), rnd_(random), clock_(clock), write_profile_(&write_profile_string) {}
+    : pd_(pd), view_(view), rnd_(random), clock_(clock), store_(&save_match_result) {}
+
+void Engine::set_profile_writer(ProfileWriter writer) {
+    store_ = [writer = std::move(writer)](ProgramData& pd,
+                                          const std::function<bool(ProgramData&)>& apply) {
+        const bool high_score_changed = apply(pd);
+        if (writer) {
+            for (const ProfileEntry& e : match_result_entries(pd, high_score_changed))
+                writer(e.section, e.key, e.value, pd.ini_path);
+        }
+        return SaveResult{};
+    };
+}
 
 // Every entry point runs through here. TableGone thrown by the view unwinds the whole chain of
 // turns; from then on the table is not touched again.

@@ -16,12 +16,15 @@
 #include "engine/random.h"
 #include "engine/state.h"
 #include "engine/view.h"
+#include "settings/settings.h"
 
 namespace kavalo {
 
 enum class EngineResult { Done, TableGone };
 
 // Writes one key of the settings file: section, key, value, file path.
+using ResultStore =
+    std::function<SaveResult(ProgramData&, const std::function<bool(ProgramData&)>& apply)>;
 using ProfileWriter = std::function<bool(const std::string&, const std::string&, const std::string&,
                                          const std::string&)>;
 
@@ -60,12 +63,13 @@ class Engine {
     void set_autoplay_seat1(bool on) { autoplay1_ = on; }
     // Listener for the events of play (trace, checks); none by default.
     void set_observer(GameObserver* observer) { obs_ = observer; }
-    // Where the high score and ranking are written key by key; by default one atomic
-    // write_profile_strings of all the keys.
-    void set_profile_writer(ProfileWriter writer) {
-        write_profile_ = std::move(writer);
-        custom_writer_ = true;
-    }
+    // Where a match result is kept: by default the settings file (save_match_result), the
+    // ranking re-read and merged under its lock. The store calls `apply` once, which enters the
+    // result into the program data and answers whether the high score changed.
+    void set_result_store(ResultStore store) { store_ = std::move(store); }
+    // A store that hands each key of the result to `writer` (tests and the simulator, which
+    // keep the ranking in memory); nullptr writes nothing.
+    void set_profile_writer(ProfileWriter writer);
 
   private:
     friend class EngineProbe;  // tests drive single procedures
@@ -138,8 +142,7 @@ class Engine {
     bool game_drawn_ = false;
     int match_count_ = 0;
     GameObserver* obs_ = nullptr;
-    ProfileWriter write_profile_;
-    bool custom_writer_ = false;  // false: one atomic write_profile_strings per update
+    ResultStore store_;
 };
 
 }  // namespace kavalo

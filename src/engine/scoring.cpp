@@ -12,6 +12,17 @@ namespace kavalo {
 namespace {
 constexpr const char* kCrLf = "\r\n";
 
+void restore_ranking(ProgramData& pd, const ProgramData& from) {
+    pd.hi_score = from.hi_score;
+    pd.hi_name = from.hi_name;
+    pd.lank_name = from.lank_name;
+    pd.lank_ten = from.lank_ten;
+    pd.lank_date = from.lank_date;
+    pd.lank_time = from.lank_time;
+    pd.lank_in = from.lank_in;
+    pd.lank_player = from.lank_player;
+}
+
 std::string trim_spaces(const std::string& s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
@@ -174,51 +185,50 @@ void Engine::SAITEN() {
     }
     if (p == 0) return;
     const int32_t total = pd_.total_score(p);
-    // Collected and written in one atomic replacement of the file, so that a crash can only
-    // leave the old or the new ranking, never a half-shifted one.
-    std::vector<ProfileEntry> entries;
-    auto write = [&](const std::string& section, const char* key, const std::string& value) {
-        entries.push_back({section, key, value});
+
+    // Enters the result into the ranking the store hands over (the file's, read again under
+    // its lock); answers whether the high score changed.
+    auto enter_result = [&](ProgramData& pd) {
+        bool high_score = false;
+        if (pd.hi_score >= total) {  // an equal total takes the high score too
+            pd.hi_score = static_cast<int16_t>(total);
+            pd.lank_in = 1;
+            pd.lank_player = p;
+            pd.hi_name = trim_spaces(pd.member_name(p));
+            high_score = true;
+            view_.labels_changed();
+        }
+        for (int j = 1; j <= 10; ++j) {
+            if (pd.lank_ten(j) < total) continue;
+            for (int k = 10; k > j; --k) {
+                pd.lank_name(k) = pd.lank_name(k - 1);
+                pd.lank_ten(k) = pd.lank_ten(k - 1);
+                pd.lank_date(k) = pd.lank_date(k - 1);
+                pd.lank_time(k) = pd.lank_time(k - 1);
+            }
+            pd.lank_name(j) = pd.member_name(p);
+            pd.lank_ten(j) = total;
+            pd.lank_date(j) = clock_.date_text();
+            pd.lank_time(j) = clock_.time_text();
+            pd.lank_in = j;
+            pd.lank_player = p;
+            break;
+        }
+        return high_score;
     };
 
-    if (pd_.hi_score >= total) {  // an equal total takes the high score too
-        pd_.hi_score = static_cast<int16_t>(total);
-        pd_.lank_in = 1;
-        pd_.lank_player = p;
-        pd_.hi_name = trim_spaces(pd_.member_name(p));
-        write("HiScore", "Player", pd_.hi_name);
-        write("HiScore", "Score", std::to_string(pd_.hi_score));
-        view_.labels_changed();
-    }
-
-    for (int j = 1; j <= 10; ++j) {
-        if (pd_.lank_ten(j) < total) continue;
-        for (int k = 10; k > j; --k) {
-            pd_.lank_name(k) = pd_.lank_name(k - 1);
-            pd_.lank_ten(k) = pd_.lank_ten(k - 1);
-            pd_.lank_date(k) = pd_.lank_date(k - 1);
-            pd_.lank_time(k) = pd_.lank_time(k - 1);
-        }
-        pd_.lank_name(j) = pd_.member_name(p);
-        pd_.lank_ten(j) = total;
-        pd_.lank_date(j) = clock_.date_text();
-        pd_.lank_time(j) = clock_.time_text();
-        pd_.lank_in = j;
-        pd_.lank_player = p;
-        break;
-    }
-
-    for (int j = 1; j <= 10; ++j) {
-        const std::string section = "Lank" + std::to_string(j);
-        write(section, "Name", pd_.lank_name(j));
-        write(section, "Ten", std::to_string(pd_.lank_ten(j)));
-        write(section, "Date", pd_.lank_date(j));
-        write(section, "Time", pd_.lank_time(j));
-    }
-    if (!custom_writer_) {
-        write_profile_strings(entries, pd_.ini_path);
-    } else if (write_profile_) {
-        for (const auto& e : entries) write_profile_(e.section, e.key, e.value, pd_.ini_path);
+    // A save that failed is told with where and why, and may be tried again; each try starts
+    // from the ranking as it was before this match.
+    const ProgramData before = pd_;
+    for (;;) {
+        const SaveResult saved = store_(pd_, enter_result);
+        if (saved.ok) break;
+        const std::string text = "ランキングとハイスコアを保存できませんでした。\r\n" + saved.path +
+                                 "\r\n" + saved.reason + "\r\n\r\nもう一度保存しますか？";
+        if (view_.message(text, "保存エラー", Buttons::RetryCancel, Icon::Exclamation) !=
+            Answer::Retry)
+            break;
+        restore_ranking(pd_, before);
     }
 
     pd_.lank_player = p;

@@ -1,20 +1,69 @@
 // kavalo-sim [--seed N] [--matches M] [--trace PATH|-]
+//
+// Exit codes: 0 all played and written; 1 the trace or the summary could not be written (the
+// reason on standard error); 2 bad arguments; 130 stopped by Ctrl+C (SIGINT) after writing the
+// trace up to its last whole line and the summary of what was played until then.
 
+#include <signal.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "engine/simulator.h"
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void on_sigint(int) {
+    interrupted = 1;
+}
+
+// The handler only sets the flag; the simulation looks at it between events. SA_RESETHAND
+// gives a second Ctrl+C its usual effect, for when the first cannot end the run (a write that
+// blocks).
+void catch_sigint() {
+    struct sigaction sa {};
+    sa.sa_handler = on_sigint;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+int write_failed(const std::string& what, int err) {
+    std::fprintf(stderr, "kavalo-sim: cannot write %s: %s\n", what.c_str(), std::strerror(err));
+    return 1;
+}
+
+// One line to standard output, flushed; 0 when it is out, else the errno.
+int put_line(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fputc('\n', stdout) == EOF ||
+        std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+const char* const kStdout = "standard output";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace kavalo;
     SimOptions opt;
-    if (!parse_sim_args(argc, argv, opt)) {
-        std::fprintf(stderr, "%s\n", kSimUsage);
+    std::string error;
+    if (!parse_sim_args(argc, argv, opt, error)) {
+        std::fprintf(stderr, "kavalo-sim: %s\n%s\n", error.c_str(), kSimUsage);
         return 2;
     }
     if (opt.help) {
-        std::printf("%s\n", kSimUsage);
-        return 0;
+        const int err = put_line(kSimUsage);
+        return err != 0 ? write_failed(kStdout, err) : 0;
     }
     const uint64_t seed =
         opt.seeded
@@ -22,21 +71,22 @@ int main(int argc, char** argv) {
             : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 
     std::FILE* trace = nullptr;
+    const std::string trace_name = opt.trace_path == "-" ? kStdout : opt.trace_path;
     if (opt.trace) {
         trace = opt.trace_path == "-" ? stdout : std::fopen(opt.trace_path.c_str(), "w");
-        if (!trace) {
-            std::fprintf(stderr, "kavalo-sim: cannot write %s\n", opt.trace_path.c_str());
-            return 1;
-        }
+        if (!trace) return write_failed(trace_name, errno);
     }
 
+    catch_sigint();
     Simulation sim(seed, opt.matches);
     sim.set_trace(trace);
+    sim.set_stop_flag(&interrupted);
     const SimSummary sum = sim.run();
-    if (trace && trace != stdout && std::fclose(trace) != 0) {
-        std::fprintf(stderr, "kavalo-sim: cannot write %s\n", opt.trace_path.c_str());
-        return 1;
+    if (sim.trace_error() != 0) {
+        if (trace != stdout) std::fclose(trace);
+        return write_failed(trace_name, sim.trace_error());
     }
-    std::printf("%s\n", summary_json(sum).c_str());
-    return 0;
+    if (trace && trace != stdout && std::fclose(trace) != 0) return write_failed(trace_name, errno);
+    if (const int err = put_line(summary_json(sum))) return write_failed(kStdout, err);
+    return interrupted ? 130 : 0;
 }

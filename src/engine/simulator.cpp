@@ -1,7 +1,9 @@
 #include "engine/simulator.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "settings/settings.h"
 
@@ -11,12 +13,36 @@ const char* const kSimUsage = "usage: kavalo-sim [--seed N] [--matches M] [--tra
 
 namespace {
 
+// Digits with an optional minus before them, nothing else.
+bool is_whole_number(const char* s) {
+    if (*s == '-') ++s;
+    if (*s == '\0') return false;
+    for (; *s != '\0'; ++s) {
+        if (*s < '0' || *s > '9') return false;
+    }
+    return true;
+}
+
+// The value v of option opt as a whole number from min up; on failure error says why.
 template <class T>
-bool parse_number(const char* s, T& out) {
-    const char* end = s + std::strlen(s);
-    if (s == end) return false;
-    const auto r = std::from_chars(s, end, out);
-    return r.ec == std::errc() && r.ptr == end;
+bool parse_number(const std::string& opt, const char* v, T min, T& out, std::string& error) {
+    const std::string got = ", got '" + std::string(v) + "'";
+    if (!is_whole_number(v)) {
+        error = opt + " needs a whole number" + got;
+        return false;
+    }
+    T n{};
+    const auto r = std::from_chars(v, v + std::strlen(v), n);
+    if (*v == '-' || (r.ec == std::errc() && n < min)) {  // min is never below 0
+        error = opt + " must be " + std::to_string(min) + " or more" + got;
+        return false;
+    }
+    if (r.ec != std::errc()) {  // digits only: too many of them
+        error = opt + " must be at most " + std::to_string(std::numeric_limits<T>::max()) + got;
+        return false;
+    }
+    out = n;
+    return true;
 }
 
 void put_int(std::string& b, long long v) {
@@ -27,7 +53,7 @@ void put_int(std::string& b, long long v) {
 
 }  // namespace
 
-bool parse_sim_args(int argc, const char* const* argv, SimOptions& out) {
+bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
     bool have_seed = false, have_matches = false, have_trace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -35,20 +61,37 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out) {
             out.help = true;
             continue;
         }
-        if (i + 1 >= argc) return false;
-        const char* v = argv[++i];
-        if (a == "--seed" && !have_seed) {
-            if (!parse_number(v, out.seed)) return false;
-            out.seeded = have_seed = true;
-        } else if (a == "--matches" && !have_matches) {
-            if (!parse_number(v, out.matches) || out.matches < 1) return false;
-            have_matches = true;
-        } else if (a == "--trace" && !have_trace) {
-            if (*v == '\0') return false;
-            out.trace_path = v;
-            out.trace = have_trace = true;
-        } else {
+        bool* const have = a == "--seed"      ? &have_seed
+                           : a == "--matches" ? &have_matches
+                           : a == "--trace"   ? &have_trace
+                                              : nullptr;
+        if (!have) {
+            error = (a.size() > 1 && a[0] == '-' ? "unknown option '" : "unexpected argument '") +
+                    a + "'";
             return false;
+        }
+        if (*have) {
+            error = a + " is given more than once";
+            return false;
+        }
+        *have = true;
+        if (i + 1 >= argc) {
+            error = a + " needs a value";
+            return false;
+        }
+        const char* v = argv[++i];
+        if (a == "--seed") {
+            if (!parse_number(a, v, uint64_t{0}, out.seed, error)) return false;
+            out.seeded = true;
+        } else if (a == "--matches") {
+            if (!parse_number(a, v, 1, out.matches, error)) return false;
+        } else {
+            if (*v == '\0') {
+                error = "--trace needs a file name, or - for standard output";
+                return false;
+            }
+            out.trace_path = v;
+            out.trace = true;
         }
     }
     return true;
@@ -91,29 +134,46 @@ void default_sim_data(ProgramData& pd) {
     pd.load_state = 1;
 }
 
-// Turns the engine's events into trace lines and the summary's counts.
+// Turns the engine's events into trace lines and the summary's counts. Between two events it
+// stops when the stop flag is set or a write has failed: from then on it records nothing (no
+// line, no count, nothing passed to the listener), so the trace ends with a whole line and the
+// summary counts what the trace shows.
 class Simulation::Recorder : public GameObserver {
   public:
-    explicit Recorder(const Engine& e) : e_(e) {}
+    Recorder(const Engine& e, const HeadlessView& view) : e_(e), view_(view) {}
 
     std::FILE* out = nullptr;
     GameObserver* extra = nullptr;
+    const volatile std::sig_atomic_t* stop_flag = nullptr;
     SimSummary sum;
+    bool stopped = false;
+    int64_t stopped_ms = 0;  // the view's table time when it stopped
+    int error = 0;           // errno of the first failed write
 
-    void flush() {
-        if (out && !buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), out);
+    // Writes the buffered lines (whole lines only) and, with flush_file, flushes the file.
+    void flush(bool flush_file = false) {
+        if (out && error == 0) {
+            errno = 0;
+            if ((!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), out) != buf_.size()) ||
+                (flush_file && std::fflush(out) != 0)) {
+                error = errno != 0 ? errno : EIO;
+            }
+        }
         buf_.clear();
     }
 
     void on_match(int match) override {
+        if (stopped) return;
         if (out) {
             begin("match");
             field("match", match);
             end();
         }
         if (extra) extra->on_match(match);
+        between_events();
     }
     void on_deal(int game, int first) override {
+        if (stopped) return;
         if (out) {
             begin("deal");
             field("game", game);
@@ -122,8 +182,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_deal(game, first);
+        between_events();
     }
     void on_call(int p, CallKind kind, int card) override {
+        if (stopped) return;
         if (out) {
             static const char* const kKinds[] = {"tietoi", "kan", "pon", "chi"};
             begin("call");
@@ -135,8 +197,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_call(p, kind, card);
+        between_events();
     }
     void on_draw(int p, int card, int stock_left) override {
+        if (stopped) return;
         if (out) {
             begin("draw");
             field("p", p);
@@ -145,16 +209,20 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_draw(p, card, stock_left);
+        between_events();
     }
     void on_refill(int stock_left) override {
+        if (stopped) return;
         if (out) {
             begin("refill");
             field("stock_left", stock_left);
             end();
         }
         if (extra) extra->on_refill(stock_left);
+        between_events();
     }
     void on_tietoi(int p, int card) override {
+        if (stopped) return;
         if (out) {
             begin("tietoi");
             field("p", p);
@@ -162,8 +230,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_tietoi(p, card);
+        between_events();
     }
     void on_meld(int p, int kind, const int32_t* cards, int n) override {
+        if (stopped) return;
         if (out) {
             begin("meld");
             field("p", p);
@@ -177,8 +247,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_meld(p, kind, cards, n);
+        between_events();
     }
     void on_discard(int p, int card) override {
+        if (stopped) return;
         if (out) {
             begin("discard");
             field("p", p);
@@ -186,8 +258,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_discard(p, card);
+        between_events();
     }
     void on_game_end(int game, bool drawn) override {
+        if (stopped) return;
         const GameState& g = e_.state();
         const ProgramData& pd = e_.data();
         ++sum.games;
@@ -208,8 +282,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_game_end(game, drawn);
+        between_events();
     }
     void on_streak() override {
+        if (stopped) return;
         if (out) {
             begin("streak");
             field("p", e_.state().streak_player);
@@ -218,8 +294,10 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_streak();
+        between_events();
     }
     void on_match_end() override {
+        if (stopped) return;
         ++sum.matches;
         if (out) {
             begin("match_end");
@@ -228,9 +306,18 @@ class Simulation::Recorder : public GameObserver {
             end();
         }
         if (extra) extra->on_match_end();
+        between_events();
     }
 
   private:
+    // The last event's line is whole in the buffer here.
+    void between_events() {
+        if (error != 0 || (stop_flag && *stop_flag != 0)) {
+            stopped = true;
+            stopped_ms = view_.elapsed_ms();
+        }
+    }
+
     void begin(const char* ev) {
         buf_ += "{\"ev\":\"";
         buf_ += ev;
@@ -273,20 +360,50 @@ class Simulation::Recorder : public GameObserver {
     }
 
     const Engine& e_;
+    const HeadlessView& view_;
     std::string buf_;
 };
 
+// The headless view, which ends the run once the recorder has stopped. It throws TableGone at
+// the engine's next wait (a pause or letting window events run), as the table window does when
+// it is closed in the middle of a game. That is the engine's own way out of a running game: it
+// lets TableGone through to its entry point without catching it below, touches the table no
+// more, and mnu_kaisi() returns EngineResult::TableGone (the reentry tests check this at every
+// wait of a match). So a game in play need not be finished silently: it is left where it is,
+// no further game or match starts, and the engine is not used again.
+class Simulation::RunView : public HeadlessView {
+  public:
+    const Recorder* rec = nullptr;
+
+    void pause(int ms) override {
+        end_if_stopped();
+        HeadlessView::pause(ms);
+    }
+    void let_events_run() override { end_if_stopped(); }
+
+  private:
+    void end_if_stopped() const {
+        if (rec && rec->stopped) throw TableGone{};
+    }
+};
+
 Simulation::Simulation(uint64_t seed, int matches)
-    : rnd_(seed), engine_(pd_, view_, rnd_, clock_), matches_(matches) {
+    : view_(std::make_unique<RunView>()),
+      rnd_(seed),
+      engine_(pd_, *view_, rnd_, clock_),
+      matches_(matches) {
     default_sim_data(pd_);
-    rec_ = std::make_unique<Recorder>(engine_);
+    rec_ = std::make_unique<Recorder>(engine_, *view_);
+    view_->rec = rec_.get();
     engine_.set_autoplay_seat1(true);
     engine_.set_observer(rec_.get());
     // The ranking stays in memory: a simulation never touches the settings file.
     engine_.set_profile_writer([](const std::string&, const std::string&, const std::string&,
                                   const std::string&) { return true; });
-    view_.set_answerer([this](const std::string&, const std::string& title, Buttons buttons) {
-        if (title == "リトライ") return rec_->sum.matches < matches_ ? Answer::Yes : Answer::No;
+    view_->set_answerer([this](const std::string&, const std::string& title, Buttons buttons) {
+        if (title == "リトライ") {
+            return !rec_->stopped && rec_->sum.matches < matches_ ? Answer::Yes : Answer::No;
+        }
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     });
 }
@@ -301,14 +418,21 @@ void Simulation::set_listener(GameObserver* listener) {
     rec_->extra = listener;
 }
 
+void Simulation::set_stop_flag(const volatile std::sig_atomic_t* flag) {
+    rec_->stop_flag = flag;
+}
+
 SimSummary Simulation::run() {
     engine_.table_load();
-    engine_.mnu_kaisi();
-    rec_->flush();
-    if (rec_->out) std::fflush(rec_->out);
+    engine_.mnu_kaisi();  // EngineResult::TableGone after an early stop (RunView)
+    rec_->flush(true);
     SimSummary s = rec_->sum;
-    s.seconds = view_.elapsed_ms() / 1000;
+    s.seconds = (rec_->stopped ? rec_->stopped_ms : view_->elapsed_ms()) / 1000;
     return s;
+}
+
+int Simulation::trace_error() const {
+    return rec_->error;
 }
 
 }  // namespace kavalo

@@ -3,6 +3,7 @@
 // no pauses, no window, no sound and nothing written to the settings file. Optionally a JSON
 // Lines trace of every event.
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -24,8 +25,9 @@ struct SimOptions {
 };
 
 extern const char* const kSimUsage;
-// False on bad arguments (unknown option, missing or malformed value, repeated option).
-bool parse_sim_args(int argc, const char* const* argv, SimOptions& out);
+// False on bad arguments (unknown option, missing or malformed value, repeated option); then
+// error says what was wrong, in one line without the program's name.
+bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error);
 
 struct SimSummary {
     int matches = 0;
@@ -55,18 +57,26 @@ class Simulation {
     Simulation& operator=(const Simulation&) = delete;
 
     Engine& engine() { return engine_; }
-    // JSON Lines trace into out (nullptr: none). Written as it goes; flushed by run().
+    // JSON Lines trace into out (nullptr: none). Written as it goes; flushed by run(). The
+    // run stops at the first write that fails; see trace_error().
     void set_trace(std::FILE* out);
     // A further listener, told of each event after its trace line.
     void set_listener(GameObserver* listener);
+    // The run stops early once *flag is non-zero (set by a signal handler). It is looked at
+    // after each event, when that event's trace line is complete.
+    void set_stop_flag(const volatile std::sig_atomic_t* flag);
     // Plays the matches: the first game's starting player by chance, later games as after
-    // "もう一度プレイしますか？" answered Yes.
+    // "もう一度プレイしますか？" answered Yes. After an early stop the trace ends with the last
+    // whole line before the stop and the summary counts just what that trace shows.
     SimSummary run();
+    // After run(): the errno of the first failed trace write or flush, 0 when none failed.
+    int trace_error() const;
 
   private:
     class Recorder;
+    class RunView;
     ProgramData pd_;
-    HeadlessView view_;
+    std::unique_ptr<RunView> view_;
     SeededRandom rnd_;
     FixedClock clock_;
     Engine engine_;

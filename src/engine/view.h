@@ -16,9 +16,9 @@ namespace kavalo {
 
 struct TableGone {};
 
-enum class Buttons { Ok, YesNo, OkCancel };
+enum class Buttons { Ok, YesNo, OkCancel, RetryCancel };
 enum class Icon { None, Exclamation, Information };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 // The three end-of-match screens.
 enum class CutIn { Winner /*frmspl3*/, PersonWon /*frmSpl4*/, PersonLost /*frmspl2*/ };

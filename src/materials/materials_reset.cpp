@@ -2,6 +2,7 @@
 
 #include "materials/message.h"
 #include "settings/settings.h"
+#include "table/save_failure.h"
 
 namespace kavalo {
 
@@ -9,17 +10,21 @@ ResetOutcome materials_reset(QWidget* parent, ProgramData& pd) {
     if (show_message(parent, u8("素材情報を初期化します。よろしいですか？"), u8("素材情報初期化"),
                      MsgButtons::YesNo, MsgIcon::Exclamation) != QMessageBox::Yes)
         return ResetOutcome::Declined;
-    if (!reset_materials_file(pd)) {
-        show_reset_failure(parent);
+    SaveResult saved;
+    if (!save_with_retry(parent, u8("素材情報"), [&] { return saved = reset_materials(pd); })) {
+        show_reset_failure(parent, saved);
         return ResetOutcome::Failed;
     }
     pd.load_state = 0;
     return ResetOutcome::Reset;
 }
 
-void show_reset_failure(QWidget* parent) {
-    show_message(parent, u8("素材情報の初期化に失敗しました。"), u8("初期化失敗！"), MsgButtons::Ok,
-                 MsgIcon::Exclamation);
+void show_reset_failure(QWidget* parent, const SaveResult& why) {
+    QString text = u8("素材情報の初期化に失敗しました。");
+    if (!why.ok)
+        text +=
+            "\n\n" + QString::fromStdString(why.path) + "\n" + QString::fromStdString(why.reason);
+    show_message(parent, text, u8("初期化失敗！"), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 }  // namespace kavalo

@@ -3,6 +3,7 @@
 // program's defaults; the ranking, the high score, the lines and "Ocx_Flg" stay.
 
 #include "engine/program_data.h"
+#include "settings/settings.h"
 
 class QWidget;
 
@@ -16,6 +17,6 @@ enum class ResetOutcome { Declined, Reset, Failed };
 ResetOutcome materials_reset(QWidget* parent, ProgramData& pd);
 
 // "素材情報の初期化に失敗しました。" for a failure after the keys were written.
-void show_reset_failure(QWidget* parent);
+void show_reset_failure(QWidget* parent, const SaveResult& why = {});
 
 }  // namespace kavalo

@@ -18,6 +18,7 @@
 #include "materials/message.h"
 #include "materials/start_menu.h"
 #include "settings/settings.h"
+#include "table/save_failure.h"
 #include "table/ui_text.h"
 
 namespace kavalo {
@@ -72,14 +73,6 @@ QGroupBox* frame(QWidget* parent, const QString& name, const char* caption, QRec
     f->setObjectName(name);
     f->setGeometry(r);
     return f;
-}
-
-void add_set_keys(std::vector<ProfileEntry>& e, const ProgramData& pd, int m, bool empty) {
-    const std::string sec = "Sanka" + std::to_string(m);
-    e.push_back({sec, "Name", empty ? "" : pd.sanka_name(m)});
-    for (int j = 1; j <= 4; ++j)
-        e.push_back({sec, "Gazo" + std::to_string(j), empty ? "" : pd.sanka_gazo(m, j)});
-    e.push_back({sec, "Sex", empty ? "" : std::to_string(pd.sanka_sex(m))});
 }
 
 }  // namespace
@@ -488,79 +481,105 @@ void frmOptions::apply_pictures() {
     // Deleting or changing needs a set shown in the list; without one there is nothing to do.
     if (m != Mode::Add && chosen_set() == 0) return;
 
+    // Each change is written first and shown only once it is in the file.
     bool done = false;
-    std::vector<ProfileEntry> e;
+    const QString what = u8("画像情報");
     if (m == Mode::Add) {
         if (show_message(this, u8("画像情報を追加します。よろしいですか？"), u8("画像の追加"),
                          MsgButtons::OkCancel, MsgIcon::Exclamation) == QMessageBox::Ok) {
-            pd_.ninzu += 1;
-            const int n = pd_.ninzu;
-            pd_.sanka_name(n) = ss(Text5_->text());
-            for (int j = 1; j <= 4; ++j) pd_.sanka_gazo(n, j) = ss(Text1(j - 1)->text());
-            pd_.sanka_sex(n) = Option(4)->isChecked() ? 1 : 2;
-            e.push_back({"Mentu", "Ninzu", std::to_string(n)});
-            add_set_keys(e, pd_, n, false);
-            write_profile_strings(e, pd_.ini_path);
-            if (menu_) menu_->add_picture(n - 1);
-            show_message(this, u8("画像情報を追加しました。"), u8("追加完了！"), MsgButtons::Ok,
-                         MsgIcon::Information);
-            rebuild_combo();
-            if (mem_.option_member > 0) select_combo(mem_.option_member - 1);
-            done = true;
+            const int n = pd_.ninzu + 1;
+            CharacterSetUpdate u;
+            u.set = n;
+            u.name = ss(Text5_->text());
+            for (int j = 1; j <= 4; ++j)
+                u.pictures[static_cast<size_t>(j - 1)] = ss(Text1(j - 1)->text());
+            const int16_t sex = Option(4)->isChecked() ? 1 : 2;
+            u.sex = std::to_string(sex);
+            if (save_with_retry(this, what, [&] { return save_character_sets(pd_, n, {u}); })) {
+                pd_.ninzu = n;
+                pd_.sanka_name(n) = *u.name;
+                for (int j = 1; j <= 4; ++j)
+                    pd_.sanka_gazo(n, j) = *u.pictures[static_cast<size_t>(j - 1)];
+                pd_.sanka_sex(n) = sex;
+                if (menu_) menu_->add_picture(n - 1);
+                show_message(this, u8("画像情報を追加しました。"), u8("追加完了！"), MsgButtons::Ok,
+                             MsgIcon::Information);
+                rebuild_combo();
+                if (mem_.option_member > 0) select_combo(mem_.option_member - 1);
+                done = true;
+            }
         }
     } else if (m == Mode::Delete) {
         if (show_message(this, u8("画像情報を削除します。よろしいですか？"), u8("画像の削除"),
                          MsgButtons::OkCancel, MsgIcon::Exclamation) == QMessageBox::Ok) {
             const int d = chosen_set();
             const int last = pd_.ninzu;
-            e.push_back({"Mentu", "Ninzu", std::to_string(last - 1)});
+            // The sets after the deleted one move up by one; the last one is emptied.
+            ProgramData next = pd_;
+            std::vector<CharacterSetUpdate> sets;
             for (int k = d + 1; k <= last; ++k) {
-                pd_.sanka_name(k - 1) = pd_.sanka_name(k);
-                for (int j = 1; j <= 4; ++j) pd_.sanka_gazo(k - 1, j) = pd_.sanka_gazo(k, j);
-                pd_.sanka_sex(k - 1) = pd_.sanka_sex(k);
-                add_set_keys(e, pd_, k - 1, false);
+                next.sanka_name(k - 1) = next.sanka_name(k);
+                for (int j = 1; j <= 4; ++j) next.sanka_gazo(k - 1, j) = next.sanka_gazo(k, j);
+                next.sanka_sex(k - 1) = next.sanka_sex(k);
+                sets.push_back(CharacterSetUpdate::whole(next, k - 1, false));
             }
-            add_set_keys(e, pd_, last, true);
-            write_profile_strings(e, pd_.ini_path);
-            if (menu_) {
-                for (int k = d + 1; k <= last; ++k) menu_->repaint_picture(k - 2);
-                menu_->remove_last_picture();
+            sets.push_back(CharacterSetUpdate::whole(next, last, true));
+            if (save_with_retry(this, what,
+                                [&] { return save_character_sets(pd_, last - 1, sets); })) {
+                pd_.sanka_name = next.sanka_name;
+                pd_.sanka_gazo = next.sanka_gazo;
+                pd_.sanka_sex = next.sanka_sex;
+                if (menu_) {
+                    for (int k = d + 1; k <= last; ++k) menu_->repaint_picture(k - 2);
+                    menu_->remove_last_picture();
+                }
+                pd_.ninzu -= 1;
+                show_message(this, u8("画像情報を削除しました。"), u8("削除完了！"), MsgButtons::Ok,
+                             MsgIcon::Information);
+                rebuild_combo();
+                select_combo(Combo1_->count() - 1);
+                done = true;
             }
-            pd_.ninzu -= 1;
-            show_message(this, u8("画像情報を削除しました。"), u8("削除完了！"), MsgButtons::Ok,
-                         MsgIcon::Information);
-            rebuild_combo();
-            select_combo(Combo1_->count() - 1);
-            done = true;
         }
     } else {
         if (show_message(this, u8("画像情報を変更します。よろしいですか？"), u8("画像の変更"),
                          MsgButtons::OkCancel, MsgIcon::Exclamation) == QMessageBox::Ok) {
             const int c = chosen_set();
-            const std::string sec = "Sanka" + std::to_string(c);
+            CharacterSetUpdate u;
+            u.set = c;
+            bool changed = false;
             const std::string name = ss(Text5_->text());
             if (!name.empty() && name != pd_.sanka_name(c)) {
-                pd_.sanka_name(c) = name;
-                e.push_back({sec, "Name", name});
+                u.name = name;
+                changed = true;
             }
             for (int j = 1; j <= 4; ++j) {
                 const std::string path = ss(Text1(j - 1)->text());
                 if (path.empty() || path == pd_.sanka_gazo(c, j)) continue;
-                pd_.sanka_gazo(c, j) = path;
-                e.push_back({sec, "Gazo" + std::to_string(j), path});
+                u.pictures[static_cast<size_t>(j - 1)] = path;
+                changed = true;
             }
             const int16_t sex = Option(4)->isChecked() ? 1 : 2;
             if (sex != pd_.sanka_sex(c)) {
-                pd_.sanka_sex(c) = sex;
-                e.push_back({sec, "Sex", std::to_string(sex)});
+                u.sex = std::to_string(sex);
+                changed = true;
             }
-            if (!e.empty()) write_profile_strings(e, pd_.ini_path);
-            if (menu_) menu_->repaint_picture(c - 1);
-            show_message(this, u8("画像情報を変更しました。"), u8("変更完了！"), MsgButtons::Ok,
-                         MsgIcon::Information);
-            rebuild_combo();
-            select_combo(c - 1);
-            done = true;
+            if (!changed || save_with_retry(this, what, [&] {
+                    return save_character_sets(pd_, std::nullopt, {u});
+                })) {
+                if (u.name) pd_.sanka_name(c) = *u.name;
+                for (int j = 1; j <= 4; ++j) {
+                    const auto& pic = u.pictures[static_cast<size_t>(j - 1)];
+                    if (pic) pd_.sanka_gazo(c, j) = *pic;
+                }
+                if (u.sex) pd_.sanka_sex(c) = sex;
+                if (menu_) menu_->repaint_picture(c - 1);
+                show_message(this, u8("画像情報を変更しました。"), u8("変更完了！"), MsgButtons::Ok,
+                             MsgIcon::Information);
+                rebuild_combo();
+                select_combo(c - 1);
+                done = true;
+            }
         }
     }
     if (done) {
@@ -619,12 +638,11 @@ bool ask_update(QWidget* parent, const char* text, const char* title) {
 
 void frmOptions::apply_female_lines() {
     if (!ask_update(this, "セリフ情報を更新します。よろしいですか？", "セリフの更新")) return;
-    std::vector<ProfileEntry> e;
-    for (int n = 1; n <= 9; ++n) {
-        pd_.kotoba(n) = ss(Text11(n - 1)->text());
-        e.push_back({"Serifu", "Kotoba" + std::to_string(n), pd_.kotoba(n)});
-    }
-    write_profile_strings(e, pd_.ini_path);
+    std::array<std::string, 9> lines;
+    for (int n = 1; n <= 9; ++n) lines[static_cast<size_t>(n - 1)] = ss(Text11(n - 1)->text());
+    if (!save_with_retry(this, u8("セリフ情報"), [&] { return save_lines(pd_, false, lines); }))
+        return;
+    for (int n = 1; n <= 9; ++n) pd_.kotoba(n) = lines[static_cast<size_t>(n - 1)];
     show_message(this, u8("セリフ情報を変更しました。"), u8("変更完了！"), MsgButtons::Ok,
                  MsgIcon::Information);
     female_lines_dirty_ = false;
@@ -632,12 +650,11 @@ void frmOptions::apply_female_lines() {
 
 void frmOptions::apply_male_lines() {
     if (!ask_update(this, "セリフ情報を更新します。よろしいですか？", "セリフの更新")) return;
-    std::vector<ProfileEntry> e;
-    for (int n = 1; n <= 9; ++n) {
-        pd_.kotoba2(n) = ss(Text12(n - 1)->text());
-        e.push_back({"Serifu", "Kotoba2" + std::to_string(n), pd_.kotoba2(n)});
-    }
-    write_profile_strings(e, pd_.ini_path);
+    std::array<std::string, 9> lines;
+    for (int n = 1; n <= 9; ++n) lines[static_cast<size_t>(n - 1)] = ss(Text12(n - 1)->text());
+    if (!save_with_retry(this, u8("セリフ情報"), [&] { return save_lines(pd_, true, lines); }))
+        return;
+    for (int n = 1; n <= 9; ++n) pd_.kotoba2(n) = lines[static_cast<size_t>(n - 1)];
     show_message(this, u8("セリフ情報を変更しました。"), u8("変更完了！"), MsgButtons::Ok,
                  MsgIcon::Information);
     male_lines_dirty_ = false;
@@ -645,12 +662,11 @@ void frmOptions::apply_male_lines() {
 
 void frmOptions::apply_sounds() {
     if (!ask_update(this, "サウンド情報を更新します。よろしいですか？", "サウンドの更新")) return;
-    std::vector<ProfileEntry> e;
-    for (int n = 1; n <= 7; ++n) {
-        pd_.oto(n) = ss(Text20(n - 1)->text());
-        e.push_back({"Saundo", "Oto" + std::to_string(n), pd_.oto(n)});
-    }
-    write_profile_strings(e, pd_.ini_path);
+    std::array<std::string, 7> sounds;
+    for (int n = 1; n <= 7; ++n) sounds[static_cast<size_t>(n - 1)] = ss(Text20(n - 1)->text());
+    if (!save_with_retry(this, u8("サウンド情報"), [&] { return save_sounds(pd_, sounds); }))
+        return;
+    for (int n = 1; n <= 7; ++n) pd_.oto(n) = sounds[static_cast<size_t>(n - 1)];
     show_message(this, u8("サウンド情報を変更しました。"), u8("変更完了！"), MsgButtons::Ok,
                  MsgIcon::Information);
     sounds_dirty_ = false;

@@ -141,9 +141,16 @@ QPoint frmspl5::grid_place(int k) {
 }
 
 bool frmspl5::read_settings() {
-    if (load_settings(pd_) == LoadResult::Ok) return true;
-    show_message(this, u8(kSettingsErrorText), u8(kSettingsErrorTitle), MsgButtons::Ok,
-                 MsgIcon::Exclamation);
+    LoadReport report;
+    if (load_settings(pd_, &report) == LoadResult::Ok) {
+        // A repair or a file set aside is told once, before anything else is shown.
+        if (report.has_news())
+            show_message(this, QString::fromStdString(settings_repair_text(pd_, report)),
+                         u8(kSettingsRepairTitle), MsgButtons::Ok, MsgIcon::Information);
+        return true;
+    }
+    show_message(this, QString::fromStdString(settings_error_text(pd_, report)),
+                 u8(kSettingsErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation);
     end_program();
     return false;
 }

@@ -147,4 +147,37 @@ std::string from_utf8(std::string_view in) {
     });
 }
 
+bool encodable(std::string_view utf8) {
+    Converter& conv = encoder();
+    if (!conv.ok()) return true;
+    bool ok = true;
+    convert(conv, utf8, 1, [&](std::string&, std::size_t pos) -> std::size_t {
+        ok = false;
+        const std::size_t n = utf8_seq_len(utf8, pos);
+        return n == 0 ? 1 : n;
+    });
+    return ok;
+}
+
+bool is_valid_utf8(std::string_view s, bool* has_multibyte) {
+    bool multi = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8_seq_len(s, i);
+        if (n == 0) return false;
+        multi = multi || n > 1;
+        i += n;
+    }
+    if (has_multibyte) *has_multibyte = multi;
+    return true;
+}
+
+std::string utf16_to_utf8(std::string_view in, bool little_endian) {
+    Converter conv("UTF-8", little_endian ? "UTF-16LE" : "UTF-16BE");
+    if (!conv.ok()) return {};
+    return convert(conv, in, 2, [&](std::string& out, std::size_t) -> std::size_t {
+        out += kReplacement;
+        return 2;
+    });
+}
+
 }  // namespace kavalo::cp932

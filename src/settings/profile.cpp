@@ -1,15 +1,25 @@
 // The profile layer: INI reads and writes on the raw bytes of the file, so that a write keeps
-// every line it does not change byte for byte. Files are CP932; a file that begins with a
-// UTF-8 byte order mark is taken as UTF-8 throughout and stays UTF-8 when written.
+// every line it does not change byte for byte. Files are CP932. A file that begins with a
+// UTF-8 byte order mark, or that is valid UTF-8 with characters beyond ASCII, is taken as UTF-8
+// throughout and stays so; one in UTF-16 (with its mark) is read and written back as UTF-8 with
+// a mark. A value CP932 cannot hold turns a CP932 file into UTF-8 with a mark rather than
+// becoming '?'. Lines may end in CR LF, LF or CR alone.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "settings/cp932.h"
@@ -22,26 +32,91 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 WriteFaultHook g_fault_hook = nullptr;
 
-enum class FileState { Ok, Missing, Unreadable };
+enum class FileState { Ok, Missing, NotRegular, TooLarge, Unreadable };
 
-FileState read_file(const std::string& path, std::string& bytes) {
+// System error text for the player, in the interface's language where it is a common one.
+std::string error_text(int err) {
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+            return "ディスクの空き容量が足りません (" + std::string(std::strerror(err)) + ")";
+        case EACCES:
+        case EPERM:
+            return "書き込みまたは読み込みが許可されていません (" +
+                   std::string(std::strerror(err)) + ")";
+        case EROFS:
+            return "読み取り専用の場所です (" + std::string(std::strerror(err)) + ")";
+        default:
+            return std::strerror(err);
+    }
+}
+
+// Only a regular file of at most kMaxSettingsBytes is read: a FIFO or device would block or
+// never end. Opened without blocking, and checked again once open against a swap in between.
+FileState read_file(const std::string& path, std::string& bytes, std::string* reason = nullptr) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    auto fail = [&](FileState st, const std::string& why) {
+        if (reason) *reason = why;
+        return st;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileState::Missing;
+        return fail(FileState::Unreadable, error_text(errno));
+    }
+    if (!S_ISREG(st.st_mode)) return fail(FileState::NotRegular, "通常のファイルではありません");
+    if (static_cast<std::size_t>(st.st_size) > kMaxSettingsBytes)
+        return fail(FileState::TooLarge, "ファイルが大きすぎます (1 MB 超)");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileState::Missing;
+        return fail(FileState::Unreadable, error_text(errno));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(FileState::NotRegular, "通常のファイルではありません");
+    }
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             bytes.append(buf, static_cast<std::size_t>(n));
+            if (bytes.size() > kMaxSettingsBytes) {
+                ::close(fd);
+                bytes.clear();
+                return fail(FileState::TooLarge, "ファイルが大きすぎます (1 MB 超)");
+            }
         } else if (n == 0) {
             break;
         } else if (errno != EINTR) {
+            const int err = errno;
             ::close(fd);
-            return FileState::Unreadable;
+            return fail(FileState::Unreadable, error_text(err));
         }
     }
     ::close(fd);
     return FileState::Ok;
+}
+
+// The file a write must replace: a symbolic link is followed to its target, so that the link
+// stays and the target gets the new text.
+std::string write_target(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 16; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return target;
+        link.resize(static_cast<std::size_t>(n));
+        if (link.front() != '/') {
+            const std::size_t slash = target.rfind('/');
+            link =
+                (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+        target = link;
+    }
+    return target;
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -85,12 +160,18 @@ void remove_orphaned_temps(const std::string& dir, const std::string& base) {
     ::closedir(d);
 }
 
-// Writes a temporary file beside `path`, flushes it to the disk and renames it over `path`,
-// so that the file is always either the old one or the new one, never a part of either.
-bool replace_file(const std::string& path, std::string_view bytes) {
+// Writes a temporary file beside the file, flushes it to the disk and renames it over the file,
+// so that the file is always either the old one or the new one, never a part of either. A
+// symbolic link is written through to its target.
+bool replace_file(const std::string& link_path, std::string_view bytes, std::string* reason) {
+    const std::string path = write_target(link_path);
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string dir = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto fail = [&](int err) {
+        if (reason) *reason = error_text(err);
+        return false;
+    };
 
     mode_t mode = 0666;  // narrowed by the umask for a new file
     struct stat st {};
@@ -102,15 +183,17 @@ bool replace_file(const std::string& path, std::string_view bytes) {
         temp = dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
                ".tmp";
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return fail(errno);
     }
-    if (fd < 0) return false;
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && g_fault_hook != nullptr) ok = g_fault_hook(temp);
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (fd < 0) return fail(EEXIST);
+    int err = 0;
+    if (!write_all(fd, bytes) || ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && g_fault_hook != nullptr && !g_fault_hook(temp)) err = EIO;
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return fail(err);
     }
     // Make the rename itself durable; some file systems refuse fsync on a folder.
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -135,13 +218,40 @@ std::string_view trim(std::string_view s) {
 // The file body (without byte order mark) and how its text is encoded.
 struct IniText {
     bool utf8 = false;
+    bool bom = false;     // UTF-8 with its byte order mark
+    bool binary = false;  // NUL bytes: not a text file at all
     std::string body;
 
     void assign(std::string bytes) {
-        utf8 = bytes.starts_with(kBom);
-        body = utf8 ? bytes.substr(kBom.size()) : std::move(bytes);
+        utf8 = bom = binary = false;
+        const auto starts = [&](const char* mark) { return bytes.starts_with(mark); };
+        if (bytes.starts_with(kBom)) {
+            utf8 = bom = true;
+            body = bytes.substr(kBom.size());
+        } else if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+            // UTF-16 from an editor: read as text, written back as UTF-8 with its mark.
+            utf8 = bom = true;
+            body = cp932::utf16_to_utf8(std::string_view(bytes).substr(2), bytes[0] == '\xFF');
+        } else {
+            body = std::move(bytes);
+            // Japanese in UTF-8 is practically never valid CP932 text that is also valid UTF-8
+            // (CP932 lead bytes 0x81-0x9F cannot begin a UTF-8 character), so a file that is
+            // valid UTF-8 with characters beyond ASCII is a hand edit saved as UTF-8.
+            bool multibyte = false;
+            utf8 = cp932::is_valid_utf8(body, &multibyte) && multibyte;
+        }
+        // A stray NUL in a hand edit is a broken value; a file that is mostly NULs is no text.
+        binary =
+            !body.empty() &&
+            static_cast<std::size_t>(std::count(body.begin(), body.end(), '\0')) * 8 > body.size();
     }
-    std::string bytes() const { return utf8 ? std::string(kBom) + body : body; }
+    std::string bytes() const { return bom ? std::string(kBom) + body : body; }
+    // Turns a CP932 file into UTF-8 with a byte order mark, for a value CP932 cannot hold.
+    void make_utf8() {
+        if (utf8) return;
+        body = cp932::to_utf8(body);
+        utf8 = bom = true;
+    }
     // Text from memory (UTF-8) in the file's encoding.
     std::string encode(std::string_view utf8_text) const {
         return utf8 ? cp932::clean_utf8(utf8_text) : cp932::from_utf8(utf8_text);
@@ -183,16 +293,25 @@ std::vector<Line> split_lines(const std::string& s) {
     std::vector<Line> lines;
     std::size_t begin = 0;
     while (begin < s.size()) {
-        const std::size_t nl = s.find('\n', begin);
-        if (nl == std::string::npos) {
+        const std::size_t brk = s.find_first_of("\r\n", begin);
+        if (brk == std::string::npos) {
             lines.push_back({begin, s.size(), s.size()});
             break;
         }
-        const std::size_t content_end = nl > begin && s[nl - 1] == '\r' ? nl - 1 : nl;
-        lines.push_back({begin, content_end, nl + 1});
-        begin = nl + 1;
+        std::size_t end = brk + 1;
+        if (s[brk] == '\r' && end < s.size() && s[end] == '\n') ++end;
+        lines.push_back({begin, brk, end});
+        begin = end;
     }
     return lines;
+}
+
+// The line end a file uses (of its first line); a new file gets CR LF.
+std::string line_end_of(const std::string& body) {
+    const std::size_t brk = body.find_first_of("\r\n");
+    if (brk == std::string::npos) return "\r\n";
+    if (body[brk] == '\n') return "\n";
+    return brk + 1 < body.size() && body[brk + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // Where a key stands in the body: the first section of that name, the first key of that name.
@@ -237,6 +356,10 @@ Location locate(const IniText& ini, const std::vector<Line>& lines, std::string_
 
 // Sets one key in the body, as the profile write does.
 void set_value(IniText& ini, const ProfileEntry& e) {
+    if (!ini.utf8 &&
+        !(cp932::encodable(e.value) && cp932::encodable(e.section) && cp932::encodable(e.key))) {
+        ini.make_utf8();
+    }
     std::string value = ini.encode(e.value);
     for (char& c : value) {
         if (c == '\r' || c == '\n') c = ' ';  // a value is one line
@@ -251,11 +374,8 @@ void set_value(IniText& ini, const ProfileEntry& e) {
         ini.body.replace(loc.value_begin, l.content_end - loc.value_begin, value);
         return;
     }
-    // New lines take the line end the file already uses; a new file gets CR LF.
-    const std::size_t first_nl = ini.body.find('\n');
-    const std::string eol =
-        first_nl == std::string::npos || (first_nl > 0 && ini.body[first_nl - 1] == '\r') ? "\r\n"
-                                                                                          : "\n";
+    // New lines take the line end the file already uses.
+    const std::string eol = line_end_of(ini.body);
     const std::string key_line = key + "=" + value + eol;
     if (loc.section_found) {
         const Line& l = lines[loc.last_filled_line];
@@ -263,7 +383,7 @@ void set_value(IniText& ini, const ProfileEntry& e) {
         ini.body.insert(l.end, terminated ? key_line : eol + key_line);
         return;
     }
-    if (!ini.body.empty() && ini.body.back() != '\n') ini.body += eol;
+    if (!ini.body.empty() && ini.body.back() != '\n' && ini.body.back() != '\r') ini.body += eol;
     ini.body += "[" + section + "]" + eol + key_line;
 }
 
@@ -279,7 +399,189 @@ std::size_t cut_cp932(std::string_view v, std::size_t limit) {
     return i;
 }
 
+// Normalised name for the index: ASCII letters folded, double-byte characters kept whole.
+std::string fold_name(const IniText& ini, std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!ini.utf8 && cp932::is_lead(c) && i + 1 < name.size()) {
+            out += name[i];
+            out += name[++i];
+            continue;
+        }
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return out;
+}
+
+// The calling process's hold on the lock file; re-entrant, one thread at a time.
+struct LockState {
+    std::recursive_mutex mutex;
+    int depth = 0;
+    int fd = -1;
+};
+LockState& lock_state() {
+    static LockState state;
+    return state;
+}
+
+// The lock is taken on the settings file's folder: it outlives every rename of the file, needs
+// no lock file of its own, and can be taken in a folder that is read-only.
+std::string lock_folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
+
+ProfileLock::ProfileLock(const std::string& settings_path) {
+    LockState& st = lock_state();
+    st.mutex.lock();
+    if (st.depth++ > 0) return;
+    st.fd = ::open(lock_folder_of(settings_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (st.fd < 0) return;  // no folder: the write itself will fail and say so
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (::flock(st.fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() > deadline) {
+            ::close(st.fd);
+            st.fd = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ProfileLock::~ProfileLock() {
+    LockState& st = lock_state();
+    if (--st.depth == 0 && st.fd >= 0) {
+        ::flock(st.fd, LOCK_UN);
+        ::close(st.fd);
+        st.fd = -1;
+    }
+    st.mutex.unlock();
+}
+
+struct ProfileDocument::Impl {
+    Status status = Status::Missing;
+    std::string reason;
+    std::string raw;
+    IniText ini;
+    std::vector<Line> lines;
+    // folded "section\nkey" -> line of the key (first key of the first section of that name)
+    std::unordered_map<std::string, std::size_t> index;
+
+    void build_index() {
+        std::unordered_map<std::string, bool> seen_sections;
+        bool active = false;
+        std::string section;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string_view text(ini.body.data() + lines[i].begin,
+                                        lines[i].content_end - lines[i].begin);
+            const std::string_view t = trim(text);
+            if (t.starts_with('[')) {
+                std::string_view name = t.substr(1);
+                name = trim(name.substr(0, ini.find(name, ']')));
+                section = fold_name(ini, name);
+                active = seen_sections.emplace(section, true).second;
+                continue;
+            }
+            if (!active) continue;
+            const std::size_t eq = ini.find(text, '=');
+            if (eq == std::string_view::npos) continue;
+            index.emplace(section + '\n' + fold_name(ini, trim(text.substr(0, eq))), i);
+        }
+    }
+    const Line* find(const std::string& section, const std::string& key) const {
+        const auto it = index.find(fold_name(ini, ini.encode(section)) + '\n' +
+                                   fold_name(ini, ini.encode(key)));
+        return it == index.end() ? nullptr : &lines[it->second];
+    }
+};
+
+ProfileDocument::ProfileDocument() : impl_(std::make_unique<Impl>()) {}
+ProfileDocument::~ProfileDocument() = default;
+ProfileDocument::ProfileDocument(ProfileDocument&&) noexcept = default;
+ProfileDocument& ProfileDocument::operator=(ProfileDocument&&) noexcept = default;
+
+ProfileDocument::Status ProfileDocument::read(const std::string& path) {
+    impl_ = std::make_unique<Impl>();
+    Impl& d = *impl_;
+    switch (read_file(path, d.raw, &d.reason)) {
+        case FileState::Missing:
+            return d.status = Status::Missing;
+        case FileState::NotRegular:
+            return d.status = Status::NotRegular;
+        case FileState::TooLarge:
+            return d.status = Status::TooLarge;
+        case FileState::Unreadable:
+            return d.status = Status::Unreadable;
+        case FileState::Ok:
+            break;
+    }
+    d.ini.assign(d.raw);
+    if (d.ini.binary) {
+        d.reason = "テキストファイルではありません";
+        return d.status = Status::Binary;
+    }
+    d.lines = split_lines(d.ini.body);
+    d.build_index();
+    return d.status = Status::Ok;
+}
+
+ProfileDocument::Status ProfileDocument::status() const {
+    return impl_->status;
+}
+const std::string& ProfileDocument::error_reason() const {
+    return impl_->reason;
+}
+bool ProfileDocument::empty() const {
+    return impl_->raw.empty();
+}
+const std::string& ProfileDocument::bytes() const {
+    return impl_->raw;
+}
+
+bool ProfileDocument::has_key(const std::string& section, const std::string& key) const {
+    return impl_->status == Status::Ok && impl_->find(section, key) != nullptr;
+}
+
+int ProfileDocument::get(const std::string& section, const std::string& key, std::string& out,
+                         int buffer_size) const {
+    out.clear();
+    const Impl& d = *impl_;
+    if (d.status != Status::Ok || buffer_size == 1 || buffer_size < 0) return 0;
+    const Line* line = d.find(section, key);
+    if (line == nullptr) return 0;
+    const std::string_view text(d.ini.body.data() + line->begin, line->content_end - line->begin);
+    const std::string_view raw = trim(text.substr(d.ini.find(text, '=') + 1));
+    const std::size_t limit =
+        buffer_size == 0 ? std::string_view::npos : static_cast<std::size_t>(buffer_size - 1);
+
+    if (!d.ini.utf8) {
+        const std::size_t kept = cut_cp932(raw, limit);
+        out = cp932::to_utf8(raw.substr(0, kept));
+        return static_cast<int>(kept);
+    }
+    // UTF-8 file: the buffer still counts CP932 bytes, character by character.
+    const std::string clean = cp932::clean_utf8(raw);
+    if (buffer_size == 0) {
+        out = clean;
+        return static_cast<int>(clean.size());
+    }
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < clean.size();) {
+        const std::size_t n = cp932::utf8_seq_len(clean, i);
+        const std::size_t width = cp932::from_utf8(std::string_view(clean).substr(i, n)).size();
+        if (used + width > limit) break;
+        out.append(clean, i, n);
+        used += width;
+        i += n;
+    }
+    return static_cast<int>(used);
+}
 
 void set_write_fault_hook(WriteFaultHook hook) {
     g_fault_hook = hook;
@@ -289,47 +591,38 @@ int get_profile_string(const std::string& section, const std::string& key, std::
                        int buffer_size, const std::string& path) {
     out.clear();
     if (buffer_size <= 1) return 0;
+    ProfileDocument doc;
+    doc.read(path);
+    return doc.get(section, key, out, buffer_size);
+}
+
+SaveResult save_profile_strings(const std::vector<ProfileEntry>& entries, const std::string& path) {
+    ProfileLock lock(path);
     std::string bytes;
-    if (read_file(path, bytes) != FileState::Ok) return 0;
+    std::string reason;
+    const FileState state = read_file(path, bytes, &reason);
+    // A file that is there but cannot be read must not be replaced by the few keys written now;
+    // one that may not be written is left alone as the Windows profile write leaves it.
+    if (state != FileState::Ok && state != FileState::Missing)
+        return SaveResult::failed(path, reason);
+    if (state == FileState::Ok && ::access(path.c_str(), W_OK) != 0)
+        return SaveResult::failed(path, error_text(errno));
     IniText ini;
     ini.assign(std::move(bytes));
-    const std::vector<Line> lines = split_lines(ini.body);
-    const Location loc = locate(ini, lines, ini.encode(section), ini.encode(key));
-    if (!loc.key_found) return 0;
-    const std::string_view raw = trim(std::string_view(ini.body).substr(
-        loc.value_begin, lines[loc.key_line].content_end - loc.value_begin));
-    const auto limit = static_cast<std::size_t>(buffer_size - 1);
+    if (ini.binary) return SaveResult::failed(path, "テキストファイルではありません");
+    for (const ProfileEntry& e : entries) set_value(ini, e);
+    if (!replace_file(path, ini.bytes(), &reason)) return SaveResult::failed(path, reason);
+    return {};
+}
 
-    if (!ini.utf8) {
-        const std::size_t kept = cut_cp932(raw, limit);
-        out = cp932::to_utf8(raw.substr(0, kept));
-        return static_cast<int>(kept);
-    }
-    // UTF-8 file: the buffer still counts CP932 bytes, character by character.
-    const std::string text = cp932::clean_utf8(raw);
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = cp932::utf8_seq_len(text, i);
-        const std::size_t width = cp932::from_utf8(std::string_view(text).substr(i, n)).size();
-        if (used + width > limit) break;
-        out.append(text, i, n);
-        used += width;
-        i += n;
-    }
-    return static_cast<int>(used);
+SaveResult write_file_atomically(const std::string& path, std::string_view bytes) {
+    std::string reason;
+    if (!replace_file(path, bytes, &reason)) return SaveResult::failed(path, reason);
+    return {};
 }
 
 bool write_profile_strings(const std::vector<ProfileEntry>& entries, const std::string& path) {
-    std::string bytes;
-    const FileState state = read_file(path, bytes);
-    // A file that is there but cannot be read must not be replaced by the few keys written now;
-    // one that may not be written is left alone as the Windows profile write leaves it.
-    if (state == FileState::Unreadable) return false;
-    if (state == FileState::Ok && ::access(path.c_str(), W_OK) != 0) return false;
-    IniText ini;
-    ini.assign(std::move(bytes));
-    for (const ProfileEntry& e : entries) set_value(ini, e);
-    return replace_file(path, ini.bytes());
+    return save_profile_strings(entries, path).ok;
 }
 
 bool write_profile_string(const std::string& section, const std::string& key,

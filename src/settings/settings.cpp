@@ -3,12 +3,16 @@
 
 #include "settings/settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "settings/cp932.h"
 
@@ -27,7 +31,8 @@ constexpr int kBufRank = 10;      // "Name", "Ten"
 constexpr int kBufRankWhen = 20;  // "Date", "Time"
 constexpr int kBufNinzu = 10;
 constexpr int kBufSetName = 10;
-constexpr int kBufPath = 100;  // "Gazo", "Kotoba", "Oto", "Ocx_Flg"
+constexpr int kBufPath = 100;   // "Ocx_Flg"
+constexpr int kWholeValue = 0;  // paths and lines are read whole
 constexpr int kBufSex = 10;
 
 constexpr int kSets = 20;
@@ -131,102 +136,244 @@ void add_default_sounds(std::vector<ProfileEntry>& e, const std::string& dir) {
     }
 }
 
+// The load's view of the file: the document, with the values a repair that could not be
+// written still puts in its place.
+struct Reader {
+    const ProfileDocument& doc;
+    std::vector<ProfileEntry> overrides;
+
+    int read(const std::string& sec, const std::string& key, std::string& out, int buf) const {
+        for (const ProfileEntry& e : overrides) {
+            if (e.section == sec && e.key == key) {
+                out = e.value;
+                return static_cast<int>(out.size());
+            }
+        }
+        return doc.get(sec, key, out, buf);
+    }
+};
+
+std::string now_stamp() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// The keys the load reads, with what a repair writes when one is missing or unreadable, and
+// the line that tells the player. Only what the load would otherwise fall over or misread.
+std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::string& dir,
+                                       std::vector<std::string>& notes) {
+    std::vector<ProfileEntry> fixes;
+    std::string v;
+    auto fix = [&](const std::string& sec, const std::string& key, const std::string& value,
+                   const std::string& why) {
+        fixes.push_back({sec, key, value});
+        notes.push_back("[" + sec + "] " + key + ": " + why + " → " +
+                        (value.empty() ? std::string("空欄") : value));
+    };
+    auto missing = [&](const std::string& sec, const std::string& key) {
+        return !doc.has_key(sec, key);
+    };
+    auto fill_missing = [&](const std::vector<ProfileEntry>& defaults) {
+        for (const ProfileEntry& e : defaults) {
+            if (missing(e.section, e.key)) fix(e.section, e.key, e.value, "ありません");
+        }
+    };
+
+    // High score: lost or unreadable, it is taken from the best ranking row when there is one.
+    std::string score_why;
+    int64_t score = 0;
+    if (missing("HiScore", "Score")) {
+        score_why = "ありません";
+    } else if (doc.get("HiScore", "Score", v, kBufScore) == 0) {
+        score_why = "空欄です";
+    } else if (to_whole(v, INT16_MIN, INT16_MAX, score) != Conv::Ok) {
+        score_why = "読めない値です (" + v + ")";
+    }
+    if (!score_why.empty()) {
+        std::string best = "10000", holder = "???";
+        int32_t ten = 0;
+        if (doc.get("Lank1", "Ten", v, kBufRank) > 0 && to_int32(v, ten) && ten < 10000 &&
+            ten >= INT16_MIN) {
+            best = std::to_string(ten);
+            if (doc.get("Lank1", "Name", v, kBufRank) > 0) holder = v;
+        }
+        fix("HiScore", "Score", best, score_why);
+        if (missing("HiScore", "Player")) fix("HiScore", "Player", holder, "ありません");
+    } else if (missing("HiScore", "Player")) {
+        fix("HiScore", "Player", "???", "ありません");
+    }
+
+    for (int n = 1; n <= kRows; ++n) {
+        const std::string sec = numbered("Lank", n);
+        for (const char* key : {"Name", "Ten", "Date", "Time"}) {
+            if (missing(sec, key)) fix(sec, key, "", "ありません");
+        }
+        int32_t ten = 0;
+        if (doc.get(sec, "Ten", v, kBufRank) > 0 && !to_int32(v, ten))
+            fix(sec, "Ten", "", "読めない値です (" + v + ")");
+    }
+
+    int32_t ninzu = 4;
+    if (missing("Mentu", "Ninzu")) {
+        fix("Mentu", "Ninzu", "4", "ありません");
+    } else if (doc.get("Mentu", "Ninzu", v, kBufNinzu) > 0 &&
+               (!to_int32(v, ninzu) || ninzu > kSets || ninzu < 4)) {
+        fix("Mentu", "Ninzu", "4", "読めない値です (" + v + ")");
+        ninzu = 4;
+    }
+
+    std::vector<ProfileEntry> sets;
+    add_default_sets(sets, dir);
+    for (const ProfileEntry& e : sets) {
+        if (e.section == "Mentu") continue;
+        const int m = std::atoi(e.section.c_str() + 5);
+        if (m > ninzu) continue;  // sets beyond the count are not read
+        if (missing(e.section, e.key)) {
+            fix(e.section, e.key, e.value, "ありません");
+            continue;
+        }
+        int32_t sex = 0;
+        if (e.key == "Sex" && doc.get(e.section, "Sex", v, kBufSex) > 0 &&
+            (!to_int32(v, sex) || std::to_string(sex).front() == '-'))
+            fix(e.section, "Sex", "1", "読めない値です (" + v + ")");
+    }
+
+    std::vector<ProfileEntry> rest;
+    add_default_lines(rest);
+    add_default_sounds(rest, dir);
+    rest.push_back({"Active", "Ocx_Flg", "1"});
+    fill_missing(rest);
+    return fixes;
+}
+
 // The load; `after_defaults` is set when the defaults were just written, so that a file that
 // cannot be created ends in the error instead of writing the defaults again and again.
-LoadResult load(ProgramData& pd, bool after_defaults) {
-    // 1
+LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     pd.ini_path = settings_path(pd.program_dir);
     pd.hi_score = 10000;
     pd.hi_name = "???";
     const std::string& path = pd.ini_path;
-    std::string v;
-    auto read = [&](const std::string& sec, const std::string& key, int buf) {
-        return get_profile_string(sec, key, v, buf, path);
+    auto error = [&](const std::string& why) {
+        report.error_reason = why;
+        return LoadResult::Error;
     };
 
-    // 2-3
-    if (read("HiScore", "Score", kBufScore) == 0) {
-        return after_defaults ? LoadResult::Error : write_default_settings(pd);
+    ProfileLock lock(path);
+    ProfileDocument doc;
+    const ProfileDocument::Status status = doc.read(path);
+    if (status == ProfileDocument::Status::Missing ||
+        (status == ProfileDocument::Status::Ok && doc.empty())) {
+        // The first start (an empty file holds nothing to keep either).
+        if (after_defaults) return error("ファイルを作成できません");
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
+        return write_default_settings(pd, &report);
     }
-    int64_t score = 0;
-    switch (to_whole(v, INT16_MIN, INT16_MAX, score)) {
-        case Conv::Ok:
-            pd.hi_score = static_cast<int16_t>(score);
-            break;
-        case Conv::NotNumeric:
-            break;
-        case Conv::OutOfRange:
-            return LoadResult::Error;
+    if (status != ProfileDocument::Status::Ok) {
+        // Nothing in it can be used; it is kept under another name, never overwritten.
+        if (after_defaults) return error(doc.error_reason());
+        const std::string aside = path + ".unusable-" + now_stamp();
+        if (::rename(path.c_str(), aside.c_str()) != 0)
+            return error(doc.error_reason() + " / " + std::strerror(errno));
+        report.set_aside_path = aside;
+        report.repairs.push_back(doc.error_reason());
+        return write_default_settings(pd, &report);
     }
 
-    // 4
+    Reader in{doc, {}};
+    std::vector<std::string> notes;
+    std::vector<ProfileEntry> fixes = plan_repairs(doc, pd.program_dir, notes);
+    if (!fixes.empty()) {
+        report.repairs.insert(report.repairs.end(), notes.begin(), notes.end());
+        const std::string backup = path + ".bak";
+        if (write_file_atomically(backup, doc.bytes()).ok) {
+            report.backup_path = backup;
+            if (save_profile_strings(fixes, path).ok) {
+                fixes.clear();
+                if (doc.read(path) != ProfileDocument::Status::Ok) return error(doc.error_reason());
+            }
+        }
+        report.repair_not_saved = !fixes.empty();
+        in.overrides = std::move(fixes);
+    }
+    std::string v;
+    auto read = [&](const std::string& sec, const std::string& key, int buf) {
+        return in.read(sec, key, v, buf);
+    };
+
+    // High score: the file counts as missing without one (repaired above).
+    if (read("HiScore", "Score", kBufScore) == 0) return error("[HiScore] Score");
+    int64_t score = 0;
+    if (to_whole(v, INT16_MIN, INT16_MAX, score) == Conv::Ok)
+        pd.hi_score = static_cast<int16_t>(score);
     if (read("HiScore", "Player", kBufPlayer) > 0) pd.hi_name = v;
 
-    // 5
     for (int n = 1; n <= kRows; ++n) {
         const std::string sec = numbered("Lank", n);
         read(sec, "Name", kBufRank);
         pd.lank_name(n) = v;
-        if (read(sec, "Ten", kBufRank) == 0) {
-            pd.lank_ten(n) = 10000;
-        } else if (!to_int32(v, pd.lank_ten(n))) {
-            return LoadResult::Error;
-        }
+        if (read(sec, "Ten", kBufRank) == 0 || !to_int32(v, pd.lank_ten(n))) pd.lank_ten(n) = 10000;
         read(sec, "Date", kBufRankWhen);
         pd.lank_date(n) = v;
         read(sec, "Time", kBufRankWhen);
         pd.lank_time(n) = v;
     }
 
-    // 6: every window counts on four sets at least, so a smaller count is a broken file too.
-    if (read("Mentu", "Ninzu", kBufNinzu) == 0) {
+    // Every window counts on four sets at least (fewer were repaired above).
+    if (read("Mentu", "Ninzu", kBufNinzu) == 0 || !to_int32(v, pd.ninzu) || pd.ninzu > kSets ||
+        pd.ninzu < 4)
         pd.ninzu = 4;
-    } else if (!to_int32(v, pd.ninzu) || pd.ninzu > kSets || pd.ninzu < 4) {
-        return LoadResult::Error;
-    }
 
-    // 7
     for (int m = 1; m <= pd.ninzu; ++m) {
         const std::string sec = numbered("Sanka", m);
         read(sec, "Name", kBufSetName);
         pd.sanka_name(m) = v;
         for (int j = 1; j <= 4; ++j) {
-            read(sec, numbered("Gazo", j), kBufPath);
+            read(sec, numbered("Gazo", j), kWholeValue);
             pd.sanka_gazo(m, j) = v;
         }
-        if (read(sec, "Sex", kBufSex) == 0) {
-            pd.sanka_sex(m) = 1;
-            continue;
-        }
-        int32_t sex = 0;
-        if (!to_int32(v, sex)) return LoadResult::Error;
-        const char first = std::to_string(sex).front();  // "21" gives 2; "-1" gives "-"
-        if (first == '-') return LoadResult::Error;
-        pd.sanka_sex(m) = static_cast<int16_t>(first - '0');
+        int32_t sex = 1;
+        if (read(sec, "Sex", kBufSex) > 0 && !to_int32(v, sex)) sex = 1;
+        const char first = std::to_string(sex).front();  // "21" gives 2
+        pd.sanka_sex(m) = static_cast<int16_t>(first == '-' ? 1 : first - '0');
     }
 
-    // 8
     pd.load_state = 1;
 
-    // 9
     for (int n = 1; n <= 9; ++n) {
-        read("Serifu", numbered("Kotoba", n), kBufPath);
+        read("Serifu", numbered("Kotoba", n), kWholeValue);
         pd.kotoba(n) = v;
     }
     for (int n = 1; n <= 9; ++n) {
-        read("Serifu", numbered("Kotoba2", n), kBufPath);
+        read("Serifu", numbered("Kotoba2", n), kWholeValue);
         pd.kotoba2(n) = v;
     }
     for (int n = 1; n <= 7; ++n) {
-        read("Saundo", numbered("Oto", n), kBufPath);
+        read("Saundo", numbered("Oto", n), kWholeValue);
         pd.oto(n) = v;
     }
 
-    // 10: the toolkit brings its own tabs, so nothing is installed; only the flag is kept.
+    // The toolkit brings its own tabs, so nothing is installed; only the flag is kept.
     if (read("Active", "Ocx_Flg", kBufPath) > 0 && v.front() == '0') {
         write_profile_string("Active", "Ocx_Flg", "1", path);
     }
     return LoadResult::Ok;
+}
+
+std::vector<ProfileEntry> ranking_entries(const ProgramData& pd) {
+    std::vector<ProfileEntry> e;
+    for (int n = 1; n <= kRows; ++n) {
+        const std::string sec = numbered("Lank", n);
+        e.push_back({sec, "Name", pd.lank_name(n)});
+        e.push_back({sec, "Ten", std::to_string(pd.lank_ten(n))});
+        e.push_back({sec, "Date", pd.lank_date(n)});
+        e.push_back({sec, "Time", pd.lank_time(n)});
+    }
+    return e;
 }
 
 }  // namespace
@@ -257,11 +404,14 @@ const std::array<const char*, 9> kDefaultMaleLines = {
     "あーあ、バリシケじゃん。顔を洗って出直してきな！",
 };
 
-LoadResult load_settings(ProgramData& pd) {
-    return load(pd, false);
+LoadResult load_settings(ProgramData& pd, LoadReport* report) {
+    LoadReport local;
+    return load(pd, false, report ? *report : local);
 }
 
-LoadResult write_default_settings(ProgramData& pd) {
+LoadResult write_default_settings(ProgramData& pd, LoadReport* report) {
+    LoadReport local;
+    LoadReport& r = report ? *report : local;
     pd.ini_path = settings_path(pd.program_dir);
     std::vector<ProfileEntry> e;
     add_hi_score(e, "???", 10000);
@@ -270,8 +420,143 @@ LoadResult write_default_settings(ProgramData& pd) {
     add_default_lines(e);
     add_default_sounds(e, pd.program_dir);
     e.push_back({"Active", "Ocx_Flg", "0"});
-    if (!write_profile_strings(e, pd.ini_path)) return LoadResult::Error;
-    return load(pd, true);
+    const SaveResult saved = save_profile_strings(e, pd.ini_path);
+    if (!saved.ok) {
+        r.error_reason = saved.reason;
+        return LoadResult::Error;
+    }
+    return load(pd, true, r);
+}
+
+std::string settings_error_text(const ProgramData& pd, const LoadReport& report) {
+    std::string text = kSettingsErrorText;
+    text += "\r\n\r\n" + pd.ini_path;
+    if (!report.error_reason.empty()) text += "\r\n" + report.error_reason;
+    return text;
+}
+
+const char* const kSettingsRepairTitle = "初期値ファイルの修復";
+
+std::string settings_repair_text(const ProgramData& pd, const LoadReport& report) {
+    std::string text;
+    if (!report.set_aside_path.empty()) {
+        text = "初期値ファイルが使えない状態だったため、別の名前で残して新しく作成しました。\r\n" +
+               pd.ini_path + "\r\n→ " + report.set_aside_path;
+    } else {
+        text = "初期値ファイルに足りない項目や読めない値があったため、修復しました。\r\n" +
+               pd.ini_path;
+        if (!report.backup_path.empty()) text += "\r\n修復前のファイル: " + report.backup_path;
+        if (report.repair_not_saved)
+            text += "\r\n（ファイルに書き込めないため、修復は今回だけ有効です）";
+    }
+    constexpr std::size_t kShown = 12;
+    text += "\r\n";
+    for (std::size_t i = 0; i < report.repairs.size() && i < kShown; ++i)
+        text += "\r\n" + report.repairs[i];
+    if (report.repairs.size() > kShown)
+        text += "\r\nほか " + std::to_string(report.repairs.size() - kShown) + " 項目";
+    return text;
+}
+
+bool read_ranking(ProgramData& pd) {
+    ProfileDocument doc;
+    if (doc.read(pd.ini_path) != ProfileDocument::Status::Ok) return false;
+    read_ranking(pd, doc);
+    return true;
+}
+
+void read_ranking(ProgramData& pd, const ProfileDocument& doc) {
+    std::string v;
+    int64_t score = 0;
+    if (doc.get("HiScore", "Score", v, kBufScore) > 0 &&
+        to_whole(v, INT16_MIN, INT16_MAX, score) == Conv::Ok) {
+        pd.hi_score = static_cast<int16_t>(score);
+        pd.hi_name = doc.get("HiScore", "Player", v, kBufPlayer) > 0 ? v : "???";
+    }
+    for (int n = 1; n <= kRows; ++n) {
+        const std::string sec = numbered("Lank", n);
+        doc.get(sec, "Name", pd.lank_name(n), kBufRank);
+        if (doc.get(sec, "Ten", v, kBufRank) == 0 || !to_int32(v, pd.lank_ten(n)))
+            pd.lank_ten(n) = 10000;
+        doc.get(sec, "Date", pd.lank_date(n), kBufRankWhen);
+        doc.get(sec, "Time", pd.lank_time(n), kBufRankWhen);
+    }
+}
+
+std::vector<ProfileEntry> match_result_entries(const ProgramData& pd, bool high_score_changed) {
+    std::vector<ProfileEntry> e;
+    if (high_score_changed) add_hi_score(e, pd.hi_name, pd.hi_score);
+    for (ProfileEntry& r : ranking_entries(pd)) e.push_back(std::move(r));
+    return e;
+}
+
+SaveResult save_match_result(ProgramData& pd, const std::function<bool(ProgramData&)>& apply) {
+    ProfileLock lock(pd.ini_path);
+    // Another copy of the program may have entered a result since this one read the file; the
+    // result goes into the ranking as it is now, so that neither copy erases the other's row.
+    ProfileDocument doc;
+    const ProfileDocument::Status status = doc.read(pd.ini_path);
+    if (status == ProfileDocument::Status::Ok) read_ranking(pd, doc);
+    const bool high_score_changed = apply(pd);
+    if (status != ProfileDocument::Status::Ok && status != ProfileDocument::Status::Missing)
+        return SaveResult::failed(pd.ini_path, doc.error_reason());
+    return save_profile_strings(match_result_entries(pd, high_score_changed), pd.ini_path);
+}
+
+SaveResult clear_ranking(const ProgramData& pd) {
+    std::vector<ProfileEntry> e;
+    add_hi_score(e, "???", 10000);
+    add_empty_ranking(e);
+    return save_profile_strings(e, pd.ini_path);
+}
+
+SaveResult reset_materials(const ProgramData& pd) {
+    std::vector<ProfileEntry> e;
+    add_default_sets(e, pd.program_dir);
+    add_default_sounds(e, pd.program_dir);
+    return save_profile_strings(e, pd.ini_path);
+}
+
+CharacterSetUpdate CharacterSetUpdate::whole(const ProgramData& pd, int set, bool empty) {
+    CharacterSetUpdate u;
+    u.set = set;
+    u.name = empty ? "" : pd.sanka_name(set);
+    for (int j = 1; j <= 4; ++j)
+        u.pictures[static_cast<std::size_t>(j - 1)] = empty ? "" : pd.sanka_gazo(set, j);
+    u.sex = empty ? "" : std::to_string(pd.sanka_sex(set));
+    return u;
+}
+
+SaveResult save_character_sets(const ProgramData& pd, std::optional<int> count,
+                               const std::vector<CharacterSetUpdate>& sets) {
+    std::vector<ProfileEntry> e;
+    if (count) e.push_back({"Mentu", "Ninzu", std::to_string(*count)});
+    for (const CharacterSetUpdate& u : sets) {
+        const std::string sec = numbered("Sanka", u.set);
+        if (u.name) e.push_back({sec, "Name", *u.name});
+        for (int j = 1; j <= 4; ++j) {
+            const auto& pic = u.pictures[static_cast<std::size_t>(j - 1)];
+            if (pic) e.push_back({sec, numbered("Gazo", j), *pic});
+        }
+        if (u.sex) e.push_back({sec, "Sex", *u.sex});
+    }
+    if (e.empty()) return {};
+    return save_profile_strings(e, pd.ini_path);
+}
+
+SaveResult save_lines(const ProgramData& pd, bool male, const std::array<std::string, 9>& lines) {
+    std::vector<ProfileEntry> e;
+    for (int n = 1; n <= 9; ++n)
+        e.push_back({"Serifu", numbered(male ? "Kotoba2" : "Kotoba", n),
+                     lines[static_cast<std::size_t>(n - 1)]});
+    return save_profile_strings(e, pd.ini_path);
+}
+
+SaveResult save_sounds(const ProgramData& pd, const std::array<std::string, 7>& sounds) {
+    std::vector<ProfileEntry> e;
+    for (int n = 1; n <= 7; ++n)
+        e.push_back({"Saundo", numbered("Oto", n), sounds[static_cast<std::size_t>(n - 1)]});
+    return save_profile_strings(e, pd.ini_path);
 }
 
 bool write_hi_score_file(const ProgramData& pd) {
@@ -281,29 +566,15 @@ bool write_hi_score_file(const ProgramData& pd) {
 }
 
 bool write_ranking_file(const ProgramData& pd) {
-    std::vector<ProfileEntry> e;
-    for (int n = 1; n <= kRows; ++n) {
-        const std::string sec = numbered("Lank", n);
-        e.push_back({sec, "Name", pd.lank_name(n)});
-        e.push_back({sec, "Ten", std::to_string(pd.lank_ten(n))});
-        e.push_back({sec, "Date", pd.lank_date(n)});
-        e.push_back({sec, "Time", pd.lank_time(n)});
-    }
-    return write_profile_strings(e, pd.ini_path);
+    return write_profile_strings(ranking_entries(pd), pd.ini_path);
 }
 
 bool clear_ranking_file(const ProgramData& pd) {
-    std::vector<ProfileEntry> e;
-    add_hi_score(e, "???", 10000);
-    add_empty_ranking(e);
-    return write_profile_strings(e, pd.ini_path);
+    return clear_ranking(pd).ok;
 }
 
 bool reset_materials_file(const ProgramData& pd) {
-    std::vector<ProfileEntry> e;
-    add_default_sets(e, pd.program_dir);
-    add_default_sounds(e, pd.program_dir);
-    return write_profile_strings(e, pd.ini_path);
+    return reset_materials(pd).ok;
 }
 
 std::string program_folder() {

@@ -3,7 +3,11 @@
 // UTF-8 in memory. Every write goes to the file at once and atomically.
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/program_data.h"
@@ -31,10 +35,62 @@ struct ProfileEntry {
 };
 bool write_profile_strings(const std::vector<ProfileEntry>& entries, const std::string& path);
 
+// The file as the load sees it: read once (only a regular file of at most 1 MB), its text
+// encoding recognised, every key indexed.
+class ProfileDocument {
+  public:
+    enum class Status { Ok, Missing, NotRegular, TooLarge, Unreadable, Binary };
+    ProfileDocument();
+    ~ProfileDocument();
+    ProfileDocument(ProfileDocument&&) noexcept;
+    ProfileDocument& operator=(ProfileDocument&&) noexcept;
+
+    Status read(const std::string& path);
+    Status status() const;
+    const std::string& error_reason() const;  // for every status but Ok and Missing
+    bool empty() const;                       // no bytes at all
+    const std::string& bytes() const;         // the file as read
+    // Like get_profile_string; a buffer_size of 0 reads the whole value.
+    int get(const std::string& section, const std::string& key, std::string& out,
+            int buffer_size) const;
+    bool has_key(const std::string& section, const std::string& key) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
 // Test hook: called with the finished temporary file just before it is renamed over the settings
 // file; answering false abandons the write. nullptr removes it.
 using WriteFaultHook = bool (*)(const std::string& temp_path);
 void set_write_fault_hook(WriteFaultHook hook);
+
+// --- locking: every read-modify-write of the settings file runs under an exclusive lock on a
+// file beside it, so that two copies of the program never lose each other's changes. The lock
+// is re-entrant within this process. Waits up to two seconds for another process, then goes on
+// without it (a stuck copy must not freeze this one).
+class ProfileLock {
+  public:
+    explicit ProfileLock(const std::string& settings_path);
+    ~ProfileLock();
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+};
+
+// --- outcome of a save: which file could not be written and why.
+struct SaveResult {
+    bool ok = true;
+    std::string path;
+    std::string reason;  // system error text
+    static SaveResult failed(const std::string& path, const std::string& reason) {
+        return {false, path, reason};
+    }
+};
+// Like write_profile_strings, with the reason of a failure.
+SaveResult save_profile_strings(const std::vector<ProfileEntry>& entries, const std::string& path);
+// Replaces a file by `bytes` atomically (temporary file, fsync, rename; links followed).
+SaveResult write_file_atomically(const std::string& path, std::string_view bytes);
 
 // --- the settings
 enum class LoadResult { Ok, Error };
@@ -42,16 +98,67 @@ enum class LoadResult { Ok, Error };
 extern const char* const kSettingsErrorTitle;  // "初期値ファイルエラー"
 extern const char* const kSettingsErrorText;   // its two lines, CR LF between
 
-// Reads the whole file into pd (ini_path is rebuilt from pd.program_dir). A missing file or
-// an empty "HiScore"/"Score" writes the defaults and reads again.
-LoadResult load_settings(ProgramData& pd);
-LoadResult write_default_settings(ProgramData& pd);
+// What a load found and did besides reading: keys it repaired (with the backup it made first),
+// a file it could not use and set aside, or why it failed.
+struct LoadReport {
+    std::vector<std::string> repairs;  // one line per repaired key, for the player
+    std::string backup_path;           // copy of the file as it was before the repair
+    std::string set_aside_path;        // an unusable file, renamed; a fresh one was written
+    bool repair_not_saved = false;     // the repairs hold in memory only (file not writable)
+    std::string error_reason;          // with LoadResult::Error
+    bool has_news() const { return !repairs.empty() || !set_aside_path.empty(); }
+};
+// Texts for the player: the settings-file error with the file and the reason beneath it, and
+// the notice of a repair or a file set aside.
+std::string settings_error_text(const ProgramData& pd, const LoadReport& report);
+extern const char* const kSettingsRepairTitle;
+std::string settings_repair_text(const ProgramData& pd, const LoadReport& report);
 
-// Writers of other windows, each one atomic write of its keys in the order given.
-bool write_hi_score_file(const ProgramData& pd);  // "HiScore": "Player" = hi_name, "Score"
-bool write_ranking_file(const ProgramData& pd);   // "Lank1"-"Lank10": "Name", "Ten", "Date", "Time"
-bool clear_ranking_file(const ProgramData& pd);   // the ranking clear: "???", "10000", rows empty
-bool reset_materials_file(const ProgramData& pd);  // the materials reset: "Ninzu", sets, sounds
+// Reads the whole file into pd (ini_path is rebuilt from pd.program_dir). Only a missing (or
+// empty) file gets the defaults. A file that exists keeps every line: keys it lacks are added
+// and unreadable values are replaced by their defaults, after a copy of the old file was saved
+// as Kavalo.ini.bak. A file that cannot be used at all (not a regular file, over 1 MB, binary)
+// is renamed aside and a fresh one written. Error only when no usable file can be had.
+LoadResult load_settings(ProgramData& pd, LoadReport* report = nullptr);
+LoadResult write_default_settings(ProgramData& pd, LoadReport* report = nullptr);
+
+// --- the game's saves, each one atomic write under the lock
+
+// The match end: under the lock the high score and ranking are read again from the file
+// (another copy of the program may have added a row since), `apply` enters this match's result
+// into pd (answering whether the high score changed) and the result is written. apply runs
+// exactly once per call, on the ranking as read (or, when the file cannot be read, as in pd).
+SaveResult save_match_result(ProgramData& pd, const std::function<bool(ProgramData&)>& apply);
+// The keys save_match_result writes for pd: "HiScore" (when the high score changed), then
+// "Lank1"-"Lank10". For stores that keep the ranking elsewhere.
+std::vector<ProfileEntry> match_result_entries(const ProgramData& pd, bool high_score_changed);
+// Reads the high score and the ranking rows of the file into pd (false: file not readable).
+bool read_ranking(ProgramData& pd);
+void read_ranking(ProgramData& pd, const ProfileDocument& doc);
+
+SaveResult clear_ranking(const ProgramData& pd);    // "???", "10000", every row empty
+SaveResult reset_materials(const ProgramData& pd);  // "Ninzu", the default sets and sounds
+
+// Keys of one character set to write; a field left empty (nullopt) is not written.
+struct CharacterSetUpdate {
+    int set = 0;
+    std::optional<std::string> name;
+    std::array<std::optional<std::string>, 4> pictures;
+    std::optional<std::string> sex;  // "1", "2", or "" for an emptied set
+    // Every key of set `set` as pd holds it, or all empty.
+    static CharacterSetUpdate whole(const ProgramData& pd, int set, bool empty);
+};
+// "Mentu"/"Ninzu" = count (when given), then the listed sets' keys, in order.
+SaveResult save_character_sets(const ProgramData& pd, std::optional<int> count,
+                               const std::vector<CharacterSetUpdate>& sets);
+SaveResult save_lines(const ProgramData& pd, bool male, const std::array<std::string, 9>& lines);
+SaveResult save_sounds(const ProgramData& pd, const std::array<std::string, 7>& sounds);
+
+// Old names kept for the tests that write a file directly.
+bool write_hi_score_file(const ProgramData& pd);
+bool write_ranking_file(const ProgramData& pd);
+bool clear_ranking_file(const ProgramData& pd);
+bool reset_materials_file(const ProgramData& pd);
 
 // Folder of the running executable (no trailing '/'), and the settings file path under it.
 std::string program_folder();

@@ -60,6 +60,12 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
             box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
             box.setDefaultButton(QMessageBox::Ok);
             break;
+        case Buttons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            box.button(QMessageBox::Retry)->setText(QString::fromUtf8("再試行"));
+            box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+            box.setDefaultButton(QMessageBox::Retry);
+            break;
         case Buttons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
             break;
@@ -73,7 +79,10 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
             return Answer::No;
         case QMessageBox::Cancel:
             return Answer::Cancel;
+        case QMessageBox::Retry:
+            return Answer::Retry;
         default:
+            if (buttons == Buttons::RetryCancel) return Answer::Cancel;
             // Closing an OK/Cancel box by its title bar cancels; every other box answers OK.
             return buttons == Buttons::OkCancel && r != QMessageBox::Ok ? Answer::Cancel
                    : buttons == Buttons::YesNo                          ? Answer::No

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "settings/settings.h"
+#include "table/save_failure.h"
 #include "table/ui_text.h"
 
 namespace kavalo {
@@ -92,28 +93,24 @@ Form3::Form3(const ProgramData& pd, QWidget* parent)
     center_on_screen(this);
 }
 
-bool ranking_clear(QWidget* parent, ProgramData& pd) {
+bool ranking_clear(QWidget* parent, ProgramData& pd, LoadReport* report) {
     QMessageBox ask(QMessageBox::Warning, QStringLiteral("ランキングのクリア"),
                     QStringLiteral("現在のランキング情報をクリアします。よろしいですか？"),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     ask.setObjectName("rankingClearQuestion");
     ask.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
     if (ask.exec() == QMessageBox::Ok) {
-        const std::string& ini = pd.ini_path;
-        write_profile_string("HiScore", "Player", "???", ini);
-        write_profile_string("HiScore", "Score", "10000", ini);
-        for (int n = 1; n <= 10; ++n) {
-            const std::string section = "Lank" + std::to_string(n);
-            for (const char* key : {"Name", "Ten", "Date", "Time"})
-                write_profile_string(section, key, "", ini);
+        // One atomic write: a crash leaves the old ranking or the cleared one, never half of it.
+        if (save_with_retry(parent, QStringLiteral("ランキングのクリア"),
+                            [&] { return clear_ranking(pd); })) {
+            QMessageBox done(QMessageBox::Information, QStringLiteral("クリア完了！"),
+                             QStringLiteral("ランキング情報をクリアしました。"), QMessageBox::Ok,
+                             parent);
+            done.setObjectName("rankingClearDone");
+            done.exec();
         }
-        QMessageBox done(QMessageBox::Information, QStringLiteral("クリア完了！"),
-                         QStringLiteral("ランキング情報をクリアしました。"), QMessageBox::Ok,
-                         parent);
-        done.setObjectName("rankingClearDone");
-        done.exec();
     }
-    return load_settings(pd) != LoadResult::Error;
+    return load_settings(pd, report) != LoadResult::Error;
 }
 
 }  // namespace kavalo

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/program_data.h"
+#include "settings/settings.h"
 
 class QLabel;
 class QPushButton;
@@ -35,6 +36,6 @@ class Form3 : public QDialog {
 // The ranking clear (mnu_clear): asks, on OK empties the high score and the ranking in the
 // settings file and confirms; in both cases reads the settings again into pd. Returns false
 // when that read fails (the caller shows the settings-file error and ends the program).
-bool ranking_clear(QWidget* parent, ProgramData& pd);
+bool ranking_clear(QWidget* parent, ProgramData& pd, LoadReport* report = nullptr);
 
 }  // namespace kavalo

@@ -631,11 +631,18 @@ void TableWindow::on_replay() {
 
 void TableWindow::on_clear() {
     if (gone_) return;
-    if (!ranking_clear(this, pd_)) {
-        QMessageBox::warning(this, QString::fromUtf8(kSettingsErrorTitle),
-                             QString::fromUtf8(kSettingsErrorText).replace("\r\n", "\n"));
+    LoadReport report;
+    if (!ranking_clear(this, pd_, &report)) {
+        QMessageBox::warning(
+            this, QString::fromUtf8(kSettingsErrorTitle),
+            QString::fromStdString(settings_error_text(pd_, report)).replace("\r\n", "\n"));
         request_gone(Pending::Exit);
         return;
+    }
+    if (report.has_news()) {
+        QMessageBox::information(
+            this, QString::fromUtf8(kSettingsRepairTitle),
+            QString::fromStdString(settings_repair_text(pd_, report)).replace("\r\n", "\n"));
     }
     labels_changed();
 }

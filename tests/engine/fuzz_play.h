@@ -532,6 +532,8 @@ class FuzzPlay {
                 return b & 1 ? Answer::No : Answer::Yes;
             case Buttons::OkCancel:
                 return b & 1 ? Answer::Cancel : Answer::Ok;
+            case Buttons::RetryCancel:
+                return b & 1 ? Answer::Cancel : Answer::Retry;
             case Buttons::Ok:
                 break;
         }

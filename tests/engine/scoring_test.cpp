@@ -211,6 +211,35 @@ TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
     EXPECT_EQ(t.writes[5].value, "400");  // Lank2/Ten
 }
 
+// A save that fails is told with the file and the reason; a retry enters the result once, on
+// the ranking as it was before the match, and giving up leaves it shown but unsaved.
+TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
+    for (const bool give_up : {false, true}) {
+        SCOPED_TRACE(give_up ? "give up" : "retry");
+        Table t;
+        set_ranking(t.pd, {500, 800, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+        set_totals(t, {400, 900, 700, 600});
+        int attempts = 0;
+        t.e.set_result_store([&](ProgramData& pd, const std::function<bool(ProgramData&)>& apply) {
+            apply(pd);
+            if (++attempts == 1) return SaveResult::failed("/x/help/Kavalo.ini", "disk full");
+            return SaveResult{};
+        });
+        t.view.answers.push_back(give_up ? Answer::Cancel : Answer::Retry);
+        EngineProbe::SAITEN(t.e);
+        EXPECT_EQ(attempts, give_up ? 1 : 2);
+        ASSERT_EQ(t.view.messages.size(), 1u);
+        EXPECT_NE(t.view.messages[0].find("/x/help/Kavalo.ini"), std::string::npos);
+        EXPECT_NE(t.view.messages[0].find("disk full"), std::string::npos);
+        EXPECT_EQ(t.pd.lank_ten(1), 400);
+        EXPECT_EQ(t.pd.lank_ten(2), 500);
+        EXPECT_EQ(t.pd.lank_ten(3), 800);  // entered once, not twice
+        EXPECT_EQ(t.pd.lank_ten(4), 10000);
+        EXPECT_EQ(t.pd.hi_score, 400);
+        EXPECT_EQ(t.view.rankings_shown, 1);
+    }
+}
+
 TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {
     Table t;
     t.pd.hi_score = 100;

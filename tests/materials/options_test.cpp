@@ -361,6 +361,49 @@ TEST_F(Options, SoundsCancelKeepsTheFlagAndApplyWritesAllSeven) {
     EXPECT_FALSE(w->sounds_dirty());
 }
 
+// A save that fails is told (file and reason, with a retry); nothing is shown as saved, and the
+// edit stays pending.
+TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(frmOptions&, TempProgram&)> edit;
+        const char* question;
+        std::function<bool(const TempProgram&)> memory_unchanged;
+        std::function<bool(frmOptions&)> still_dirty;
+    };
+    const std::vector<Case> cases = {
+        {"female lines", [](frmOptions& w, TempProgram&) { w.Text11(0)->setText("するね！"); },
+         "セリフの更新", [](const TempProgram& tp) { return tp.pd.kotoba(1) != "するね！"; },
+         [](frmOptions& w) { return w.female_lines_dirty(); }},
+        {"sounds",
+         [](frmOptions& w, TempProgram& tp) {
+             w.Text20(0)->setText(QString::fromStdString(tp.path("sound/other.mid")));
+         },
+         "サウンドの更新",
+         [](const TempProgram& tp) { return tp.pd.oto(1) != tp.path("sound/other.mid"); },
+         [](frmOptions& w) { return w.sounds_dirty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        c.edit(*w, t);
+        set_write_fault_hook([](const std::string&) { return false; });
+        {
+            Answers a({Ok, QMessageBox::Cancel});
+            w->cmdOK()->click();
+            EXPECT_EQ(a.titles(), QStringList({c.question, "保存エラー"}));
+            ASSERT_EQ(a.seen.size(), 2u);
+            EXPECT_TRUE(a.seen[1].text.contains(QString::fromStdString(t.ini())));
+        }
+        set_write_fault_hook(nullptr);
+        EXPECT_TRUE(changed().empty());
+        EXPECT_TRUE(c.memory_unchanged(t));
+        EXPECT_TRUE(c.still_dirty(*w));
+        w.reset();
+        menu.reset();
+    }
+}
+
 TEST_F(Options, AFailedCheckStillChecksTheLaterTabsButAppliesNothingMore) {
     open();
     w->Text1(0)->setText("x.jpg");  // add mode, three pictures and the name missing

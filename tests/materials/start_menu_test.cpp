@@ -233,11 +233,26 @@ TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
         m.w.cmd1()->click();
         EXPECT_EQ(m.ended, 1);
     }
-    write_profile_string("Mentu", "Ninzu", "21", t.ini());
+    {
+        // An unreadable value is repaired and told; the menu goes on.
+        write_profile_string("Mentu", "Ninzu", "21", t.ini());
+        t.pd.load_state = 0;
+        Answers a({Ok});
+        Menu m(t.pd);
+        ASSERT_GE(a.titles().size(), 1);
+        EXPECT_EQ(a.titles()[0], "初期値ファイルの修復");
+        EXPECT_TRUE(a.seen[0].text.contains("Ninzu"));
+        EXPECT_EQ(m.ended, 0);
+        EXPECT_EQ(t.pd.ninzu, 4);
+    }
+    // A settings file that cannot be had at all ends the program, naming the file and why.
+    QDir(QString::fromStdString(t.path("help"))).removeRecursively();
+    QFile(QString::fromStdString(t.path("help"))).open(QIODevice::WriteOnly);
     t.pd.load_state = 0;
     Answers a({Ok});
     Menu m(t.pd);
     EXPECT_EQ(a.titles(), QStringList({"初期値ファイルエラー"}));
+    EXPECT_TRUE(a.seen[0].text.contains(QString::fromStdString(t.ini())));
     EXPECT_EQ(m.ended, 1);
 }
 
@@ -310,11 +325,13 @@ TEST_F(MaterialsReset, AFailedWriteEndsTheProgram) {
     Menu m(t.pd);
     const auto before = test::snapshot(t.ini());
     set_write_fault_hook([](const std::string&) { return false; });
-    Answers a({Yes, Ok});
+    Answers a({Yes, QMessageBox::Retry, QMessageBox::Cancel, Ok});
     m.w.cmd4()->click();
     set_write_fault_hook(nullptr);
-    EXPECT_EQ(a.titles(), QStringList({"素材情報初期化", "初期化失敗！"}));
-    EXPECT_EQ(a.seen[1].text, "素材情報の初期化に失敗しました。");
+    EXPECT_EQ(a.titles(),
+              QStringList({"素材情報初期化", "保存エラー", "保存エラー", "初期化失敗！"}));
+    EXPECT_TRUE(a.seen[3].text.startsWith("素材情報の初期化に失敗しました。"));
+    EXPECT_TRUE(a.seen[3].text.contains(QString::fromStdString(t.ini())));
     EXPECT_EQ(m.ended, 1);
     EXPECT_EQ(test::snapshot(t.ini()), before);
 }

@@ -1,5 +1,6 @@
-// Settings files edited by hand with absurd values: the load either reads them with the values
-// the buffers and fallbacks give, or ends in the settings-file error without touching the file.
+// Settings files edited by hand with absurd values: the load reads them with the values the
+// buffers and fallbacks give, repairs what it cannot read (keeping a copy of the file as it was),
+// or sets a file it cannot use at all aside. The ranking rows are never lost.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -59,9 +60,10 @@ std::string edit(std::string s, const std::string& from, const std::string& to) 
 
 // What the load does with the file.
 enum class Outcome {
-    Error,     // the settings-file error, file unchanged
     Kept,      // read, file unchanged, the ranking as written
-    Defaults,  // read as missing: every default written over it
+    Repaired,  // read; only the repaired keys changed, the old file kept as .bak, ranking kept
+    SetAside,  // not usable: renamed aside untouched, a fresh file with the defaults
+    Defaults,  // nothing to keep (empty): every default written
 };
 
 struct HandCase {
@@ -123,47 +125,54 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
     std::string aa_10mb;
     for (int i = 0; i < 5 << 20; ++i) aa_10mb += "\x82\xA0";  // あ
     using S = const std::string&;
+    auto best_row_is_high_score = [](const ProgramData& p) {
+        EXPECT_EQ(p.hi_score, 420);
+        EXPECT_EQ(p.hi_name, "はなこ");
+    };
+    auto four_sets = [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 4); };
     const std::vector<HandCase> cases = {
         // "HiScore"/"Score": 24 bytes are read; numeric beyond 16 bits is the error.
         {"Score of 30 digits", [&](S b) { return edit(b, "Score=420", "Score=" + digits30); },
-         Outcome::Error, nullptr},
-        {"Score 1e99", [](S b) { return edit(b, "Score=420", "Score=1e99"); }, Outcome::Error,
-         nullptr},
-        {"Score -1e99", [](S b) { return edit(b, "Score=420", "Score=-1e99"); }, Outcome::Error,
-         nullptr},
+         Outcome::Repaired, best_row_is_high_score},
+        {"Score 1e99", [](S b) { return edit(b, "Score=420", "Score=1e99"); }, Outcome::Repaired,
+         best_row_is_high_score},
+        {"Score -1e99", [](S b) { return edit(b, "Score=420", "Score=-1e99"); }, Outcome::Repaired,
+         best_row_is_high_score},
         {"Score 1e999 (beyond double)", [](S b) { return edit(b, "Score=420", "Score=1e999"); },
-         Outcome::Error, nullptr},
-        {"Score of 10 MB", [&](S b) { return edit(b, "Score=420", "Score=" + ten_mb); },
-         Outcome::Error, nullptr},
+         Outcome::Repaired, best_row_is_high_score},
+        {"file of 10 MB", [&](S b) { return edit(b, "Score=420", "Score=" + ten_mb); },
+         Outcome::SetAside, nullptr},
         {"Score 1e-99", [](S b) { return edit(b, "Score=420", "Score=1e-99"); }, Outcome::Kept,
          [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 0); }},
         {"Score -32768.5 rounds to even",
          [](S b) { return edit(b, "Score=420", "Score=-32768.5"); }, Outcome::Kept,
          [](const ProgramData& p) { EXPECT_EQ(p.hi_score, -32768); }},
         {"Score with a NUL inside",
-         [](S b) { return edit(b, "Score=420", "Score=1"s + '\0' + "2"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 10000); }},
-        {"Score nan", [](S b) { return edit(b, "Score=420", "Score=nan"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 10000); }},
-        {"Score 0x10", [](S b) { return edit(b, "Score=420", "Score=0x10"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 10000); }},
+         [](S b) { return edit(b, "Score=420", "Score=1"s + '\0' + "2"); }, Outcome::Repaired,
+         best_row_is_high_score},
+        {"Score nan", [](S b) { return edit(b, "Score=420", "Score=nan"); }, Outcome::Repaired,
+         best_row_is_high_score},
+        {"Score 0x10", [](S b) { return edit(b, "Score=420", "Score=0x10"); }, Outcome::Repaired,
+         best_row_is_high_score},
         {"Score full-width digits",
-         [](S b) { return edit(b, "Score=420", "Score=" + sjis("４２０")); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 10000); }},
+         [](S b) { return edit(b, "Score=420", "Score=" + sjis("４２０")); }, Outcome::Repaired,
+         best_row_is_high_score},
 
         // "Lank"n/"Ten": 9 bytes are read, so a longer number is cut, not refused.
         {"Ten of 11 digits is cut to 9", [](S b) { return edit(b, "Ten=1230", "Ten=12345678901"); },
          Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.lank_ten(3), 123456789); }},
-        {"Ten 1e99", [](S b) { return edit(b, "Ten=1230", "Ten=1e99"); }, Outcome::Error, nullptr},
+        {"Ten 1e99", [](S b) { return edit(b, "Ten=1230", "Ten=1e99"); }, Outcome::Repaired,
+         [](const ProgramData& p) { EXPECT_EQ(p.lank_ten(3), 10000); }},
         {"Ten negative", [](S b) { return edit(b, "Ten=1230", "Ten=-5"); }, Outcome::Kept,
          [](const ProgramData& p) { EXPECT_EQ(p.lank_ten(3), -5); }},
 
         // "Mentu"/"Ninzu": 4 to 20.
-        {"Ninzu negative", [](S b) { return edit(b, "Ninzu=5", "Ninzu=-5"); }, Outcome::Error,
-         nullptr},
-        {"Ninzu 0", [](S b) { return edit(b, "Ninzu=5", "Ninzu=0"); }, Outcome::Error, nullptr},
+        {"Ninzu negative", [](S b) { return edit(b, "Ninzu=5", "Ninzu=-5"); }, Outcome::Repaired,
+         four_sets},
+        {"Ninzu 0", [](S b) { return edit(b, "Ninzu=5", "Ninzu=0"); }, Outcome::Repaired,
+         four_sets},
         {"Ninzu huge", [](S b) { return edit(b, "Ninzu=5", "Ninzu=99999999999999"); },
-         Outcome::Error, nullptr},
+         Outcome::Repaired, four_sets},
         {"Ninzu 20.5 rounds to even", [](S b) { return edit(b, "Ninzu=5", "Ninzu=20.5"); },
          Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 20); }},
         {"Ninzu with blanks", [](S b) { return edit(b, "Ninzu=5", "Ninzu = \t6  "); },
@@ -172,7 +181,8 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
         // "Sanka"m/"Sex": the first digit of the number.
         {"Sex 99", [](S b) { return edit(b, "Sex=2", "Sex=99"); }, Outcome::Kept,
          [](const ProgramData& p) { EXPECT_EQ(p.sanka_sex(5), 9); }},
-        {"Sex 1e99", [](S b) { return edit(b, "Sex=2", "Sex=1e99"); }, Outcome::Error, nullptr},
+        {"Sex 1e99", [](S b) { return edit(b, "Sex=2", "Sex=1e99"); }, Outcome::Repaired,
+         [](const ProgramData& p) { EXPECT_EQ(p.sanka_sex(5), 1); }},
 
         // Long values are cut to their buffers.
         {"Player of 64 KB",
@@ -180,10 +190,15 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
          Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.hi_name, std::string(254, '7')); }},
         {"Kotoba1 of 10 MB of double-byte characters",
          [&](S b) { return edit(b, sjis("Kotoba1=しちゃおっと！"), "Kotoba1=" + aa_10mb); },
+         Outcome::SetAside, nullptr},
+        {"Kotoba1 of 2,000 characters is read whole",
+         [&](S b) {
+             return edit(b, sjis("Kotoba1=しちゃおっと！"), "Kotoba1=" + aa_10mb.substr(0, 4000));
+         },
          Outcome::Kept,
          [](const ProgramData& p) {
              std::string want;
-             for (int i = 0; i < 49; ++i) want += "あ";  // 98 of the 99 bytes
+             for (int i = 0; i < 2000; ++i) want += "あ";
              EXPECT_EQ(p.kotoba(1), want);
          }},
         {"Set name cut inside a double-byte character",
@@ -235,56 +250,88 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
          },
          Outcome::Kept, nullptr},
 
-        // A missing high score counts as a missing file: every default is written over it.
+        // A lost high score is repaired from the best row; nothing else is touched.
         {"no [HiScore] section",
          [](S b) { return edit(b, "[HiScore]", "[Memo]\r\nNote=mine\r\n[Old]"); },
-         Outcome::Defaults, nullptr},
+         Outcome::Repaired, best_row_is_high_score},
         {"section name with a blank inside", [](S b) { return edit(b, "[HiScore]", "[Hi Score]"); },
-         Outcome::Defaults, nullptr},
+         Outcome::Repaired, best_row_is_high_score},
+        {"stray bytes before [HiScore]",
+         [](S b) { return edit(b, "[HiScore]", "\xEF\xBF[HiScore]"); }, Outcome::Repaired,
+         best_row_is_high_score},
         {"saved as UTF-16", [](S b) { return "\xFF\xFE" + utf16le(cp932::to_utf8(b)); },
-         Outcome::Defaults, nullptr},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.sanka_name(5), "ごばん"); }},
+        {"saved as UTF-8 without a byte order mark", [](S b) { return cp932::to_utf8(b); },
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.sanka_name(5), "ごばん"); }},
+        {"CR line ends",
+         [](S b) {
+             std::string s;
+             for (char c : b) {
+                 if (c != '\n') s += c;
+             }
+             return s;
+         },
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 420); }},
         {"empty file", [](S) { return std::string(); }, Outcome::Defaults, nullptr},
-        {"only NUL bytes", [](S) { return std::string(4096, '\0'); }, Outcome::Defaults, nullptr},
+        {"only NUL bytes", [](S) { return std::string(4096, '\0'); }, Outcome::SetAside, nullptr},
     };
 
     for (const HandCase& c : cases) {
         SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_ + "/help")) {
+            if (e.path() != ini_) fs::remove(e.path());
+        }
         const std::string file = c.make(base_);
         put(ini_, file);
         ProgramData p;
         p.program_dir = dir_;
-        const LoadResult r = load_settings(p);
+        LoadReport report;
+        ASSERT_EQ(load_settings(p, &report), LoadResult::Ok);
         const std::string after = slurp(ini_);
+        std::size_t files = 1;
         switch (c.outcome) {
-            case Outcome::Error:
-                EXPECT_EQ(r, LoadResult::Error);
-                EXPECT_TRUE(after == file) << "a failed load changed the file";
-                break;
             case Outcome::Kept:
-                ASSERT_EQ(r, LoadResult::Ok);
                 EXPECT_TRUE(after == file) << "the load changed the file";
+                EXPECT_FALSE(report.has_news());
                 expect_ranking_kept(p);
                 break;
+            case Outcome::Repaired:
+                EXPECT_FALSE(report.repairs.empty());
+                EXPECT_TRUE(slurp(ini_ + ".bak") == file) << "no copy of the file as it was";
+                EXPECT_NE(settings_repair_text(p, report).find(ini_ + ".bak"), std::string::npos);
+                expect_ranking_kept(p);
+                files = 2;
+                break;
+            case Outcome::SetAside:
+                ASSERT_FALSE(report.set_aside_path.empty());
+                EXPECT_TRUE(slurp(report.set_aside_path) == file) << "the file was not kept";
+                EXPECT_EQ(after, defaults_);
+                files = 2;
+                break;
             case Outcome::Defaults:
-                ASSERT_EQ(r, LoadResult::Ok);
-                EXPECT_EQ(p.hi_score, 10000);
-                EXPECT_EQ(p.lank_ten(1), 10000);
-                EXPECT_EQ(p.ninzu, 4);
+                EXPECT_EQ(after, defaults_);
                 break;
         }
         if (c.check) c.check(p);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/help"), {}), 1);  // no leftovers
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_ + "/help"), {}),
+                  files);  // no leftovers
+        // A second start finds nothing left to repair.
+        LoadReport again;
+        ProgramData q;
+        q.program_dir = dir_;
+        ASSERT_EQ(load_settings(q, &again), LoadResult::Ok);
+        EXPECT_FALSE(again.has_news()) << (again.repairs.empty() ? "" : again.repairs[0]);
     }
 }
 
-// The defaults written over a file that lacks the high score replace the known keys in place and
-// leave what else the person wrote there.
-TEST_F(SettingsHandEditTest, DefaultsOverAHandEditedFileKeepItsOtherLines) {
-    put(ini_, "; my notes\r\n[Memo]\r\nNote=mine\r\n" + edit(base_, "Score=420", "Score="));
+// A repair changes the broken value in place and leaves every other line the person wrote.
+TEST_F(SettingsHandEditTest, RepairKeepsEveryOtherLine) {
+    const std::string notes = "; my notes\r\n[Memo]\r\nNote=mine\r\n";
+    put(ini_, notes + edit(base_, "Score=420", "Score="));
     ProgramData p;
     p.program_dir = dir_;
     ASSERT_EQ(load_settings(p), LoadResult::Ok);
-    EXPECT_EQ(slurp(ini_), "; my notes\r\n[Memo]\r\nNote=mine\r\n" + defaults_);
+    EXPECT_EQ(slurp(ini_), notes + base_);
 }
 
 }  // namespace

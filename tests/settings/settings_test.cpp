@@ -70,7 +70,7 @@ struct ReadCase {
 TEST_F(SettingsTest, ProfileReadTable) {
     const std::string a120(120, 'a');
     const std::string a98(98, 'a');
-    const std::string long_line(1 << 20, 'x');
+    const std::string long_line(1 << 18, 'x');
     const std::vector<ReadCase> cases = {
         {"case and first duplicate win",
          "[hiscore]\r\nSCORE=1\r\nscore=2\r\n[HISCORE]\r\nScore=3\r\n", "HiScore", "Score", 25, "1",
@@ -218,10 +218,14 @@ TEST_F(SettingsTest, FailedWriteReportsAndLeavesNothing) {
 
 TEST_F(SettingsTest, UncreatableFileEndsInTheError) {
     fs::remove_all(dir_ + "/help");
-    EXPECT_EQ(load_settings(pd_), LoadResult::Error);  // help folder missing
-    EXPECT_FALSE(fs::exists(ini_));
+    EXPECT_EQ(load_settings(pd_), LoadResult::Ok);  // a missing help folder is made
+    EXPECT_TRUE(fs::exists(ini_));
+    fs::remove_all(dir_ + "/help");
     put(dir_ + "/help", "");
-    EXPECT_EQ(load_settings(pd_), LoadResult::Error);  // "help" is a file
+    LoadReport report;
+    EXPECT_EQ(load_settings(pd_, &report), LoadResult::Error);  // "help" is a file
+    EXPECT_FALSE(report.error_reason.empty());
+    EXPECT_NE(settings_error_text(pd_, report).find(ini_), std::string::npos);
 }
 
 TEST_F(SettingsTest, PermissionsAreRespected) {
@@ -331,6 +335,15 @@ struct LoadCase {
 
 TEST_F(SettingsTest, LoadTable) {
     const std::string path120 = "/" + std::string(119, 'p');
+    // The key now holds `value` and the file as it was is kept beside it.
+    auto repaired = [this](const char* section, const char* key, std::string value) {
+        return [this, section, key, value](const ProgramData&) {
+            std::string out;
+            get_profile_string(section, key, out, 100, ini_);
+            EXPECT_EQ(out, value) << section << "/" << key;
+            EXPECT_TRUE(fs::exists(ini_ + ".bak"));
+        };
+    };
     const std::vector<LoadCase> cases = {
         {"Score letters",
          {{"HiScore", "Score", "abc"}},
@@ -352,13 +365,32 @@ TEST_F(SettingsTest, LoadTable) {
          {{"HiScore", "Score", "13.5"}},
          LoadResult::Ok,
          [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 14); }},
-        {"Score 32768", {{"HiScore", "Score", "32768"}}, LoadResult::Error, nullptr},
-        {"Score -32769", {{"HiScore", "Score", "-32769"}}, LoadResult::Error, nullptr},
+        // Unreadable values fall back to their defaults and are repaired in the file.
+        {"Score 32768",
+         {{"HiScore", "Score", "32768"}},
+         LoadResult::Ok,
+         repaired("HiScore", "Score", "10000")},
+        {"Score -32769",
+         {{"HiScore", "Score", "-32769"}},
+         LoadResult::Ok,
+         repaired("HiScore", "Score", "10000")},
         {"Score rounds out of range",
          {{"HiScore", "Score", "32767.5"}},
-         LoadResult::Error,
-         nullptr},
-        {"Score exponent", {{"HiScore", "Score", "1e9"}}, LoadResult::Error, nullptr},
+         LoadResult::Ok,
+         repaired("HiScore", "Score", "10000")},
+        {"Score exponent",
+         {{"HiScore", "Score", "1e9"}},
+         LoadResult::Ok,
+         repaired("HiScore", "Score", "10000")},
+        {"lost Score is taken from the best row",
+         {{"HiScore", "Score", ""}, {"Lank1", "Ten", "420"}, {"Lank1", "Name", "はな"}},
+         LoadResult::Ok,
+         [&](const ProgramData& p) {
+             EXPECT_EQ(p.hi_score, 420);
+             EXPECT_EQ(p.lank_ten(1), 420);
+             EXPECT_EQ(p.hi_name, "???");  // the Player key was there
+             repaired("HiScore", "Score", "420")(p);
+         }},
         {"Player empty",
          {{"HiScore", "Player", ""}},
          LoadResult::Ok,
@@ -371,7 +403,13 @@ TEST_F(SettingsTest, LoadTable) {
              EXPECT_EQ(p.lank_name(2), "たろう");
              EXPECT_EQ(p.lank_ten(3), 10000);
          }},
-        {"Ten letters", {{"Lank4", "Ten", "x"}}, LoadResult::Error, nullptr},
+        {"Ten letters",
+         {{"Lank4", "Ten", "x"}},
+         LoadResult::Ok,
+         [&](const ProgramData& p) {
+             EXPECT_EQ(p.lank_ten(4), 10000);
+             repaired("Lank4", "Ten", "")(p);
+         }},
         {"Ninzu empty reads four sets",
          {{"Mentu", "Ninzu", ""}, {"Sanka5", "Name", "ご"}, {"Sanka6", "Name", "ろく"}},
          LoadResult::Ok,
@@ -392,9 +430,12 @@ TEST_F(SettingsTest, LoadTable) {
          {{"Mentu", "Ninzu", "20"}},
          LoadResult::Ok,
          [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 20); }},
-        {"Ninzu 21", {{"Mentu", "Ninzu", "21"}}, LoadResult::Error, nullptr},
-        {"Ninzu 3", {{"Mentu", "Ninzu", "3"}}, LoadResult::Error, nullptr},
-        {"Ninzu letters", {{"Mentu", "Ninzu", "four"}}, LoadResult::Error, nullptr},
+        {"Ninzu 21", {{"Mentu", "Ninzu", "21"}}, LoadResult::Ok, repaired("Mentu", "Ninzu", "4")},
+        {"Ninzu 3", {{"Mentu", "Ninzu", "3"}}, LoadResult::Ok, repaired("Mentu", "Ninzu", "4")},
+        {"Ninzu letters",
+         {{"Mentu", "Ninzu", "four"}},
+         LoadResult::Ok,
+         repaired("Mentu", "Ninzu", "4")},
         {"Sex empty, 2 and 21",
          {{"Sanka1", "Sex", ""}, {"Sanka2", "Sex", "2"}, {"Sanka3", "Sex", "21"}},
          LoadResult::Ok,
@@ -403,12 +444,19 @@ TEST_F(SettingsTest, LoadTable) {
              EXPECT_EQ(p.sanka_sex(2), 2);
              EXPECT_EQ(p.sanka_sex(3), 2);
          }},
-        {"Sex letters", {{"Sanka4", "Sex", "male"}}, LoadResult::Error, nullptr},
-        {"Sex negative", {{"Sanka4", "Sex", "-1"}}, LoadResult::Error, nullptr},
-        {"Gazo of 120 bytes",
+        {"Sex letters",
+         {{"Sanka4", "Sex", "male"}},
+         LoadResult::Ok,
+         repaired("Sanka4", "Sex", "1")},
+        {"Sex negative", {{"Sanka4", "Sex", "-1"}}, LoadResult::Ok, repaired("Sanka4", "Sex", "1")},
+        {"Gazo of 120 bytes is read whole",
          {{"Sanka1", "Gazo1", path120}},
          LoadResult::Ok,
-         [&](const ProgramData& p) { EXPECT_EQ(p.sanka_gazo(1, 1), path120.substr(0, 99)); }},
+         [&](const ProgramData& p) { EXPECT_EQ(p.sanka_gazo(1, 1), path120); }},
+        {"a line of 150 characters is read whole",
+         {{"Serifu", "Kotoba3", std::string(150 * 3 / 3, 'a') + "あ"}},
+         LoadResult::Ok,
+         [&](const ProgramData& p) { EXPECT_EQ(p.kotoba(3), std::string(150, 'a') + "あ"); }},
         {"Kotoba2 is female line 2, never a male line",
          {{"Serifu", "Kotoba2", "にばん"}, {"Serifu", "Kotoba21", "おとこ"}},
          LoadResult::Ok,
@@ -421,6 +469,7 @@ TEST_F(SettingsTest, LoadTable) {
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(ini_);
+        fs::remove(ini_ + ".bak");
         ProgramData fresh;
         fresh.program_dir = dir_;
         ASSERT_EQ(write_default_settings(fresh), LoadResult::Ok);
@@ -433,9 +482,8 @@ TEST_F(SettingsTest, LoadTable) {
     }
 }
 
-TEST_F(SettingsTest, EmptyScoreRewritesEveryDefault) {
+TEST_F(SettingsTest, EmptyScoreIsRepairedAndEverythingElseKept) {
     ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
-    const std::string fresh = slurp(ini_);
     ASSERT_TRUE(write_profile_strings({{"HiScore", "Score", ""},
                                        {"HiScore", "Player", "はなこ"},
                                        {"Lank1", "Name", "はなこ"},
@@ -444,10 +492,25 @@ TEST_F(SettingsTest, EmptyScoreRewritesEveryDefault) {
                                        {"Sanka5", "Name", "ご"},
                                        {"Serifu", "Kotoba1", "べつ"}},
                                       ini_));
-    EXPECT_EQ(load_settings(pd_), LoadResult::Ok);
-    EXPECT_EQ(slurp(ini_), fresh);
-    EXPECT_EQ(pd_.lank_ten(1), 10000);
-    EXPECT_EQ(pd_.ninzu, 4);
+    const std::string before = slurp(ini_);
+    LoadReport report;
+    EXPECT_EQ(load_settings(pd_, &report), LoadResult::Ok);
+    EXPECT_EQ(slurp(ini_ + ".bak"), before);
+    EXPECT_EQ(report.backup_path, ini_ + ".bak");
+    ASSERT_EQ(report.repairs.size(), 1u);
+    EXPECT_NE(report.repairs[0].find("Score"), std::string::npos);
+    EXPECT_EQ(pd_.hi_score, 300);  // from the best row
+    EXPECT_EQ(pd_.hi_name, "はなこ");
+    EXPECT_EQ(pd_.lank_ten(1), 300);
+    EXPECT_EQ(pd_.lank_name(1), "はなこ");
+    EXPECT_EQ(pd_.ninzu, 5);
+    EXPECT_EQ(pd_.sanka_name(5), "ご");
+    EXPECT_EQ(pd_.kotoba(1), "べつ");
+    // Only the repaired value differs from the file as it was.
+    std::string expected = before;
+    const std::size_t at = expected.find("Score=");
+    expected.insert(at + 6, "300");
+    EXPECT_EQ(slurp(ini_), expected);
 }
 
 TEST_F(SettingsTest, OcxFlagWrittenOnlyWhenItStartsWithZero) {

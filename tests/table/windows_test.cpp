@@ -422,10 +422,46 @@ TEST_F(Ranking, CancelWritesNothingButReadsTheSettingsAgain) {
     EXPECT_EQ(pd_.hi_score, 480);
     EXPECT_EQ(pd_.lank_name(1), "ぬいか");
 
-    // A settings file that no longer reads is reported to the caller.
-    write_profile_string("Lank3", "Ten", "abc", pd_.ini_path);
+    // A settings file that can no longer be had is reported to the caller.
+    const QString help = QString::fromStdString(pd_.program_dir) + "/help";
+    QDir(help).removeRecursively();
+    QFile(help).open(QIODevice::WriteOnly);
     BoxAnswerer again({press(QMessageBox::Cancel, &seen)});
     EXPECT_FALSE(ranking_clear(nullptr, pd_));
+}
+
+// A clear that cannot be written says where and why, offers a retry, and never confirms.
+TEST_F(Ranking, FailedClearIsToldAndRetried) {
+    fill_ranking();
+    const QByteArray before = file_bytes();
+    static int failures = 0;
+    failures = 1;
+    set_write_fault_hook([](const std::string&) { return failures-- <= 0; });
+    std::vector<Box> seen;
+    {
+        BoxAnswerer answer({press(QMessageBox::Ok, &seen), press(QMessageBox::Cancel, &seen)});
+        EXPECT_TRUE(ranking_clear(nullptr, pd_));
+        EXPECT_TRUE(answer.all_answered());
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].title, "保存エラー");
+    EXPECT_TRUE(seen[1].text.contains(QString::fromStdString(pd_.ini_path)));
+    EXPECT_EQ(file_bytes(), before);
+    EXPECT_EQ(pd_.hi_score, 480);  // what the file holds, not a clear that did not happen
+
+    failures = 1;
+    seen.clear();
+    {
+        BoxAnswerer answer({press(QMessageBox::Ok, &seen), press(QMessageBox::Retry, &seen),
+                            press(QMessageBox::Ok, &seen)});
+        EXPECT_TRUE(ranking_clear(nullptr, pd_));
+        EXPECT_TRUE(answer.all_answered());
+    }
+    set_write_fault_hook(nullptr);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].title, "クリア完了！");
+    EXPECT_EQ(pd_.hi_score, 10000);
+    EXPECT_EQ(get("Lank1", "Name"), "");
 }
 
 TEST(HelpWindows, RulesTextHas34LinesThatFitTheLabel) {

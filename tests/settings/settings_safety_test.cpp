@@ -1,0 +1,299 @@
+// The player's data under bad conditions: two copies of the program, a full disk, a read-only
+// folder, files that are no regular files, links, characters CP932 lacks. No ranking row may
+// be lost and no failed save may pass for a good one.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+
+#include "settings/settings.h"
+
+namespace kavalo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Enters (name, total) the way the match end does: the first row whose total is not better.
+std::function<bool(ProgramData&)> enter(const std::string& name, int total) {
+    return [name, total](ProgramData& pd) {
+        const bool high = pd.hi_score >= total;
+        if (high) {
+            pd.hi_score = static_cast<int16_t>(total);
+            pd.hi_name = name;
+        }
+        for (int j = 1; j <= 10; ++j) {
+            if (pd.lank_ten(j) < total) continue;
+            for (int k = 10; k > j; --k) {
+                pd.lank_name(k) = pd.lank_name(k - 1);
+                pd.lank_ten(k) = pd.lank_ten(k - 1);
+            }
+            pd.lank_name(j) = name;
+            pd.lank_ten(j) = total;
+            break;
+        }
+        return high;
+    };
+}
+
+// Runs f on another thread and fails the test instead of hanging when it does not return.
+// A hung call cannot be cancelled, so the whole test program ends with a failure then.
+template <class F>
+void within_seconds(int seconds, F f) {
+    auto done = std::async(std::launch::async, f);
+    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: hung for %d s\n", seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+class SettingsSafetyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kavalo-safety-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        fs::create_directory(dir_ + "/help");
+        ini_ = settings_path(dir_);
+        pd_.program_dir = dir_;
+        ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+    }
+    void TearDown() override {
+        set_write_fault_hook(nullptr);
+        if (mounted_) ::umount2((dir_ + "/help").c_str(), MNT_DETACH);
+        fs::remove_all(dir_);
+    }
+    // A small tmpfs over help/ (only where this process may mount: root in a namespace that
+    // allows it). The settings file is copied in first.
+    bool mount_small_help(const char* options) {
+        const std::string keep = slurp(ini_);
+        if (::mount("tmpfs", (dir_ + "/help").c_str(), "tmpfs", 0, options) != 0) return false;
+        mounted_ = true;
+        put(ini_, keep);
+        return true;
+    }
+    std::vector<std::string> names_in_ranking(const std::string& path) {
+        ProgramData p;
+        p.program_dir = dir_;
+        p.ini_path = path;
+        EXPECT_TRUE(read_ranking(p));
+        std::vector<std::string> names;
+        for (int n = 1; n <= 10; ++n) names.push_back(p.lank_name(n));
+        return names;
+    }
+
+    std::string dir_;
+    std::string ini_;
+    ProgramData pd_;
+    bool mounted_ = false;
+};
+
+TEST_F(SettingsSafetyTest, TwoCopiesNeverEraseEachOthersRows) {
+    ProgramData other;  // a second copy that read the file at the same time
+    other.program_dir = dir_;
+    ASSERT_EQ(load_settings(other), LoadResult::Ok);
+
+    ASSERT_TRUE(save_match_result(pd_, enter("first", 500)).ok);
+    ASSERT_TRUE(save_match_result(other, enter("second", 300)).ok);
+    EXPECT_EQ(other.lank_name(1), "second");
+    EXPECT_EQ(other.lank_name(2), "first");  // merged into the copy's memory too
+    EXPECT_EQ(other.hi_score, 300);
+    const auto names = names_in_ranking(ini_);
+    EXPECT_EQ(names[0], "second");
+    EXPECT_EQ(names[1], "first");
+    EXPECT_EQ(names[2], "");
+}
+
+TEST_F(SettingsSafetyTest, ConcurrentWritersInManyProcessesKeepEveryRow) {
+    // Eight processes read the file, then all enter their result at the same moment while
+    // another keeps writing its lines; all eight rows must be there afterwards.
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 9; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(gate[1]);
+            ProgramData p;
+            p.program_dir = dir_;
+            if (load_settings(p) != LoadResult::Ok) _exit(2);
+            char c;
+            while (::read(gate[0], &c, 1) > 0) {
+            }  // opens when the parent closes its end
+            bool ok = true;
+            if (i == 8) {
+                for (int k = 0; k < 20 && ok; ++k) {
+                    std::array<std::string, 9> lines;
+                    lines.fill("line " + std::to_string(k));
+                    ok = save_lines(p, false, lines).ok;
+                }
+            } else {
+                ok = save_match_result(p, enter("p" + std::to_string(i), 100 + i)).ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::usleep(200 * 1000);  // every child has read the file
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto names = names_in_ranking(ini_);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(names[static_cast<size_t>(i)], "p" + std::to_string(i));
+    ProgramData p;
+    p.program_dir = dir_;
+    ASSERT_EQ(load_settings(p), LoadResult::Ok);
+    EXPECT_EQ(p.kotoba(1), "line 19");
+}
+
+TEST_F(SettingsSafetyTest, FullDiskIsReportedAndLosesNothing) {
+    ASSERT_TRUE(save_match_result(pd_, enter("kept", 400)).ok);
+    if (!mount_small_help("size=32k")) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string before = slurp(ini_);
+    put(dir_ + "/help/filler", std::string(64 << 10, 'x'));  // fills what is left
+
+    ProgramData p = pd_;
+    const SaveResult r = save_match_result(p, enter("lost", 300));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.path, ini_);
+    EXPECT_NE(r.reason.find("空き容量"), std::string::npos) << r.reason;
+    EXPECT_EQ(slurp(ini_), before);
+    std::array<std::string, 9> lines;
+    lines.fill(std::string(2000, 'z'));
+    EXPECT_FALSE(save_lines(pd_, true, lines).ok);
+    EXPECT_FALSE(clear_ranking(pd_).ok);
+    EXPECT_EQ(slurp(ini_), before);
+    EXPECT_EQ(names_in_ranking(ini_)[0], "kept");
+}
+
+TEST_F(SettingsSafetyTest, ReadOnlyFolderIsReported) {
+    if (geteuid() == 0) {
+        if (!mount_small_help("size=256k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+        ASSERT_EQ(
+            ::mount("tmpfs", (dir_ + "/help").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr),
+            0);
+    } else {
+        ASSERT_EQ(::chmod((dir_ + "/help").c_str(), 0555), 0);
+        ASSERT_EQ(::chmod(ini_.c_str(), 0444), 0);
+    }
+    const std::string before = slurp(ini_);
+    for (const SaveResult& r :
+         {save_match_result(pd_, enter("x", 1)), clear_ranking(pd_), reset_materials(pd_),
+          save_sounds(pd_, {}), save_character_sets(pd_, 5, {{}})}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.reason.empty());
+    }
+    EXPECT_EQ(slurp(ini_), before);
+    // The load still works; a repair it cannot write holds for this run and says so.
+    ProgramData p;
+    p.program_dir = dir_;
+    EXPECT_EQ(load_settings(p), LoadResult::Ok);
+    if (geteuid() != 0) ::chmod((dir_ + "/help").c_str(), 0755);
+}
+
+TEST_F(SettingsSafetyTest, OnlyRegularFilesAreOpened) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"file over 1 MB", [](const std::string& p) { put(p, std::string((1 << 20) + 1, 'a')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_ + "/help")) fs::remove_all(e.path());
+        c.make(ini_);
+        // A plain read and a write refuse it without blocking.
+        within_seconds(10, [&] {
+            std::string out;
+            EXPECT_EQ(get_profile_string("HiScore", "Score", out, 25, ini_), 0);
+            EXPECT_FALSE(save_sounds(pd_, {}).ok);
+        });
+        // The load keeps it under another name and starts a fresh file.
+        ProgramData p;
+        p.program_dir = dir_;
+        LoadReport report;
+        within_seconds(10, [&] { ASSERT_EQ(load_settings(p, &report), LoadResult::Ok); });
+        ASSERT_FALSE(report.set_aside_path.empty());
+        EXPECT_TRUE(fs::exists(fs::symlink_status(report.set_aside_path)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ini_)));
+        EXPECT_EQ(p.hi_score, 10000);
+        EXPECT_NE(settings_repair_text(p, report).find(report.set_aside_path), std::string::npos);
+    }
+}
+
+TEST_F(SettingsSafetyTest, SymlinkedFileIsWrittenThrough) {
+    const std::string target = dir_ + "/real.ini";
+    fs::rename(ini_, target);
+    fs::create_symlink(target, ini_);
+    ASSERT_TRUE(save_match_result(pd_, enter("linked", 250)).ok);
+    EXPECT_TRUE(fs::is_symlink(ini_));
+    EXPECT_EQ(names_in_ranking(target)[0], "linked");
+    ProgramData p;
+    p.program_dir = dir_;
+    ASSERT_EQ(load_settings(p), LoadResult::Ok);
+    EXPECT_EQ(p.lank_name(1), "linked");
+    EXPECT_TRUE(fs::is_symlink(ini_));
+}
+
+TEST_F(SettingsSafetyTest, ValuesCp932CannotHoldTurnTheFileIntoUtf8) {
+    const std::string long_path = "/home/José/한국/" + std::string(150, 'p') + "/pic.png";
+    CharacterSetUpdate set = CharacterSetUpdate::whole(pd_, 2, false);
+    set.pictures[0] = long_path;
+    ASSERT_TRUE(save_character_sets(pd_, std::nullopt, {set}).ok);
+    std::array<std::string, 9> lines;
+    for (auto& l : lines) l = std::string(150, 'w') + "한";
+    ASSERT_TRUE(save_lines(pd_, false, lines).ok);
+
+    EXPECT_TRUE(slurp(ini_).starts_with("\xEF\xBB\xBF"));
+    ProgramData p;
+    p.program_dir = dir_;
+    LoadReport report;
+    ASSERT_EQ(load_settings(p, &report), LoadResult::Ok);
+    EXPECT_FALSE(report.has_news());
+    EXPECT_EQ(p.sanka_gazo(2, 1), long_path);
+    EXPECT_EQ(p.kotoba(9), lines[8]);
+    EXPECT_EQ(p.sanka_name(1), "ぽこみ");  // the rest of the file converted, not garbled
+}
+
+TEST_F(SettingsSafetyTest, DefaultsInAFolderWithCharactersCp932Lacks) {
+    const std::string odd = dir_ + "/é한" + std::string(90, 'd');
+    fs::create_directories(odd + "/help");
+    ProgramData p;
+    p.program_dir = odd;
+    ASSERT_EQ(load_settings(p), LoadResult::Ok);
+    EXPECT_EQ(p.sanka_gazo(1, 1), odd + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(p.oto(1), odd + "/sound/Cafe_GM.mid");
+}
+
+}  // namespace
+}  // namespace kavalo
