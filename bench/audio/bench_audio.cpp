@@ -61,7 +61,8 @@ std::uintmax_t quiet_point() {
 
 void BM_JingleFirstSound(benchmark::State& state) {
     kavalo::clsMIDI midi;
-    midi.FileName(kJingle);  // the device and soundfont are ready, as in the game
+    midi.FileName(kJingle);
+    midi.Length();  // the file is read when first needed: the device and soundfont are ready
     if (!kavalo::audio::device_is_open()) {
         state.SkipWithError("no audio device");
         return;
@@ -90,10 +91,13 @@ BENCHMARK(BM_JingleFirstSound)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// Opening and reading a jingle alone (no playing).
+// Opening and reading a jingle alone (no playing); the file is read at its first use.
 void BM_FileName(benchmark::State& state) {
     kavalo::clsMIDI midi;
-    for (auto _ : state) midi.FileName(kJingle);
+    for (auto _ : state) {
+        midi.FileName(kJingle);
+        benchmark::DoNotOptimize(midi.Length());
+    }
 }
 BENCHMARK(BM_FileName)->Unit(benchmark::kMicrosecond);
 
@@ -103,6 +107,7 @@ void BM_DeviceOpen(benchmark::State& state) {
         kavalo::audio::device_close();
         kavalo::clsMIDI midi;
         midi.FileName(kJingle);
+        midi.Length();
     }
 }
 BENCHMARK(BM_DeviceOpen)->Iterations(5)->Unit(benchmark::kMillisecond);

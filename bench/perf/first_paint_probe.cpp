@@ -18,8 +18,8 @@
 #include <cstring>
 
 #ifdef KAVALO_PROBE_START_MENU
-#include "engine/program_data.h"
 #include "materials/start_menu.h"
+#include "model/program_data.h"
 #include "settings/settings.h"
 #include "table/ui_text.h"
 #endif

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "engine/cards.h"
+#include "model/cards.h"
 #include "settings/settings.h"
 #include "table/table_window.h"
 

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "common/regular_file.h"
 
 namespace kavalo::audio {
 namespace {
@@ -19,6 +22,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChunkFrames = 1024;  // about 23 ms: short enough for a jingle to start at once
 constexpr int kWaveChannel = 0;
+// Voices and jingles last seconds; a larger file is no wave sound of the game.
+constexpr std::uint64_t kMaxWaveBytes = std::uint64_t{50} << 20;
 
 struct Device {
     bool tried = false;
@@ -78,10 +83,21 @@ void SDLCALL music_hook(void* arg, Uint8* stream, int len) {
     }
 }
 
-// Only RIFF WAVE files are wave sounds; the mixer would otherwise decode music files too.
+// Only RIFF WAVE files are wave sounds; the mixer would otherwise decode music files too. Only
+// a regular file of at most kMaxWaveBytes is opened: a FIFO would block, a device never end.
 Mix_Chunk* load_wave(const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (rw == nullptr) return nullptr;
+    const int fd = open_regular_file(path.c_str(), kMaxWaveBytes);
+    if (fd < 0) return nullptr;
+    FILE* fp = fdopen(fd, "rb");
+    if (fp == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (rw == nullptr) {
+        std::fclose(fp);
+        return nullptr;
+    }
     char head[12] = {};
     bool wave = SDL_RWread(rw, head, 1, sizeof head) == sizeof head &&
                 std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;

@@ -11,8 +11,33 @@ namespace {
 
 using audio::Sequencer;
 
+// The piece named last, not read yet. It stands for the one open piece: closing that drops it
+// unread, and the first player that needs the piece reads it. Players are used from the
+// program's one interface thread. Never destroyed, for players destroyed at exit.
+struct Unread {
+    bool named = false;
+    std::string path;
+};
+Unread& unread() {
+    static Unread* u = new Unread;
+    return *u;
+}
+
+// Reads and opens the piece named last, once; a file that cannot be read opens nothing.
+void open_unread() {
+    Unread& u = unread();
+    if (!u.named) return;
+    u.named = false;
+    // Read and parse outside the audio lock.
+    auto song = audio::load_smf(u.path);
+    if (!song || !audio::device_open()) return;
+    audio::SequencerLock seq;
+    if (seq) seq->load(std::move(*song));
+}
+
 // Stop and close whatever piece is open, without opening the device for it.
 void stop_and_close() {
+    unread().named = false;
     if (!audio::device_is_open()) return;
     audio::SequencerLock seq;
     if (seq) {
@@ -38,14 +63,12 @@ const std::string& clsMIDI::FileName() const {
 void clsMIDI::FileName(const std::string& path) {
     file_name_ = path;
     stop_and_close();
-    // Read and parse outside the audio lock; a file that cannot be read opens nothing.
-    auto song = audio::load_smf(path);
-    if (!song || !audio::device_open()) return;
-    audio::SequencerLock seq;
-    if (seq) seq->load(std::move(*song));
+    // Only named: a piece set while the music is off is never read, nor the device opened.
+    unread() = {true, path};
 }
 
 void clsMIDI::Play() {
+    open_unread();
     looping_ = false;
     audio::device_open();  // wakes the output when it sleeps
     audio::SequencerLock seq;
@@ -74,6 +97,7 @@ void clsMIDI::ResumeM() {
 }
 
 void clsMIDI::PlayLoop(const std::function<void()>& pump) {
+    open_unread();
     audio::device_open();
     {
         audio::SequencerLock seq;
@@ -94,6 +118,7 @@ void clsMIDI::PlayLoop(const std::function<void()>& pump) {
 }
 
 void clsMIDI::PlayLoop2() {
+    open_unread();
     if (Mode() == "STOPPED") PlayFromStart();
 }
 
@@ -106,23 +131,27 @@ void clsMIDI::PlayFromStart() {
 }
 
 long clsMIDI::Position() {
+    open_unread();
     audio::SequencerLock seq;
     return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->position_ms())
                                                            : 0;
 }
 
 void clsMIDI::Position(long ms) {
+    open_unread();
     audio::SequencerLock seq;
     if (seq) seq->seek(ms);
 }
 
 long clsMIDI::Length() {
+    open_unread();
     audio::SequencerLock seq;
     return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->length_ms())
                                                            : 0;
 }
 
 std::string clsMIDI::Mode() {
+    open_unread();
     audio::SequencerLock seq;
     if (!seq) return "";
     switch (seq->state()) {

@@ -15,8 +15,13 @@ class clsMIDI {
     clsMIDI& operator=(const clsMIDI&) = delete;
 
     const std::string& FileName() const;
-    void FileName(const std::string& path);  // replaces the open piece; does not start playing
-    void Play();                             // from the current position
+    // Replaces the open piece; does not start playing. Neither the file nor the sound device is
+    // touched here: the piece is read when first needed (Play, PlayLoop, PlayLoop2, Position,
+    // Length or Mode of any player), and then behaves as if it had been opened here; closed
+    // unread by whatever would have closed it (another player's FileName, construction or
+    // destruction).
+    void FileName(const std::string& path);
+    void Play();  // from the current position
     void StopM();
     void Pause();
     void ResumeM();

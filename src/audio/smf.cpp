@@ -1,9 +1,11 @@
 #include "audio/smf.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+
+#include "common/regular_file.h"
 
 namespace kavalo::audio {
 namespace {
@@ -76,7 +78,10 @@ bool parse_track(Reader r, int& order, std::vector<RawEvent>& events, std::vecto
             if (type == 0x51 && len == 3) {
                 Reader t(r.pos(), 3);
                 uint32_t us = t.be(3);
-                if (us > 0) tempos.push_back({tick, order++, us});
+                if (us > 0) {
+                    if (events.size() + tempos.size() >= kMaxSmfEvents) return false;
+                    tempos.push_back({tick, order++, us});
+                }
             }
             r.skip(len);
             if (type == 0x2F) break;  // end of track
@@ -92,6 +97,7 @@ bool parse_track(Reader r, int& order, std::vector<RawEvent>& events, std::vecto
             uint8_t d1 = r.byte();
             uint8_t d2 = count == 2 ? r.byte() : 0;
             if ((d1 | d2) & 0x80) return false;
+            if (events.size() + tempos.size() >= kMaxSmfEvents) return false;  // refused
             events.push_back({tick, order++, status, d1, d2});
         } else {
             return false;  // system common / real-time bytes have no place in a file
@@ -182,18 +188,23 @@ std::optional<MidiSong> parse_smf(const uint8_t* data, size_t size) {
 }
 
 std::optional<MidiSong> load_smf(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const int fd = open_regular_file(path.c_str(), kMaxSmfFileBytes);
+    if (fd < 0) return std::nullopt;
+    // Up to one byte past the limit: a file grown since it was checked is refused too.
     std::vector<uint8_t> bytes;
-    try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;  // unreadable: plays nothing
+    size_t got = 0;
+    bool failed = false;
+    while (got <= kMaxSmfFileBytes) {
+        bytes.resize(std::min(got + (size_t{64} << 10), kMaxSmfFileBytes + 1));
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
-    return parse_smf(bytes.data(), bytes.size());
+    ::close(fd);
+    if (failed || got > kMaxSmfFileBytes) return std::nullopt;  // unreadable: plays nothing
+    return parse_smf(bytes.data(), got);
 }
 
 }  // namespace kavalo::audio

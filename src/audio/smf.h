@@ -22,9 +22,16 @@ struct MidiSong {
     int64_t length_us = 0;          // end of the longest track
 };
 
-// nullopt when the data is not a well-formed Standard MIDI File.
+// Limits on a piece: a music file is at most this large, and a piece holds at most this many
+// events (channel events and tempo changes). Real pieces stay far below both.
+constexpr size_t kMaxSmfFileBytes = size_t{4} << 20;
+constexpr size_t kMaxSmfEvents = 1'000'000;
+
+// nullopt when the data is not a well-formed Standard MIDI File or holds more than
+// kMaxSmfEvents events.
 std::optional<MidiSong> parse_smf(const uint8_t* data, size_t size);
-// nullopt when the file cannot be read or is not a Standard MIDI File.
+// nullopt when the path is not a regular file (a FIFO, device or folder is never read), is
+// larger than kMaxSmfFileBytes, cannot be read or is not a Standard MIDI File within the limits.
 std::optional<MidiSong> load_smf(const std::string& path);
 
 }  // namespace kavalo::audio

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/cards.h"
+#include "model/cards.h"
 #include "settings/settings.h"
 
 namespace kavalo {

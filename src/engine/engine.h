@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "engine/observer.h"
-#include "engine/program_data.h"
 #include "engine/random.h"
-#include "engine/state.h"
 #include "engine/view.h"
+#include "model/program_data.h"
+#include "model/state.h"
 #include "settings/settings.h"
 
 namespace kavalo {

@@ -1,8 +1,8 @@
 // Match and game flow: starting a game, the deal, the turn driver and the draw.
 
-#include "engine/cards.h"
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
+#include "model/cards.h"
 
 namespace kavalo {
 

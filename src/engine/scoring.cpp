@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/cards.h"
 #include "engine/engine.h"
+#include "model/cards.h"
 #include "settings/settings.h"
 
 namespace kavalo {

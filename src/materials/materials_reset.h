@@ -2,7 +2,7 @@
 // The materials reset of the start menu: the material sets and the sound files go back to the
 // program's defaults; the ranking, the high score, the lines and "Ocx_Flg" stay.
 
-#include "engine/program_data.h"
+#include "model/program_data.h"
 #include "settings/settings.h"
 
 class QWidget;

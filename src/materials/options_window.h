@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "engine/one_based.h"
-#include "engine/program_data.h"
+#include "model/one_based.h"
+#include "model/program_data.h"
 
 class QComboBox;
 class QGroupBox;

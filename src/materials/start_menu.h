@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/one_based.h"
-#include "engine/program_data.h"
+#include "model/one_based.h"
+#include "model/program_data.h"
 
 class QLabel;
 class QPushButton;

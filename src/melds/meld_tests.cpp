@@ -1,6 +1,6 @@
 #include "melds/meld_tests.h"
 
-#include "engine/cards.h"
+#include "model/cards.h"
 
 namespace kavalo {
 namespace {

@@ -4,7 +4,7 @@
 // seven_slot, tuke_slot). kbn 1 = a discard is offered (the three players after the
 // discarder are examined, nearest first, starting at g.turn); any other kbn = only g.turn.
 
-#include "engine/state.h"
+#include "model/state.h"
 
 namespace kavalo {
 

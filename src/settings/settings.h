@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/program_data.h"
+#include "model/program_data.h"
 
 namespace kavalo {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/cards.h"
+#include "model/cards.h"
 
 namespace kavalo {
 namespace {

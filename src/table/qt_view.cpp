@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "audio/midi.h"
-#include "engine/cards.h"
+#include "model/cards.h"
 #include "table/cutin_screen.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <array>
 
-#include "engine/program_data.h"
+#include "model/program_data.h"
 
 class QLabel;
 class QPushButton;

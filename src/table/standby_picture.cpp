@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/regular_file.h"
+
 namespace kavalo {
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 // beyond is refused before a single pixel is decoded.
 constexpr int kMaxSide = 8192;
 constexpr int kAllocationLimitMb = 128;
-constexpr qint64 kMaxFileBytes = 64 << 20;
+constexpr qint64 kMaxFileBytes = qint64{50} << 20;
 
 // The decoders fill in what a cut-off file lacks (grey rows, a made-up end marker) and report
 // success. Watching their reads tells a cut-off file: a decoder that asks for bytes once all
@@ -46,9 +48,17 @@ class WatchedBytes : public QIODevice {
 };
 
 QImage read_picture(const QString& path, QSize decode_size) {
-    QFile file(path);
-    if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly)) return {};
-    QByteArray bytes = file.read(kMaxFileBytes);
+    // Only a regular file within the limit is opened: a FIFO would block for good, a device
+    // never end. One byte past the limit tells a file that has grown since.
+    const int fd = open_regular_file(QFile::encodeName(path).constData(), kMaxFileBytes);
+    if (fd < 0) return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) return {};
 
     // The content decides the format, not the name. Probing the size may scan the whole
     // file, so the decoding gets a fresh reader.

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "audio/midi.h"
-#include "engine/cards.h"
+#include "model/cards.h"
 #include "settings/settings.h"
 #include "table/card_art.h"
 #include "table/help_windows.h"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/program_data.h"
 #include "engine/random.h"
 #include "engine/view.h"
+#include "model/program_data.h"
 
 class QAction;
 class QEventLoop;

@@ -27,6 +27,8 @@ TEST(IdleOutput, SleepsWhileSilentAndWakesForMusicWhereItStopped) {
     DiskCapture cap;
     clsMIDI midi;
     midi.FileName(sound("DX_Jingle10.mid"));
+    EXPECT_FALSE(audio::device_is_open());  // only named: the device opens for the piece
+    EXPECT_EQ(midi.Mode(), "STOPPED");
     ASSERT_TRUE(audio::device_is_awake());
     release_idle_sound_output();  // open, nothing playing: asleep at once
     EXPECT_FALSE(audio::device_is_awake());

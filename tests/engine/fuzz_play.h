@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/cards.h"
 #include "engine/engine.h"
 #include "engine/simulator.h"
 #include "invariant_checker.h"
 #include "melds/meld_tests.h"
+#include "model/cards.h"
 
 namespace kavalo::fuzz {
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <string>
 
-#include "engine/cards.h"
 #include "engine/engine.h"
 #include "engine/observer.h"
+#include "model/cards.h"
 
 namespace kavalo {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/cards.h"
 #include "engine/engine.h"
 #include "engine/simulator.h"
+#include "model/cards.h"
 
 namespace kavalo {
 

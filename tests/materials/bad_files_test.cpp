@@ -5,6 +5,8 @@
 // works; and the settings file keeps every key as it was.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -15,11 +17,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
+#include "app/program.h"
 #include "audio/device.h"
 #include "materials/options_window.h"
-#include "materials/program.h"
 #include "materials/start_menu.h"
 #include "support.h"
 #include "table/cutin_screen.h"
@@ -70,6 +77,19 @@ QByteArray tiny_midi() {
         "03c4000ff2f00");
 }
 
+// One track: `events` program changes at its start (running status, two bytes each), then its
+// end a quarter later.
+QByteArray midi_with_events(int events) {
+    QByteArray body = QByteArray::fromHex("00c005");
+    body.reserve(2 * events + 8);
+    for (int i = 1; i < events; ++i) body.append(QByteArray::fromHex("0005"));
+    body.append(QByteArray::fromHex("60ff2f00"));
+    QByteArray file = QByteArray::fromHex("4d546864000000060000000100604d54726b");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.append(static_cast<char>((body.size() >> shift) & 0xFF));
+    return file + body;
+}
+
 // One second of a quiet tone, 8-bit mono at 8000 Hz.
 QByteArray tiny_wave() {
     QByteArray data(8000, '\0');
@@ -111,6 +131,75 @@ struct OddFiles {
     }
     QString dir;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Paths that name no file to read: a FIFO (opening it would block for good), a folder, a
+// device behind a symlink, and files beyond the size limits (sparse: nothing written).
+
+// Ends the test program when what it watches has not returned within 10 s: a call stuck in the
+// open of a FIFO cannot be cancelled, and one reading a device without end would fill the
+// memory. (std::async would not do: its future waits for the stuck call when destroyed.)
+class Watchdog {
+  public:
+    explicit Watchdog(std::string what, int seconds = 10) : what_(std::move(what)) {
+        thread_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                std::fprintf(stderr, "\nFAILED: %s did not return within %d s (hangs)\n",
+                             what_.c_str(), seconds);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+  private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+std::string fifo(const OddFiles& odd, const QString& name) {
+    const QString path = odd.dir + "/" + name;
+    EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path.toStdString();
+}
+
+std::string folder(const OddFiles& odd, const QString& name) {
+    const QString path = odd.dir + "/" + name;
+    QDir().mkpath(path);
+    return path.toStdString();
+}
+
+std::string symlink_to(const OddFiles& odd, const QString& name, const std::string& target) {
+    const QString path = odd.dir + "/" + name;
+    EXPECT_TRUE(QFile::link(QString::fromStdString(target), path));
+    return path.toStdString();
+}
+
+// `bytes` followed by zeros up to `size` bytes, without writing them.
+std::string sparse(const OddFiles& odd, const QString& name, const QByteArray& bytes, qint64 size) {
+    const std::string path = odd.put(name, bytes);
+    EXPECT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    return path;
+}
+
+constexpr qint64 kPictureLimit = qint64{50} << 20;
+constexpr qint64 kMusicLimit = qint64{4} << 20;
+constexpr qint64 kWaveLimit = qint64{50} << 20;
+constexpr qint64 kGigabyte = qint64{1} << 30;
 
 // Sets 5-9 with their four pictures all of one kind: not a picture, cut off, huge, empty
 // file, and a good picture in the odd folder (set 9, drawn in green).
@@ -298,6 +387,16 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         {odd.put("途中まで.mid", tiny_midi().left(20)), false},
         {odd.dir.toStdString(), false},
         {t.path("sound/ない.mid"), false},
+        {fifo(odd, "名前付きパイプ.mid"), false},
+        {symlink_to(odd, "パイプへ.mid", odd.dir.toStdString() + "/名前付きパイプ.mid"), false},
+        {folder(odd, "フォルダ.mid"), false},
+        {symlink_to(odd, "ゼロ.mid", "/dev/zero"), false},
+        {sparse(odd, "大きすぎ.mid", tiny_midi(), kMusicLimit + 1), false},
+        {sparse(odd, "巨大.mid", tiny_midi(), kGigabyte), false},
+        {odd.put("百万と一.mid", midi_with_events(1'000'001)), false},
+        {sparse(odd, "ちょうど.mid", tiny_midi(), kMusicLimit), true},
+        {odd.put("百万.mid", midi_with_events(1'000'000)), true},
+        {symlink_to(odd, "曲へ.mid", midi), true},
         {midi, true},
     };
     const struct {
@@ -308,6 +407,14 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         {odd.put("曲なのに.wav", tiny_midi()), false},
         {odd.put("空.wav", ""), false},
         {odd.dir.toStdString(), false},
+        {fifo(odd, "名前付きパイプ.wav"), false},
+        {symlink_to(odd, "パイプへ.wav", odd.dir.toStdString() + "/名前付きパイプ.wav"), false},
+        {folder(odd, "フォルダ.wav"), false},
+        {symlink_to(odd, "ゼロ.wav", "/dev/zero"), false},
+        {sparse(odd, "大きすぎ.wav", tiny_wave(), kWaveLimit + 1), false},
+        {sparse(odd, "巨大.wav", tiny_wave(), kGigabyte), false},
+        {sparse(odd, "ちょうど.wav", tiny_wave(), kWaveLimit), true},
+        {symlink_to(odd, "声へ.wav", wave), true},
         {wave, true},
     };
     auto sequencer_playing = [] {
@@ -325,6 +432,7 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         SCOPED_TRACE(m.path);
         const auto before = read_with("Oto1", m.path);
         ASSERT_EQ(t.pd.oto(1), m.path);
+        Watchdog dog("the table window with the music " + m.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         QAction* bgm = w.findChild<QAction*>("mnu_bgm");
         bgm->trigger();
@@ -339,6 +447,7 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
     for (const auto& v : waves) {
         SCOPED_TRACE(v.path);
         const auto before = read_with("Oto7", v.path);
+        Watchdog dog("the table window with the sound " + v.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         audio::device_stop_wave();
         w.play_wave(t.pd.oto(7), 0);  // the sound of a lost match
@@ -352,6 +461,132 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         qunsetenv("SDL_AUDIODRIVER");
     else
         qputenv("SDL_AUDIODRIVER", old_driver);
+}
+
+// Naming the music reads nothing: the table window opens with the music off at once, however
+// large the file, and without the sound device; the file is read when the music is switched on.
+TEST(BadFiles, TheTableWindowReadsTheMusicOnlyWhenItPlays) {
+    const QByteArray old_driver = qgetenv("SDL_AUDIODRIVER");
+    audio::device_close();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(audio::device_open()) << "no SDL dummy audio driver";
+
+    TempProgram t;
+    OddFiles odd(t);
+    auto sequencer_playing = [] {
+        audio::SequencerLock seq;
+        return seq && seq->state() == audio::Sequencer::State::Playing;
+    };
+    auto open_with = [&](const std::string& bgm) {
+        EXPECT_TRUE(write_profile_string("Saundo", "Oto1", bgm, t.ini()));
+        EXPECT_EQ(load_settings(t.pd), LoadResult::Ok);
+        seat_default_members(t.pd);
+        audio::device_close();
+        return std::make_unique<TableWindow>(t.pd, TableHooks{}, std::make_unique<SeededRandom>(3));
+    };
+
+    // A gigabyte: opened at once; switched on, it plays nothing.
+    {
+        const std::string huge = sparse(odd, "巨大な 曲.mid", tiny_midi(), kGigabyte);
+        Watchdog dog("the table window with a gigabyte of music");
+        QElapsedTimer timer;
+        timer.start();
+        auto w = open_with(huge);
+        EXPECT_LT(timer.elapsed(), 5000);
+        EXPECT_FALSE(audio::device_is_open());
+        QAction* bgm = w->findChild<QAction*>("mnu_bgm");
+        bgm->trigger();
+        EXPECT_TRUE(w->engine().state().bgm_on);
+        EXPECT_FALSE(sequencer_playing());
+        for (int i = 0; i < 3; ++i) w->engine().timer_tick();
+        EXPECT_FALSE(sequencer_playing());
+        bgm->trigger();
+    }
+
+    // Removed after the window opened (music off): it was not read then, so nothing plays.
+    {
+        const std::string gone = odd.put("消える 曲.mid", tiny_midi());
+        auto w = open_with(gone);
+        EXPECT_FALSE(audio::device_is_open());
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
+        w->findChild<QAction*>("mnu_bgm")->trigger();
+        EXPECT_FALSE(sequencer_playing());
+    }
+
+    // A good piece is read when switched on, and plays.
+    {
+        auto w = open_with(odd.put("良い 曲.mid", tiny_midi()));
+        EXPECT_FALSE(audio::device_is_open());
+        w->findChild<QAction*>("mnu_bgm")->trigger();
+        EXPECT_TRUE(sequencer_playing());
+        w->findChild<QAction*>("mnu_bgm")->trigger();
+    }
+
+    audio::device_close();
+    if (old_driver.isEmpty())
+        qunsetenv("SDL_AUDIODRIVER");
+    else
+        qputenv("SDL_AUDIODRIVER", old_driver);
+}
+
+// A picture path that names no picture file to read gives the stand-by picture at once, in the
+// loader and in the start menu that reads it from the settings file.
+TEST(BadFiles, PicturesThatAreNoFileToReadGiveTheStandbyAtOnce) {
+    TempProgram t;
+    OddFiles odd(t);
+    const QByteArray good = jpeg({200, 260}, QColor(0, 160, 0));
+    const std::string good_path = odd.put("良い 絵.jpg", good);
+    const struct {
+        const char* label;
+        std::string path;
+        bool shown;
+    } cases[] = {
+        {"Fifo", fifo(odd, "名前付きパイプ.jpg"), false},
+        {"SymlinkToFifo",
+         symlink_to(odd, "パイプへ.jpg", odd.dir.toStdString() + "/名前付きパイプ.jpg"), false},
+        {"Folder", folder(odd, "フォルダ.jpg"), false},
+        {"SymlinkToDevZero", symlink_to(odd, "ゼロ.jpg", "/dev/zero"), false},
+        {"DevZero", "/dev/zero", false},
+        {"OverTheSizeLimit", sparse(odd, "大きすぎ.jpg", good, kPictureLimit + 1), false},
+        {"Gigabyte", sparse(odd, "巨大.jpg", good, kGigabyte), false},
+        {"AtTheSizeLimit", sparse(odd, "ちょうど.jpg", good, kPictureLimit), true},
+        {"SymlinkToAPicture", symlink_to(odd, "絵へ.jpg", good_path), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Watchdog dog(std::string("the picture case ") + c.label);
+        bool ok = !c.shown;
+        const QPixmap pm = load_picture_or_standby(QString::fromStdString(c.path), {300, 400}, &ok);
+        EXPECT_EQ(ok, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(pm.size(), QSize(200, 260));
+        } else {
+            EXPECT_TRUE(is_standby(pm, {300, 400}));
+        }
+    }
+
+    // Sets 5 on, one a case, with all four pictures of it, read from the settings file.
+    const int n = 4 + static_cast<int>(std::size(cases));
+    std::vector<ProfileEntry> e{{"Mentu", "Ninzu", std::to_string(n)}};
+    for (int m = 5; m <= n; ++m) {
+        const std::string sec = "Sanka" + std::to_string(m);
+        e.push_back({sec, "Name", cases[m - 5].label});
+        for (int j = 1; j <= 4; ++j)
+            e.push_back({sec, "Gazo" + std::to_string(j), cases[m - 5].path});
+        e.push_back({sec, "Sex", "1"});
+    }
+    ASSERT_TRUE(write_profile_strings(e, t.ini()));
+    ASSERT_EQ(load_settings(t.pd), LoadResult::Ok);
+    ASSERT_EQ(t.pd.ninzu, n);
+    t.pd.load_state = 2;
+    Watchdog dog("the start menu");
+    frmspl5 menu(t.pd, [] {});
+    ASSERT_EQ(menu.picture_count(), n);
+    for (int k = 4; k < n; ++k) {
+        SCOPED_TRACE(cases[k - 4].label);
+        EXPECT_EQ(menu.imag(k)->source(), cases[k - 4].path);
+        EXPECT_EQ(menu.imag(k)->standby(), !cases[k - 4].shown);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/program_data.h"
+#include "model/program_data.h"
 #include "settings/settings.h"
 
 namespace kavalo::test {

@@ -41,11 +41,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/cards.h"
+#include "app/program.h"
 #include "invariant_checker.h"
 #include "materials/options_window.h"
-#include "materials/program.h"
 #include "materials/start_menu.h"
+#include "model/cards.h"
 #include "settings/settings.h"
 #include "table/cutin_screen.h"
 #include "table/help_windows.h"

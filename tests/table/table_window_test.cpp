@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cards.h"
+#include "model/cards.h"
 #include "settings/settings.h"
 #include "table/cutin_screen.h"
 #include "table/ranking_window.h"

@@ -1,4 +1,4 @@
-#include "materials/program.h"
+#include "app/program.h"
 
 #include "materials/start_menu.h"
 #include "table/table_window.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Card conversions shared by every meld test. A card cd_no 1-52 is (suit - 1) * 13 + rank.
 
-#include "engine/state.h"
+#include "model/state.h"
 
 namespace kavalo {
 

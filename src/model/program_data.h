@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/one_based.h"
+#include "model/one_based.h"
 
 namespace kavalo {
 

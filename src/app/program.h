@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/program_data.h"
 #include "engine/random.h"
+#include "model/program_data.h"
 
 namespace kavalo {
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "engine/program_data.h"
-#include "materials/program.h"
+#include "app/program.h"
+#include "model/program_data.h"
 #include "settings/settings.h"
 #include "table/ui_text.h"
 

@@ -1,8 +1,8 @@
 // The person's card selection and the seven command buttons.
 
-#include "engine/cards.h"
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
+#include "model/cards.h"
 
 namespace kavalo {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/cards.h"
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
+#include "model/cards.h"
 
 namespace kavalo {
 

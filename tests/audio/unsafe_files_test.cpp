@@ -1,0 +1,323 @@
+// Paths that name no sound file to read: a FIFO (opening it would block for good), a folder, a
+// device behind a symlink, files beyond the size limits and a piece with too many events. Each
+// is silence at once, exactly like a missing file; and naming a piece reads nothing.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/device.h"
+#include "audio/midi.h"
+#include "audio/smf.h"
+#include "capture.h"
+
+namespace kavalo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DiskCapture;
+using test::sound;
+
+// Ends the test program when what it watches has not returned within 10 s: a call stuck in the
+// open of a FIFO cannot be cancelled, and one reading a device without end would fill the
+// memory. (std::async would not do: its future waits for the stuck call when destroyed.)
+class Watchdog {
+  public:
+    explicit Watchdog(std::string what, int seconds = 10) : what_(std::move(what)) {
+        thread_ = std::thread([this, seconds] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                std::fprintf(stderr, "\nFAILED: %s did not return within %d s (hangs)\n",
+                             what_.c_str(), seconds);
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+  private:
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// `bytes` followed by zeros up to `size` bytes, without writing them (a sparse file).
+void write_padded(const fs::path& path, const std::string& bytes, uint64_t size) {
+    write_file(path, bytes);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0) << path;
+}
+
+// One track: `events` program changes at the start (running status, two bytes each), then the
+// end of the track half a second (one quarter) later.
+std::string midi_with_events(size_t events) {
+    std::string body("\x00\xC0\x05", 3);
+    for (size_t i = 1; i < events; ++i) body.append("\x00\x05", 2);
+    body.append("\x60\xFF\x2F\x00", 4);
+    std::string file("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60MTrk", 18);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        file.push_back(static_cast<char>((body.size() >> shift) & 0xFF));
+    return file + body;
+}
+
+// The FIFO, folder and device cases, made in `dir` under the names given.
+void make_unsafe(const fs::path& dir, const std::string& ext) {
+    ASSERT_EQ(mkfifo((dir / ("fifo" + ext)).c_str(), 0600), 0);
+    fs::create_directory(dir / ("folder" + ext));
+    fs::create_symlink("/dev/zero", dir / ("zero" + ext));
+    fs::create_symlink(dir / ("fifo" + ext), dir / ("to_fifo" + ext));
+}
+
+struct Case {
+    std::string label;
+    std::string path;
+    bool plays;
+};
+
+// A good piece, the same behind a symlink and padded to exactly the limit play; everything else
+// is refused.
+std::vector<Case> midi_cases(const fs::path& dir) {
+    make_unsafe(dir, ".mid");
+    const std::string good = read_all(sound("b01_クリア.mid"));
+    write_padded(dir / "at_limit.mid", good, audio::kMaxSmfFileBytes);
+    write_padded(dir / "over_limit.mid", good, audio::kMaxSmfFileBytes + 1);
+    write_padded(dir / "gigabyte.mid", good, uint64_t{1} << 30);
+    write_file(dir / "million.mid", midi_with_events(audio::kMaxSmfEvents));
+    write_file(dir / "million_and_one.mid", midi_with_events(audio::kMaxSmfEvents + 1));
+    fs::create_symlink(sound("b01_クリア.mid"), dir / "link.mid");
+    return {
+        {"Fifo", (dir / "fifo.mid").string(), false},
+        {"SymlinkToFifo", (dir / "to_fifo.mid").string(), false},
+        {"Folder", (dir / "folder.mid").string(), false},
+        {"SymlinkToDevZero", (dir / "zero.mid").string(), false},
+        {"DevZero", "/dev/zero", false},
+        {"DevNull", "/dev/null", false},
+        {"OverTheSizeLimit", (dir / "over_limit.mid").string(), false},
+        {"Gigabyte", (dir / "gigabyte.mid").string(), false},
+        {"MoreThanAMillionEvents", (dir / "million_and_one.mid").string(), false},
+        {"Missing", (dir / "missing.mid").string(), false},
+        {"AtTheSizeLimit", (dir / "at_limit.mid").string(), true},
+        {"AMillionEvents", (dir / "million.mid").string(), true},
+        {"SymlinkToAPiece", (dir / "link.mid").string(), true},
+    };
+}
+
+TEST(UnsafeFiles, MusicThatIsNoFileToReadIsSilentAtOnce) {
+    DiskCapture cap;
+    const std::vector<Case> cases = midi_cases(cap.dir());
+    clsMIDI midi;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Watchdog dog("music case " + c.label);
+        EXPECT_EQ(audio::load_smf(c.path).has_value(), c.plays);
+        midi.FileName(sound("b01_クリア.mid"));
+        midi.Play();
+        midi.FileName(c.path);
+        EXPECT_EQ(midi.Mode(), c.plays ? "STOPPED" : "");
+        if (c.plays) {
+            EXPECT_GT(midi.Length(), 0);
+            midi.Play();
+            EXPECT_EQ(midi.Mode(), "PLAYING");
+            midi.StopM();
+            continue;
+        }
+        EXPECT_EQ(midi.Length(), 0);
+        midi.Play();
+        midi.PlayLoop2();
+        EXPECT_EQ(midi.Position(), 0);
+        EXPECT_EQ(midi.Mode(), "");
+        midi.PlayLoop([&] { midi.StopM(); });  // returns: nothing to wait for
+    }
+}
+
+// The event limit is the parser's own, whatever the data comes from.
+TEST(UnsafeFiles, ThePieceIsRefusedPastAMillionEvents) {
+    for (size_t n : {audio::kMaxSmfEvents, audio::kMaxSmfEvents + 1}) {
+        const std::string bytes = midi_with_events(n);
+        auto song = audio::parse_smf(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        ASSERT_EQ(song.has_value(), n <= audio::kMaxSmfEvents) << n;
+        if (song) {
+            EXPECT_EQ(song->events.size(), n);
+            EXPECT_EQ(song->length_us, 500000);
+        }
+    }
+}
+
+// One second of a quiet tone, 8-bit mono at 8000 Hz.
+std::string tiny_wave() {
+    std::string data(8000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(128 + ((i / 8) % 2 ? 20 : -20));
+    std::string h = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](uint16_t v) {
+        h.push_back(static_cast<char>(v & 0xFF));
+        h.push_back(static_cast<char>(v >> 8));
+    };
+    u32(36 + static_cast<uint32_t>(data.size()));
+    h += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    h += "data";
+    u32(static_cast<uint32_t>(data.size()));
+    return h + data;
+}
+
+TEST(UnsafeFiles, VoicesThatAreNoFileToReadAreSilentAtOnce) {
+    DiskCapture cap;
+    const fs::path dir = cap.dir();
+    make_unsafe(dir, ".wav");
+    constexpr uint64_t kLimit = uint64_t{50} << 20;
+    write_padded(dir / "at_limit.wav", tiny_wave(), kLimit);
+    write_padded(dir / "over_limit.wav", tiny_wave(), kLimit + 1);
+    write_padded(dir / "gigabyte.wav", tiny_wave(), uint64_t{1} << 30);
+    fs::create_symlink(sound("yatta.wav"), dir / "link.wav");
+    const std::vector<Case> cases = {
+        {"Fifo", (dir / "fifo.wav").string(), false},
+        {"SymlinkToFifo", (dir / "to_fifo.wav").string(), false},
+        {"Folder", (dir / "folder.wav").string(), false},
+        {"SymlinkToDevZero", (dir / "zero.wav").string(), false},
+        {"DevZero", "/dev/zero", false},
+        {"OverTheSizeLimit", (dir / "over_limit.wav").string(), false},
+        {"Gigabyte", (dir / "gigabyte.wav").string(), false},
+        {"Missing", (dir / "missing.wav").string(), false},
+        {"AtTheSizeLimit", (dir / "at_limit.wav").string(), true},
+        {"SymlinkToAVoice", (dir / "link.wav").string(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Watchdog dog("voice case " + c.label);
+        for (int mode : {0, 1, 2}) {
+            audio::device_stop_wave();
+            EXPECT_EQ(play_wave(c.path, mode), c.plays ? 1 : 0) << mode;
+            if (mode != 2) {
+                EXPECT_EQ(audio::device_wave_playing(), c.plays) << mode;
+            }
+        }
+        audio::device_stop_wave();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Naming a piece reads nothing: the file is read when the piece is first needed.
+
+TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
+    DiskCapture cap;
+    const fs::path dir = cap.dir();
+    ASSERT_EQ(mkfifo((dir / "fifo.mid").c_str(), 0600), 0);
+    write_padded(dir / "gigabyte.mid", read_all(sound("b01_クリア.mid")), uint64_t{1} << 30);
+    fs::copy_file(sound("b01_クリア.mid"), dir / "gone.mid");
+    fs::copy_file(sound("DX_Jingle10.mid"), dir / "changed.mid");
+
+    long clear_length = 0;
+    {
+        clsMIDI probe;
+        probe.FileName(sound("b01_クリア.mid"));
+        clear_length = probe.Length();
+    }
+    ASSERT_GT(clear_length, 1000);
+
+    clsMIDI midi;
+    for (const char* name : {"fifo.mid", "gigabyte.mid"}) {
+        SCOPED_TRACE(name);
+        audio::device_close();
+        const std::string path = (dir / name).string();
+        {
+            Watchdog dog(std::string("FileName of ") + name);
+            const auto start = std::chrono::steady_clock::now();
+            midi.FileName(path);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        }
+        EXPECT_EQ(midi.FileName(), path);
+        EXPECT_FALSE(audio::device_is_open());
+        Watchdog dog(std::string("Mode and Length of ") + name);
+        EXPECT_EQ(midi.Mode(), "");  // like a missing file
+        EXPECT_EQ(midi.Length(), 0);
+        midi.Play();
+        EXPECT_EQ(midi.Mode(), "");
+    }
+
+    // Named, then removed before it is needed: nothing was read while naming it.
+    audio::device_close();
+    midi.FileName((dir / "gone.mid").string());
+    EXPECT_FALSE(audio::device_is_open());
+    fs::remove(dir / "gone.mid");
+    EXPECT_EQ(midi.Mode(), "");
+    EXPECT_EQ(midi.Length(), 0);
+
+    // Named, then rewritten: the piece is the file as it is when first needed.
+    midi.FileName((dir / "changed.mid").string());
+    fs::copy_file(sound("b01_クリア.mid"), dir / "changed.mid",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(midi.Length(), clear_length);
+    EXPECT_EQ(midi.Mode(), "STOPPED");
+    EXPECT_TRUE(audio::device_is_open());
+
+    // Stop and pause need no piece: they read nothing either.
+    audio::device_close();
+    midi.FileName(sound("DX_Jingle10.mid"));
+    midi.StopM();
+    midi.Pause();
+    EXPECT_FALSE(audio::device_is_open());
+    EXPECT_EQ(midi.Mode(), "STOPPED");
+}
+
+// One piece is open at a time, read or not: the unread piece is closed by whatever would have
+// closed it had it been read, and any player reads it when it is needed.
+TEST(LazyMusic, AnUnreadPieceIsTheOneOpenPiece) {
+    DiskCapture cap;
+    clsMIDI midi;
+    midi.FileName(sound("b01_クリア.mid"));
+    { clsMIDI other; }  // a new player closes it (and so does its end)
+    EXPECT_EQ(midi.Mode(), "");
+    EXPECT_EQ(midi.Length(), 0);
+
+    midi.FileName(sound("b01_クリア.mid"));
+    clsMIDI other;
+    other.FileName(sound("DX_Jingle10.mid"));  // replaces it
+    EXPECT_GT(midi.Length(), 4000);            // the one open piece: the jingle
+    EXPECT_EQ(other.Length(), midi.Length());
+    EXPECT_EQ(midi.Mode(), "STOPPED");
+}
+
+}  // namespace
+}  // namespace kavalo
