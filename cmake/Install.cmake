@@ -18,25 +18,16 @@ endif()
 install(TARGETS kavalo RUNTIME DESTINATION ${KAVALO_INSTALL_DIR})
 install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/help)
 
-set(KAVALO_DEFAULT_PICTURES)
-foreach(set_no 1 2 3 4)
-  foreach(pic 1 2 3 4)
-    list(APPEND KAVALO_DEFAULT_PICTURES ${KAVALO_PROGRAM_DIR}/gazou/shojo${set_no}_0${pic}.jpg)
-  endforeach()
-endforeach()
+include(${CMAKE_SOURCE_DIR}/cmake/DefaultFiles.cmake)
+list(TRANSFORM KAVALO_DEFAULT_PICTURE_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/gazou/
+     OUTPUT_VARIABLE KAVALO_DEFAULT_PICTURES)
 install(FILES ${KAVALO_DEFAULT_PICTURES} DESTINATION ${KAVALO_INSTALL_DIR}/gazou OPTIONAL)
 # gazou/ is made even when the pictures are missing, so the settings' paths lead somewhere.
 install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/gazou)
 
-install(FILES
-  ${KAVALO_PROGRAM_DIR}/sound/Cafe_GM.mid
-  ${KAVALO_PROGRAM_DIR}/sound/b01_クリア.mid
-  ${KAVALO_PROGRAM_DIR}/sound/b02_ゲームオーバー.mid
-  ${KAVALO_PROGRAM_DIR}/sound/DX_Jingle10.mid
-  ${KAVALO_PROGRAM_DIR}/sound/DX_Jingle14.mid
-  ${KAVALO_PROGRAM_DIR}/sound/yatta.wav
-  ${KAVALO_PROGRAM_DIR}/sound/katta.wav
-  DESTINATION ${KAVALO_INSTALL_DIR}/sound OPTIONAL)
+list(TRANSFORM KAVALO_DEFAULT_SOUND_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/sound/
+     OUTPUT_VARIABLE KAVALO_DEFAULT_SOUNDS)
+install(FILES ${KAVALO_DEFAULT_SOUNDS} DESTINATION ${KAVALO_INSTALL_DIR}/sound OPTIONAL)
 install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/sound)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kavalo.svg

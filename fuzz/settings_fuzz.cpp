@@ -67,14 +67,7 @@ std::string slurp_path(const std::string& path) {
 }
 
 std::string slurp() {
-    std::string s;
-    const int fd = ::open(g_ini.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return s;
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-        s.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return s;
+    return slurp_path(g_ini);
 }
 
 std::vector<std::string> help_entries() {
@@ -118,14 +111,14 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
     return s;
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
+// The model of what a reader sees, kept apart from the code under test: spaces, tabs and
+// carriage returns around a section name, a key or a value are not part of it.
+constexpr std::string_view kAround = " \t\r";
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
+std::string_view strip(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(kAround);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kAround) - first + 1);
 }
 
 // Text of the file's encoding as memory holds it, and back.
@@ -140,7 +133,7 @@ std::string encode(std::string_view text, bool utf8) {
 bool sane_name(const std::string& n, bool utf8) {
     if (n.empty() || n.find(kReplacement) != std::string::npos) return false;
     if (n.find_first_of("[]=\r\n") != std::string::npos) return false;
-    if (is_blank(n.front()) || is_blank(n.back())) return false;
+    if (strip(n) != n) return false;
     return decode(encode(n, utf8), utf8) == n;
 }
 
@@ -224,14 +217,14 @@ bool same_ascii_ci(std::string_view a, std::string_view b) {
 void extract_names(std::string_view body, bool utf8, std::vector<std::string>& sections,
                    std::vector<std::string>& keys) {
     for (const std::string& line : norm_lines(body)) {
-        const std::string_view t = trim(line);
+        const std::string_view t = strip(line);
         if (t.starts_with('[')) {
             if (sections.size() < 4) {
                 const std::string_view name = t.substr(1, t.find(']') - 1);
-                sections.push_back(decode(trim(name), utf8));
+                sections.push_back(decode(strip(name), utf8));
             }
         } else if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
-            if (keys.size() < 4) keys.push_back(decode(trim(t.substr(0, eq)), utf8));
+            if (keys.size() < 4) keys.push_back(decode(strip(t.substr(0, eq)), utf8));
         }
         if (sections.size() >= 4 && keys.size() >= 4) break;
     }
@@ -296,11 +289,13 @@ void check_profile(std::string_view file, std::string_view value_raw, uint8_t se
     // The write of a value the file can hold is read back as written, and changes no other line
     // and no other key.
     if (!sane_name(target.section, utf8) || !sane_name(target.key, utf8)) return;
+    // A value is one line of text: the writer turns CR, LF and NUL into spaces, so the value
+    // written here has none and must come back unchanged.
     std::string value = replace_all(cp932::to_utf8(value_raw), kReplacement, "?");
     for (char& c : value) {
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
     }
-    value = std::string(trim(value));
+    value = std::string(strip(value));
 
     CHECK(write_profile_string(target.section, target.key, value, g_ini));
     const std::string after = slurp();
@@ -404,7 +399,7 @@ void check_load(std::string_view file) {
         if (!report.repairs.empty() && !report.backup_path.empty())
             CHECK(slurp_path(report.backup_path) == file);
     }
-    CHECK(pd.load_state == 1);
+    CHECK(pd.load_state == LoadState::Read);
     CHECK(pd.ninzu >= 4 && pd.ninzu <= 20);
     check_field(pd.hi_name, 255);
     for (int n = 1; n <= 10; ++n) {

@@ -60,7 +60,7 @@ std::uintmax_t quiet_point() {
 }
 
 void BM_JingleFirstSound(benchmark::State& state) {
-    kavalo::clsMIDI midi;
+    kavalo::MidiPlayer midi;
     midi.FileName(kJingle);
     midi.Length();  // the file is read when first needed: the device and soundfont are ready
     if (!kavalo::audio::device_is_open()) {
@@ -93,7 +93,7 @@ BENCHMARK(BM_JingleFirstSound)
 
 // Opening and reading a jingle alone (no playing); the file is read at its first use.
 void BM_FileName(benchmark::State& state) {
-    kavalo::clsMIDI midi;
+    kavalo::MidiPlayer midi;
     for (auto _ : state) {
         midi.FileName(kJingle);
         benchmark::DoNotOptimize(midi.Length());
@@ -105,7 +105,7 @@ BENCHMARK(BM_FileName)->Unit(benchmark::kMicrosecond);
 void BM_DeviceOpen(benchmark::State& state) {
     for (auto _ : state) {
         kavalo::audio::device_close();
-        kavalo::clsMIDI midi;
+        kavalo::MidiPlayer midi;
         midi.FileName(kJingle);
         midi.Length();
     }

@@ -3,7 +3,7 @@
 // Prints the milliseconds until the first paint of the window has been flushed, then ends,
 // or with --stay goes on running (the window stays up for the display-side measurements).
 //
-// With KAVALO_PROBE_START_MENU the window is the start menu frmspl5, opened as the program
+// With KAVALO_PROBE_START_MENU the window is the start menu (frmspl5), opened as the program
 // opens it (fonts, the settings file of the program folder); otherwise a minimal Qt 6 Widgets
 // window with 140 labels, the reference point.
 
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     install_font_substitutions();
     static ProgramData pd;
     pd.program_dir = argc > 2 && argv[2][0] != '-' ? argv[2] : program_folder();
-    pd.load_state = 0;
-    auto* w = new frmspl5(pd, [] { std::_Exit(0); });
+    pd.load_state = LoadState::MustRead;
+    auto* w = new StartMenu(pd, [] { std::_Exit(0); });
     w->setAttribute(Qt::WA_DeleteOnClose);
 #else
     auto* w = new QWidget;

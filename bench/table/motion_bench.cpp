@@ -42,7 +42,7 @@ struct FullTable {
         w->show();
         GameState& g = w->engine().state();
         g.stock_left = 24;
-        w->reset_table();
+        w->reset_table(g.stock_left);
         int next = 1;
         for (int p = 1; p <= 4; ++p) {
             for (int s = 1; s <= 7; ++s) {

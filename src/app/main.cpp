@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     kavalo::install_font_substitutions();
 
     kavalo::ProgramData pd;
-    pd.program_dir = kavalo::program_folder();  // the executable's folder
-    pd.load_state = 0;                          // the start menu reads the settings
+    pd.program_dir = kavalo::program_folder();    // the executable's folder
+    pd.load_state = kavalo::LoadState::MustRead;  // the start menu reads the settings
 
     kavalo::Program program(pd, [] { end_program(); });
     program.open_start_menu();

@@ -9,7 +9,7 @@ Program::Program(ProgramData& pd, std::function<void()> end_program)
     : pd_(pd), end_program_(std::move(end_program)) {}
 
 void Program::open_start_menu() {
-    auto* menu = new frmspl5(pd_, [this] { end_program_(); });
+    auto* menu = new StartMenu(pd_, [this] { end_program_(); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(menu, &QDialog::accepted, menu, [this] { open_table(); });
     menu_ = menu;
@@ -27,7 +27,7 @@ void Program::open_table() {
     w->show();
 }
 
-frmspl5* Program::start_menu() const {
+StartMenu* Program::start_menu() const {
     return menu_;
 }
 
@@ -38,7 +38,7 @@ TableWindow* Program::table() const {
 void Program::restart(bool change_members) {
     QPointer<TableWindow> old = table_;
     if (change_members) {
-        pd_.load_state = 0;  // the start menu reads the settings again
+        pd_.load_state = LoadState::MustRead;  // the start menu reads the settings again
         open_start_menu();
     } else {
         open_table();

@@ -14,7 +14,7 @@
 namespace kavalo {
 
 class TableWindow;
-class frmspl5;
+class StartMenu;
 
 class Program {
   public:
@@ -25,13 +25,13 @@ class Program {
     void open_start_menu();
     void open_table();
 
-    frmspl5* start_menu() const;
+    StartMenu* start_menu() const;
     TableWindow* table() const;
 
     // Optional: the random source of each new table window (default: seeded from the clock),
     // and calls with each window as it opens (before it is shown).
     std::function<std::unique_ptr<RandomSource>()> random_source;
-    std::function<void(frmspl5&)> menu_opened;
+    std::function<void(StartMenu&)> menu_opened;
     std::function<void(TableWindow&)> table_opened;
 
   private:
@@ -39,7 +39,7 @@ class Program {
 
     ProgramData& pd_;
     std::function<void()> end_program_;
-    QPointer<frmspl5> menu_;
+    QPointer<StartMenu> menu_;
     QPointer<TableWindow> table_;
 };
 

@@ -48,26 +48,26 @@ void stop_and_close() {
 
 }  // namespace
 
-clsMIDI::clsMIDI() {
+MidiPlayer::MidiPlayer() {
     stop_and_close();
 }
 
-clsMIDI::~clsMIDI() {
+MidiPlayer::~MidiPlayer() {
     stop_and_close();
 }
 
-const std::string& clsMIDI::FileName() const {
+const std::string& MidiPlayer::FileName() const {
     return file_name_;
 }
 
-void clsMIDI::FileName(const std::string& path) {
+void MidiPlayer::FileName(const std::string& path) {
     file_name_ = path;
     stop_and_close();
     // Only named: a piece set while the music is off is never read, nor the device opened.
     unread() = {true, path};
 }
 
-void clsMIDI::Play() {
+void MidiPlayer::Play() {
     open_unread();
     looping_ = false;
     audio::device_open();  // wakes the output when it sleeps
@@ -77,18 +77,18 @@ void clsMIDI::Play() {
     seq->play();
 }
 
-void clsMIDI::StopM() {
+void MidiPlayer::StopM() {
     looping_ = false;
     audio::SequencerLock seq;
     if (seq) seq->stop();
 }
 
-void clsMIDI::Pause() {
+void MidiPlayer::Pause() {
     audio::SequencerLock seq;
     if (seq) seq->pause();
 }
 
-void clsMIDI::ResumeM() {
+void MidiPlayer::ResumeM() {
     // A paused piece goes on from where it stood. While PlayLoop runs further up the stack
     // (looping is set), that loop keeps restarting it, so the flag is kept.
     bool keep = looping_;
@@ -96,7 +96,7 @@ void clsMIDI::ResumeM() {
     looping_ = keep;
 }
 
-void clsMIDI::PlayLoop(const std::function<void()>& pump) {
+void MidiPlayer::PlayLoop(const std::function<void()>& pump) {
     open_unread();
     audio::device_open();
     {
@@ -117,12 +117,12 @@ void clsMIDI::PlayLoop(const std::function<void()>& pump) {
     }
 }
 
-void clsMIDI::PlayLoop2() {
+void MidiPlayer::PlayLoop2() {
     open_unread();
     if (Mode() == "STOPPED") PlayFromStart();
 }
 
-void clsMIDI::PlayFromStart() {
+void MidiPlayer::PlayFromStart() {
     audio::device_open();
     audio::SequencerLock seq;
     if (!seq) return;
@@ -130,27 +130,27 @@ void clsMIDI::PlayFromStart() {
     seq->play();
 }
 
-long clsMIDI::Position() {
+long MidiPlayer::Position() {
     open_unread();
     audio::SequencerLock seq;
     return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->position_ms())
                                                            : 0;
 }
 
-void clsMIDI::Position(long ms) {
+void MidiPlayer::Position(long ms) {
     open_unread();
     audio::SequencerLock seq;
     if (seq) seq->seek(ms);
 }
 
-long clsMIDI::Length() {
+long MidiPlayer::Length() {
     open_unread();
     audio::SequencerLock seq;
     return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->length_ms())
                                                            : 0;
 }
 
-std::string clsMIDI::Mode() {
+std::string MidiPlayer::Mode() {
     open_unread();
     audio::SequencerLock seq;
     if (!seq) return "";

@@ -7,12 +7,13 @@
 
 namespace kavalo {
 
-class clsMIDI {
+// Was clsMIDI; the members keep its routine names, which the engine follows step by step.
+class MidiPlayer {
   public:
-    clsMIDI();   // stops and closes whatever was open
-    ~clsMIDI();  // stops and closes
-    clsMIDI(const clsMIDI&) = delete;
-    clsMIDI& operator=(const clsMIDI&) = delete;
+    MidiPlayer();   // stops and closes whatever was open
+    ~MidiPlayer();  // stops and closes
+    MidiPlayer(const MidiPlayer&) = delete;
+    MidiPlayer& operator=(const MidiPlayer&) = delete;
 
     const std::string& FileName() const;
     // Replaces the open piece; does not start playing. Neither the file nor the sound device is

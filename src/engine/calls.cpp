@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
+#include "model/timings.h"
 
 namespace kavalo {
 
@@ -16,8 +17,9 @@ constexpr const char* kConfirm = "確認";
 // advanced to the player after the discarder.
 Engine::Offer Engine::offer_discard() {
     const int32_t card = g_.last_discard;
-    auto ask = [&](const char* text) {
-        return view_.message(text, kConfirm, Buttons::YesNo, Icon::Exclamation) == Answer::Yes;
+    // turn is the seat the test found.
+    auto accepts = [&](CallKind kind) {
+        return players_[g_.turn]->accept_call(SeatView(g_, g_.turn), kind);
     };
 
     if (TIETOI_CHK(g_, 1, card) != 0) {
@@ -28,7 +30,7 @@ Engine::Offer Engine::offer_discard() {
 
     bool kan = KAN_CHK(g_, 1, card, 8) != 0;
     if (kan) {
-        if (is_computer(g_.turn) || ask("カンできます。カンしますか？")) {
+        if (accepts(CallKind::Kan)) {
             take_call(CallKind::Kan, kMeldKan);
         } else {
             g_.turn = g_.saved_turn;
@@ -38,14 +40,12 @@ Engine::Offer Engine::offer_discard() {
     g_.select_mode = 0;
     if (kan) return Offer::Called;
 
+    // With a choice of cards a seat that plays by itself takes the first two found; the person
+    // selects them.
     const int32_t pon = PON_CHK(g_, 1, card, 8);
     if (pon != 0) {
-        if (is_computer(g_.turn)) {
-            take_call(CallKind::Pon, kMeldPon);  // with a choice, the first two cards found
-            return Offer::Called;
-        }
-        if (ask("ポンできます。ポンしますか？")) {
-            if (pon == 1) {
+        if (accepts(CallKind::Pon)) {
+            if (pon == 1 || plays_itself(g_.turn)) {
                 take_call(CallKind::Pon, kMeldPon);
                 return Offer::Called;
             }
@@ -59,12 +59,8 @@ Engine::Offer Engine::offer_discard() {
 
     const int32_t tie = TIE_CHK(g_, card, 8);
     if (tie != 0) {
-        if (is_computer(g_.turn)) {
-            take_call(CallKind::Chi, kMeldChi);
-            return Offer::Called;
-        }
-        if (ask("チーできます。チーしますか？")) {
-            if (tie == 1) {
+        if (accepts(CallKind::Chi)) {
+            if (tie == 1 || plays_itself(g_.turn)) {
                 take_call(CallKind::Chi, kMeldChi);
                 return Offer::Called;
             }
@@ -78,11 +74,11 @@ Engine::Offer Engine::offer_discard() {
 }
 
 // A call the test has found for turn: the claimed card goes into slot 8 and the meld is made.
-void Engine::take_call(CallKind kind, int kbn) {
-    if (obs_) obs_->on_call(g_.turn, kind, g_.last_discard);
+void Engine::take_call(CallKind call, int meld) {
+    if (obs_) obs_->on_call(g_.turn, call, g_.last_discard);
     g_.has_meld(g_.turn) = 1;
     g_.hand(g_.turn, 8) = g_.last_discard;
-    NAKI_RTN(1, kbn);
+    NAKI_RTN(1, meld);
 }
 
 void Engine::pop_discard_pile() {
@@ -93,13 +89,15 @@ void Engine::pop_discard_pile() {
     view_.pile_changed();
 }
 
-void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
+void Engine::NAKI_RTN(int32_t source, int32_t kind) {
     const int32_t p = g_.turn;
-    const bool computer = is_computer(p);
+    // A seat that plays by itself announces its meld and lays all its 7s; the person lays only
+    // the selected card.
+    const bool by_itself = plays_itself(p);
 
-    if (computer) {
+    if (by_itself) {
         std::string text;
-        switch (kbn) {
+        switch (kind) {
             case kMeldKan:
                 text = "カン" + line(p, 1);
                 break;
@@ -116,12 +114,11 @@ void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
                 text = line(p, 4);
                 break;
         }
-        view_.pause(1000);
-        g_.speech_text = pd_.member_name(p) + "\r\n" + text;
-        FRM_DSP(p, 1000);
+        view_.pause(kCallPauseMs);
+        FRM_DSP(p, pd_.member_name(p) + "\r\n" + text, kCallSpeechMs);
     }
 
-    if (kbn2 == 1) pop_discard_pile();
+    if (source == 1) pop_discard_pile();
 
     int32_t moved[4] = {};
     int n = 0;
@@ -139,7 +136,7 @@ void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
         }
     };
 
-    switch (kbn) {
+    switch (kind) {
         case kMeldKan:
             move_group(g_.kan_slot, 4, 1);
             break;
@@ -150,7 +147,7 @@ void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
             move_group(g_.chi_slot, 3, 3);
             break;
         case kMeldSeven:
-            if (computer) {
+            if (by_itself) {
                 // Every 7 goes down while a card remains for the discard.
                 for (int k = 1; k <= 4; ++k) {
                     if (g_.hand_count(p) < 1) break;
@@ -175,8 +172,8 @@ void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
             break;
         case kMeldTukeGroup:
         case kMeldTukeRun: {
-            const int32_t placement = kbn == kMeldTukeGroup ? 4 : 5;
-            if (computer) {
+            const int32_t placement = kind == kMeldTukeGroup ? 4 : 5;
+            if (by_itself) {
                 if (g_.hand_count(p) >= 1 && g_.tuke_slot != 0) {
                     move(placement, g_.tuke_slot);
                     g_.tuke_slot = 0;
@@ -196,19 +193,19 @@ void Engine::NAKI_RTN(int32_t kbn2, int32_t kbn) {
         default:
             break;
     }
-    if (n > 0 && obs_) obs_->on_meld(p, kbn, moved, n);
+    if (n > 0 && obs_) obs_->on_meld(p, kind, moved, n);
 }
 
-void Engine::TIETOI_AGARI(int32_t ag) {
+void Engine::TIETOI_AGARI(int32_t own_card) {
     const int32_t p = g_.turn;
-    if (ag == 0) {
+    if (own_card == 0) {
         g_.hand(p, 8) = g_.last_discard;
         pop_discard_pile();
         view_.tietoi_claim(p, g_.last_discard);
     } else if (obs_) {
         obs_->on_tietoi(p, g_.hand(p, 8));
     }
-    if (is_computer(p)) {
+    if (plays_itself(p)) {
         view_.open_winner_hand(p);
         for (int s = 1; s <= kSlots; ++s) g_.hand(p, s) = 0;
     }
@@ -220,34 +217,34 @@ void Engine::TIETOI_AGARI(int32_t ag) {
 
 // Laying one card from the hand on the table: its place is recorded, the picture travels, the
 // hand slot empties.
-void Engine::ZAHYO_IDO(int32_t kbn, int32_t y, int32_t no) {
+void Engine::ZAHYO_IDO(int32_t placement, int32_t slot, int32_t card) {
     int32_t group = 0;
-    if (kbn == 1 || kbn == 2 || kbn == 4) {
-        group = KAN_ZAHYO(CARD_CNV(g_, no));
+    if (placement == 1 || placement == 2 || placement == 4) {
+        group = KAN_ZAHYO(CARD_CNV(g_, card));
     } else {
-        TIE_ZAHYO(no);
+        TIE_ZAHYO(card);
     }
-    view_.move_to_table(g_.turn, y, no, group);
-    g_.card_enabled(no) = false;
-    g_.hand(g_.turn, y) = 0;
+    view_.move_to_table(g_.turn, slot, card, group);
+    g_.card_enabled(card) = false;
+    g_.hand(g_.turn, slot) = 0;
     --g_.hand_count(g_.turn);
 }
 
 // The group entry of a rank: the first entry holding it or free. -1 when all eight hold other
 // ranks; such a group gets no entry, so nothing can be laid off onto it.
-int32_t Engine::KAN_ZAHYO(int32_t no) {
+int32_t Engine::KAN_ZAHYO(int32_t rank) {
     for (int d = 1; d <= 8; ++d) {
-        if (g_.group_rank(d) == no || g_.group_rank(d) == 0) {
-            g_.group_rank(d) = no;
+        if (g_.group_rank(d) == rank || g_.group_rank(d) == 0) {
+            g_.group_rank(d) = rank;
             return d;
         }
     }
     return -1;
 }
 
-void Engine::TIE_ZAHYO(int32_t no) {
-    CARD_CNV(g_, no);
-    g_.run_card(no) = 1;
+void Engine::TIE_ZAHYO(int32_t card) {
+    CARD_CNV(g_, card);
+    g_.run_card(card) = 1;
 }
 
 }  // namespace kavalo

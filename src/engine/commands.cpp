@@ -8,15 +8,15 @@ namespace kavalo {
 
 void Engine::CMDCLS() {
     for (bool& b : g_.cmd_enabled) b = false;
-    view_.controls_changed();
+    show_controls();
 }
 
-void Engine::IMGACT(int32_t kbn) {
+void Engine::IMGACT(int32_t enable) {
     for (int s = 1; s <= kSlots; ++s) {
         const int32_t c = g_.hand(1, s);
-        if (c != 0) g_.card_enabled(c) = kbn == 1;
+        if (c != 0) g_.card_enabled(c) = enable == 1;
     }
-    view_.controls_changed();
+    show_controls();
 }
 
 void Engine::select_card(int32_t cd_no) {
@@ -89,7 +89,7 @@ void Engine::select_card(int32_t cd_no) {
         }
         g_.cmd_enabled[kCmdSute] = true;
     }
-    view_.controls_changed();
+    show_controls();
 }
 
 void Engine::run_command(Cmd cmd) {

@@ -2,13 +2,32 @@
 
 #include <string>
 
+#include "engine/computer_player.h"
+#include "engine/person_player.h"
 #include "model/cards.h"
 #include "settings/settings.h"
 
 namespace kavalo {
 
 Engine::Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock)
-    : pd_(pd), view_(view), rnd_(random), clock_(clock), store_(&save_match_result) {}
+    : pd_(pd), view_(view), rnd_(random), clock_(clock), store_(&save_match_result) {
+    players_[1] = std::make_unique<PersonPlayer>(view_);
+    for (int p = 2; p <= kPlayers; ++p) players_[p] = std::make_unique<ComputerPlayer>();
+}
+
+Engine::~Engine() = default;
+
+void Engine::set_player(int seat, std::unique_ptr<Player> player) {
+    if (seat >= 1 && seat <= kPlayers && player) players_[seat] = std::move(player);
+}
+
+void Engine::set_autoplay_seat1(bool on) {
+    if (on) {
+        set_player(1, std::make_unique<ComputerPlayer>());
+    } else {
+        set_player(1, std::make_unique<PersonPlayer>(view_));
+    }
+}
 
 void Engine::set_profile_writer(ProfileWriter writer) {
     store_ = [writer = std::move(writer)](ProgramData& pd,
@@ -70,8 +89,8 @@ void Engine::table_load() {
     g_.kaisi_enabled = true;
     for (bool& b : g_.cmd_enabled) b = false;
     g_.card_enabled.fill(false);
-    view_.labels_changed();
-    view_.controls_changed();
+    show_labels();
+    show_controls();
 }
 
 // The person's input counts only while the engine is idle: pictures, buttons and the start menu
@@ -112,7 +131,7 @@ void Engine::timer_tick() {
     } else {
         g_.banner_text.clear();
     }
-    view_.labels_changed();
+    view_.banner_changed(g_.banner_text);
     if (g_.bgm_on && g_.bgm_loop) view_.midi_play_loop2();
 }
 
@@ -121,11 +140,11 @@ void Engine::mnu_bgm() {
     if (!g_.bgm_on) {
         g_.bgm_on = true;
         g_.bgm_loop = true;
-        view_.controls_changed();
+        show_controls();
         view_.midi_play();
     } else {
         g_.bgm_on = false;
-        view_.controls_changed();
+        show_controls();
         view_.midi_stop();
     }
 }
@@ -142,13 +161,33 @@ void Engine::SEIRETU(int32_t seat) {
         for (int s = 1; s <= kSlots; ++s) {
             if (g_.hand(1, s) != 0) g_.card_enabled(g_.hand(1, s)) = false;
         }
-        view_.controls_changed();
+        show_controls();
     }
     view_.arrange(seat);
 }
 
-void Engine::FRM_DSP(int32_t kbn, int32_t jikan) {
-    view_.speech(kbn, jikan);
+void Engine::FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms) {
+    view_.speech(seat, text, duration_ms);
+}
+
+TableLabels Engine::labels() const {
+    TableLabels l;
+    for (int p = 1; p <= kPlayers; ++p) l.totals[static_cast<size_t>(p - 1)] = g_.total_label(p);
+    l.game = g_.game_label;
+    l.stock = g_.stock_label;
+    l.banner = g_.banner_text;
+    l.hi_name = pd_.hi_name;
+    l.hi_score = pd_.hi_score;
+    return l;
+}
+
+Controls Engine::controls() const {
+    Controls c;
+    for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = g_.cmd_enabled[i];
+    c.card = g_.card_enabled;
+    c.kaisi = g_.kaisi_enabled;
+    c.bgm_on = g_.bgm_on;
+    return c;
 }
 
 }  // namespace kavalo

@@ -1,17 +1,20 @@
 #pragma once
-// The rules engine of one table: the match and game flow, calls, the computer players, the
-// person's commands and the scoring. Talks to the screen only through View.
+// The rules engine of one table: the match and game flow, calls, the person's commands and the
+// scoring. Talks to the screen only through View; the choices of each seat come from its Player.
 //
 // Entry points (called by the view's event handlers) return TableGone when the view reported
 // during the call that the table is going away; the caller then carries out its pending
 // command. Nothing in the engine may be used after that except destruction.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "engine/observer.h"
+#include "engine/player.h"
 #include "engine/random.h"
 #include "engine/view.h"
 #include "model/program_data.h"
@@ -30,7 +33,9 @@ using ProfileWriter = std::function<bool(const std::string&, const std::string&,
 
 class Engine {
   public:
+    // Seat 1 is the person, seats 2-4 the computer players.
     Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock);
+    ~Engine();
 
     GameState& state() { return g_; }
     const GameState& state() const { return g_; }
@@ -59,8 +64,11 @@ class Engine {
     // True once an entry point has returned TableGone.
     bool gone() const { return gone_; }
 
-    // The simulator plays seat 1 by the computer players' rules, never asking.
-    void set_autoplay_seat1(bool on) { autoplay1_ = on; }
+    // Replaces the player of seat 1-4, between turns. A player that does not play by itself
+    // belongs at seat 1 only.
+    void set_player(int seat, std::unique_ptr<Player> player);
+    // Seat 1 played by the computer players' rules (the simulator), or by the person again.
+    void set_autoplay_seat1(bool on);
     // Listener for the events of play (trace, checks); none by default.
     void set_observer(GameObserver* observer) { obs_ = observer; }
     // Where a match result is kept: by default the settings file (save_match_result), the
@@ -80,55 +88,84 @@ class Engine {
     template <class F>
     EngineResult enter(F&& body);
     void run_pending_games();
-    bool is_computer(int32_t p) const { return p != 1 || autoplay1_; }
+    // The seat's turns are played by its Player rather than by the person's clicks.
+    bool plays_itself(int32_t p) const { return players_[p]->plays_itself(); }
     const std::string& line(int32_t p, int n) const;
 
     // Match and game flow (engine/game_flow.cpp)
     void start_game();
+    // Resets the table and the game's counters for a new game; shows the labels.
     void SHOKIKA();
+    // Runs turns until the person's turn or the game's end; at the end scores it.
     void PLAY_GAME();
+    // One turn: the offer of the last discard, the draw, then the seat's meld phase and discard.
     void BATLE();
+    // The draw into slot 8, and the refill of the stock from the pile when it runs out.
     void MEKURI();
-    void draw_random_free(int32_t& c, bool let_events);
+    void draw_random_free(int32_t& card, bool let_events);
 
-    // Calls and melds (melds/calls.cpp)
+    // Calls and melds (engine/calls.cpp)
     Offer offer_discard();
-    void take_call(CallKind kind, int kbn);
-    void NAKI_RTN(int32_t kbn2, int32_t kbn);
-    void TIETOI_AGARI(int32_t ag);
-    void ZAHYO_IDO(int32_t kbn, int32_t y, int32_t no);
-    int32_t KAN_ZAHYO(int32_t no);
-    void TIE_ZAHYO(int32_t no);
+    void take_call(CallKind call, int meld);
+    // Lays a meld of kind (MeldKind) on the table; source 1 = it takes the last discard.
+    void NAKI_RTN(int32_t source, int32_t kind);
+    // Going out with pairs; own_card 0 = on the last discard, 1 = on the drawn card.
+    void TIETOI_AGARI(int32_t own_card);
+    // Moves the card in slot to the table: placement 1/2/4 = a same-rank group, else a run.
+    void ZAHYO_IDO(int32_t placement, int32_t slot, int32_t card);
+    // The group place (1-8) of a rank, taking a free one; -1 when none is left.
+    int32_t KAN_ZAHYO(int32_t rank);
+    // Marks the card as lying in a run.
+    void TIE_ZAHYO(int32_t card);
     void pop_discard_pile();
 
-    // Computer turn and discard (melds/computer.cpp)
+    // A turn that plays itself, and the discard (engine/computer.cpp)
     void meld_phase();
+    bool make_meld(int32_t p, const MeldStep& step);
+    // The discard of a seat that plays by itself, as its player chooses.
     void SUTERU_CHK();
-    void SUTERU_RTN(int32_t cd, int32_t mai);
+    // Discards card from slot; then the game ends, is drawn, or the hand is closed up.
+    void SUTERU_RTN(int32_t card, int32_t slot);
+    // Closes up the gaps in the hand of turn.
     void UTUSU_RTN();
 
-    // The person's selection and commands (melds/commands.cpp)
+    // The person's selection and commands (engine/commands.cpp)
+    // Disables every command button.
     void CMDCLS();
-    void IMGACT(int32_t kbn);
+    // Enables (1) or disables (0) the pictures of the person's hand.
+    void IMGACT(int32_t enable);
     void select_card(int32_t cd_no);
     void run_command(Cmd cmd);
 
     // End of game, scoring and match result (engine/scoring.cpp)
+    // The game is won by turn: the winner speaks, the hands are shown, the game is scored.
     void OWARI_RTN();
+    // Shows the remaining cards of seats 2-4 face up, the winner's only in a drawn game.
     void CD_OPEN();
+    // The game's scores: every loser is charged its hand.
     void KEISAN();
+    // Counts the winner's streak and applies the streak bonuses.
     void RENSYO();
     void results_activate();
     void clear_results();
+    // The end of a match: the cut-in screens, the ranking, and whether to play again.
     void KEKKA();
+    // Enters the match's winner into the high score and ranking and saves them.
     void SAITEN();
     CutInScreen cutin_winner() const;
     CutInScreen cutin_person_won() const;
     CutInScreen cutin_person_lost() const;
 
     // Display helpers
+    // Sorts the seat's hand and has the view place it.
     void SEIRETU(int32_t seat);
-    void FRM_DSP(int32_t kbn, int32_t jikan);
+    // Shows text beside seat (other values: centred) for duration_ms.
+    void FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms);
+    // What the view shows, from the game state.
+    TableLabels labels() const;
+    Controls controls() const;
+    void show_labels() { view_.labels_changed(labels()); }
+    void show_controls() { view_.controls_changed(controls()); }
 
     ProgramData& pd_;
     View& view_;
@@ -136,7 +173,7 @@ class Engine {
     Clock& clock_;
     GameState g_;
     int depth_ = 0;
-    bool autoplay1_ = false;
+    std::array<std::unique_ptr<Player>, kPlayers + 1> players_;  // [0] unused
     bool gone_ = false;
     bool next_game_ = false;  // the next game (or match) starts once the current chain unwinds
     bool game_drawn_ = false;

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
+#include "model/timings.h"
 
 namespace kavalo {
 
@@ -13,10 +14,10 @@ int32_t rnd_int(RandomSource& r, int n) {
 }
 }  // namespace
 
-void Engine::draw_random_free(int32_t& c, bool let_events) {
+void Engine::draw_random_free(int32_t& card, bool let_events) {
     for (;;) {
-        c = rnd_int(rnd_, kCards);
-        if (g_.used_card(c) == 0) return;
+        card = rnd_int(rnd_, kCards);
+        if (g_.used_card(card) == 0) return;
         if (let_events) view_.let_events_run();
     }
 }
@@ -24,7 +25,7 @@ void Engine::draw_random_free(int32_t& c, bool let_events) {
 // The Click of mnu_kaisi: one game, and from its end the rest of the match.
 void Engine::start_game() {
     g_.kaisi_enabled = false;
-    view_.controls_changed();
+    show_controls();
     if (pd_.game_no == 0) {
         ++match_count_;
         if (obs_) obs_->on_match(match_count_);
@@ -75,7 +76,7 @@ void Engine::SHOKIKA() {
     g_.run_card.fill(0);
     g_.card_enabled.fill(false);
     g_.stock_left = 24;
-    view_.reset_table();
+    view_.reset_table(g_.stock_left);
     g_.hand_count.fill(7);
     g_.has_meld.fill(0);
     g_.game_over = 0;
@@ -91,16 +92,16 @@ void Engine::SHOKIKA() {
     for (int p = 1; p <= kPlayers; ++p) g_.total_label(p) = pd_.total_score(p);
     g_.game_label = pd_.game_no;
     g_.stock_label = g_.stock_left;
-    view_.labels_changed();
-    view_.controls_changed();
+    show_labels();
+    show_controls();
 }
 
 void Engine::PLAY_GAME() {
     if (g_.game_over != 1) {
         for (;;) {
-            view_.pause(1000);
+            view_.pause(kTurnPauseMs);
             BATLE();
-            const bool persons_turn = g_.turn == 1 && !autoplay1_;
+            const bool persons_turn = !plays_itself(g_.turn);
             // After a computer turn; when the person's turn has come the handler returns to
             // the event loop at once, so the person's clicks are never handled nested here.
             if (!persons_turn) view_.let_events_run();
@@ -114,13 +115,13 @@ void Engine::PLAY_GAME() {
         view_.midi_file(g_.winner == 1 ? pd_.oto(2) : pd_.oto(3));
         g_.bgm_loop = false;
         view_.midi_play();
-        view_.pause(3000);
+        view_.pause(kGameEndMusicMs);
     }
     for (int p = 1; p <= kPlayers; ++p) {
         pd_.total_score(p) += pd_.game_score(p);
         g_.total_label(p) = pd_.total_score(p);
     }
-    view_.labels_changed();
+    show_labels();
     if (obs_) obs_->on_game_end(pd_.game_no, game_drawn_);
     RENSYO();
     if (obs_) obs_->on_streak();
@@ -136,7 +137,7 @@ void Engine::PLAY_GAME() {
 void Engine::BATLE() {
     g_.turn = next_player(g_.turn);
     for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) g_.cmd_enabled[c] = false;
-    view_.controls_changed();
+    show_controls();
     if (g_.hand_count(1) > 0) SEIRETU(1);
 
     Offer offer = Offer::None;
@@ -152,10 +153,10 @@ void Engine::BATLE() {
         MEKURI();
 
         if (g_.hand_count(g_.turn) == 7 && TIETOI_CHK(g_, 2, g_.hand(g_.turn, 8)) != 0) {
-            if (!is_computer(g_.turn)) {
+            if (!plays_itself(g_.turn)) {
                 // Going out is the person's only move: the cards stay disabled.
                 g_.cmd_enabled[kCmdTietoi] = true;
-                view_.controls_changed();
+                show_controls();
             } else {
                 TIETOI_AGARI(1);
             }
@@ -163,12 +164,12 @@ void Engine::BATLE() {
         }
     }
 
-    if (offer != Offer::Select && is_computer(g_.turn)) {
+    if (offer != Offer::Select && plays_itself(g_.turn)) {
         meld_phase();
         SUTERU_CHK();
         if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
     }
-    if (!is_computer(g_.turn)) {
+    if (!plays_itself(g_.turn)) {
         IMGACT(1);
         g_.selected_count = 0;
     }
@@ -177,7 +178,7 @@ void Engine::BATLE() {
 void Engine::MEKURI() {
     --g_.stock_left;
     g_.stock_label = g_.stock_left;
-    view_.labels_changed();
+    show_labels();
     if (obs_) obs_->on_draw(g_.turn, g_.hand(g_.turn, 8), g_.stock_left);
     view_.draw_card(g_.turn, g_.hand(g_.turn, 8));
     if (g_.stock_left > 0) return;
@@ -192,7 +193,7 @@ void Engine::MEKURI() {
     g_.discard_count = 0;
     g_.discard_pile.fill(0);
     if (obs_) obs_->on_refill(g_.stock_left);
-    view_.pause(1000);
+    view_.pause(kRefillPauseMs);
     view_.stock_refill(true);
 }
 

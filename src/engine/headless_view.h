@@ -25,9 +25,11 @@ class HeadlessView : public View {
     void let_events_run() override {}
     Answer message(const std::string& text, const std::string& title, Buttons buttons,
                    Icon icon) override;
-    void reset_table() override {}
-    void labels_changed() override {}
-    void controls_changed() override {}
+    void reset_table(int) override {}
+    void labels_changed(const TableLabels&) override {}
+    void high_score_changed(const std::string&, int) override {}
+    void banner_changed(const std::string&) override {}
+    void controls_changed(const Controls&) override {}
     void card_raised(int, bool) override {}
     void arrange(int) override {}
     void deal_card(int, int, int) override {}
@@ -39,7 +41,7 @@ class HeadlessView : public View {
     void open_winner_hand(int) override {}
     void open_hands(int) override {}
     void stock_refill(bool) override {}
-    void speech(int, int ms) override { elapsed_ms_ += ms; }
+    void speech(int, const std::string&, int ms) override { elapsed_ms_ += ms; }
     void show_results() override {}
     void show_ranking() override {}
     void show_cutin(const CutInScreen&) override {}

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "model/cards.h"
+#include "model/timings.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -33,11 +34,10 @@ std::string trim_spaces(const std::string& s) {
 
 void Engine::OWARI_RTN() {
     const int32_t p = g_.turn;
-    g_.speech_text = pd_.member_name(p) + kCrLf + line(p, 5);
-    FRM_DSP(p, 1000);
+    FRM_DSP(p, pd_.member_name(p) + kCrLf + line(p, 5), kWinSpeechMs);
     g_.winner = p;
     CD_OPEN();
-    view_.pause(2000);
+    view_.pause(kHandsShownMs);
     KEISAN();
 }
 
@@ -86,29 +86,29 @@ void Engine::RENSYO() {
     switch (g_.streak_count) {
         case 3:
             if (pd_.total_score(w) <= 0) {
-                g_.speech_text = std::string("３連勝です！") + kCrLf +
-                                 "私の得点がマイナス１００点になります．．．";
-                FRM_DSP(w, 3000);
+                FRM_DSP(w,
+                        std::string("３連勝です！") + kCrLf +
+                            "私の得点がマイナス１００点になります．．．",
+                        kStreakSpeechMs);
                 pd_.total_score(w) -= 100;
             } else {
-                g_.speech_text =
-                    std::string("３連勝です！") + kCrLf + "私の得点が半分になります．．．";
-                FRM_DSP(w, 3000);
+                FRM_DSP(w, std::string("３連勝です！") + kCrLf + "私の得点が半分になります．．．",
+                        kStreakSpeechMs);
                 pd_.total_score(w) /= 2;  // positive here, so this rounds down
             }
             break;
         case 5:
-            g_.speech_text =
-                std::string("５連勝です！") + kCrLf + "他の人の得点が２倍になります．．．";
-            FRM_DSP(w, 3000);
+            FRM_DSP(w, std::string("５連勝です！") + kCrLf + "他の人の得点が２倍になります．．．",
+                    kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) *= 2;
             }
             break;
         case 10:
-            g_.speech_text = std::string("１０戦全勝です！あなたはプロです！") + kCrLf +
-                             "他の人の得点が９９９９９点になります．．．";
-            FRM_DSP(w, 3000);
+            FRM_DSP(w,
+                    std::string("１０戦全勝です！あなたはプロです！") + kCrLf +
+                        "他の人の得点が９９９９９点になります．．．",
+                    kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) = 99999;
             }
@@ -118,7 +118,8 @@ void Engine::RENSYO() {
     }
 }
 
-// Form2's activation: places by total (ties share), then this game's row, total and place.
+// The results window's activation: places by total (ties share), then this game's row, total
+// and place.
 void Engine::results_activate() {
     for (int p = 1; p <= kPlayers; ++p) {
         int32_t rank = 1;
@@ -173,7 +174,7 @@ void Engine::KEKKA() {
         next_game_ = true;
     } else {
         g_.kaisi_enabled = true;
-        view_.controls_changed();
+        show_controls();
         view_.midi_stop();
     }
 }
@@ -196,7 +197,7 @@ void Engine::SAITEN() {
             pd.lank_player = p;
             pd.hi_name = trim_spaces(pd.member_name(p));
             high_score = true;
-            view_.labels_changed();
+            view_.high_score_changed(pd.hi_name, pd.hi_score);
         }
         for (int j = 1; j <= 10; ++j) {
             if (pd.lank_ten(j) < total) continue;
@@ -233,7 +234,7 @@ void Engine::SAITEN() {
 
     pd_.lank_player = p;
     view_.show_ranking();
-    pd_.load_state = 0;
+    pd_.load_state = LoadState::MustRead;
 }
 
 // frmspl3: spoken by the first of seats 2, 3 that is not first (else seat 4).

@@ -131,7 +131,7 @@ void default_sim_data(ProgramData& pd) {
     pd.hi_name = "???";
     for (int j = 1; j <= 10; ++j) pd.lank_ten(j) = 10000;
     pd.ninzu = 4;
-    pd.load_state = 1;
+    pd.load_state = LoadState::Read;
 }
 
 // Turns the engine's events into trace lines and the summary's counts. Between two events it

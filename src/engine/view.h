@@ -1,7 +1,9 @@
 #pragma once
-// Everything the person sees or hears goes through this interface. The engine decides; the
-// view shows what the engine tells it and reads GameState/ProgramData, deciding nothing about
-// the game. A headless view does all of it instantly; the Qt table window is the real one.
+// Everything the person sees or hears goes through this interface. The engine decides and
+// passes what to show: texts, label values and what may be clicked. Only the hands and the
+// discard pile are read from GameState, by the calls that move or place cards (passing whole
+// hands with every motion would copy the state the view already has). A headless view does all
+// of it instantly; the Qt table window is the real one.
 //
 // Re-entrancy: any call that lets window events run (pause, let_events_run, motions,
 // modal windows) may learn that the table is going away (start over, exit, window closed).
@@ -9,8 +11,11 @@
 // is thrown the engine touches the table no more; the entry point returns
 // EngineResult::TableGone and the caller carries out the pending command.
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "model/state.h"
 
 namespace kavalo {
 
@@ -30,6 +35,24 @@ struct CutInScreen {
     std::string text;  // the label's whole text, lines separated by CR LF
 };
 
+// What the labels of the table show at a full refresh.
+struct TableLabels {
+    std::array<int32_t, kPlayers> totals{};  // lblten(0-3), seats 1-4
+    int32_t game = 0;                        // lblkai: game followed by "回戦"; 0 = left as is
+    int32_t stock = 0;                       // lblzan2
+    std::string banner;                      // lblinfo
+    std::string hi_name;                     // lblhiname
+    int32_t hi_score = 0;                    // lblscore
+};
+
+// What the person may use.
+struct Controls {
+    bool cmd[kCmdCount] = {};  // the seven command buttons
+    Arr<bool, kCards> card;    // the face picture of card n may be clicked
+    bool kaisi = false;        // menu ゲーム開始
+    bool bgm_on = false;       // menu ＢＧＭ演奏 checked: music on
+};
+
 class View {
   public:
     virtual ~View() = default;
@@ -46,14 +69,16 @@ class View {
 
     // --- table and labels
     // SHOKIKA: every card picture back on the stock, discard pile below it, stock shown,
-    // "残り"/stock count shown, table rectangle recomputed.
-    virtual void reset_table() = 0;
-    // Labels: totals (GameState::total_label), game number (game_label), stock count
-    // (stock_label), high score (ProgramData hi_name, hi_score), banner (banner_text).
-    virtual void labels_changed() = 0;
-    // Buttons, hand pictures and menu enable state changed (GameState::cmd_enabled,
-    // card_enabled, kaisi_enabled).
-    virtual void controls_changed() = 0;
+    // "残り" and the stock count shown, table rectangle recomputed.
+    virtual void reset_table(int stock_count) = 0;
+    // Every label written.
+    virtual void labels_changed(const TableLabels& labels) = 0;
+    // A new high score or a cleared ranking: lblhiname and lblscore only.
+    virtual void high_score_changed(const std::string& name, int score) = 0;
+    // Timer1: the streak banner (lblinfo) only.
+    virtual void banner_changed(const std::string& text) = 0;
+    // Buttons, hand pictures, menu items.
+    virtual void controls_changed(const Controls& controls) = 0;
     // The person's card in hand was raised (selected) or lowered by 10 pixels.
     virtual void card_raised(int cd_no, bool raised) = 0;
 
@@ -84,16 +109,17 @@ class View {
     virtual void stock_refill(bool stock_shown) = 0;
 
     // --- speech and windows
-    // FRM_DSP: speech_text shown beside seat kbn (other values: centred, no picture) for ms.
-    virtual void speech(int kbn, int ms) = 0;
-    // Form2, modal. ProgramData::results_cell and match_rank are filled by the engine.
+    // FRM_DSP: text (lines separated by CR LF) shown beside seat kbn (other values: centred,
+    // no picture) for ms.
+    virtual void speech(int kbn, const std::string& text, int ms) = 0;
+    // The results window, modal; the engine has filled ProgramData::results_cell and match_rank.
     virtual void show_results() = 0;
-    // Form3, modal.
+    // The ranking window (RankingWindow), modal.
     virtual void show_ranking() = 0;
     // frmspl3 / frmSpl4 / frmspl2, modal until clicked.
     virtual void show_cutin(const CutInScreen& screen) = 0;
 
-    // --- music (clsMIDI members) and wave sounds
+    // --- music (MidiPlayer members) and wave sounds
     virtual void midi_file(const std::string& path) = 0;
     virtual void midi_play() = 0;
     virtual void midi_stop() = 0;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,35 +131,35 @@ FileChooser::FileChooser(const QString& object_name, const QString& caption, con
     setFont(japanese_font(kPGothic, 9));
     setFixedSize(396, 192);
 
-    Drive1_ = new QComboBox(this);
-    Drive1_->setObjectName(QStringLiteral("Drive1"));
-    Drive1_->setGeometry(8, 8, 180, 22);
+    drive_combo_ = new QComboBox(this);
+    drive_combo_->setObjectName(QStringLiteral("Drive1"));
+    drive_combo_->setGeometry(8, 8, 180, 22);
     for (const Volume& v : volumes_) {
-        Drive1_->addItem(
+        drive_combo_->addItem(
             style()->standardIcon(QStyle::SP_DriveHDIcon),
             v.type.isEmpty() || v.root == "/" ? v.root : v.root + "  [" + v.type + "]");
     }
-    Dir1_ = new QListWidget(this);
-    Dir1_->setObjectName(QStringLiteral("Dir1"));
-    Dir1_->setGeometry(8, 36, 180, 148);
-    File1_ = new QListWidget(this);
-    File1_->setObjectName(QStringLiteral("File1"));
-    File1_->setGeometry(196, 8, 192, 140);
-    OKButton_ = new QPushButton(QStringLiteral("OK"), this);
-    OKButton_->setObjectName(QStringLiteral("OKButton"));
-    OKButton_->setGeometry(196, 156, 92, 28);
-    OKButton_->setEnabled(false);
-    CancelButton_ = new QPushButton(u8("ｷｬﾝｾﾙ"), this);
-    CancelButton_->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton_->setGeometry(296, 156, 92, 28);
+    folder_list_ = new QListWidget(this);
+    folder_list_->setObjectName(QStringLiteral("Dir1"));
+    folder_list_->setGeometry(8, 36, 180, 148);
+    file_list_ = new QListWidget(this);
+    file_list_->setObjectName(QStringLiteral("File1"));
+    file_list_->setGeometry(196, 8, 192, 140);
+    ok_button_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_button_->setObjectName(QStringLiteral("OKButton"));
+    ok_button_->setGeometry(196, 156, 92, 28);
+    ok_button_->setEnabled(false);
+    cancel_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "ｷｬﾝｾﾙ"), this);
+    cancel_button_->setObjectName(QStringLiteral("CancelButton"));
+    cancel_button_->setGeometry(296, 156, 92, 28);
 
-    connect(Drive1_, &QComboBox::activated, this, &FileChooser::choose_drive);
-    connect(Dir1_, &QListWidget::itemActivated, this,
+    connect(drive_combo_, &QComboBox::activated, this, &FileChooser::choose_drive);
+    connect(folder_list_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { set_folder(item->data(Qt::UserRole).toString()); });
-    connect(File1_, &QListWidget::itemClicked, this, &FileChooser::on_file_clicked);
-    connect(File1_, &QListWidget::itemActivated, this, &FileChooser::on_file_clicked);
-    connect(OKButton_, &QPushButton::clicked, this, &FileChooser::on_ok);
-    connect(CancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(file_list_, &QListWidget::itemClicked, this, &FileChooser::on_file_clicked);
+    connect(file_list_, &QListWidget::itemActivated, this, &FileChooser::on_file_clicked);
+    connect(ok_button_, &QPushButton::clicked, this, &FileChooser::on_ok);
+    connect(cancel_button_, &QPushButton::clicked, this, &QDialog::reject);
 
     // The lists open on the current folder, or on the drive and folder of the field's path;
     // each step that fails is passed over.
@@ -180,8 +181,9 @@ bool FileChooser::set_folder(const QString& path, bool quiet) {
     if (!info.isDir() || !info.isReadable() || !info.isExecutable() || !dir.exists() ||
         !QDir(p).isReadable()) {
         if (!quiet) {
-            show_message(this, u8("「%1」を読み取れません。").arg(p), windowTitle(), MsgButtons::Ok,
-                         MsgIcon::Exclamation);
+            show_message(this,
+                         QCoreApplication::translate("Kavalo", "「%1」を読み取れません。").arg(p),
+                         windowTitle(), MsgButtons::Ok, MsgIcon::Exclamation);
         }
         return false;
     }
@@ -189,13 +191,13 @@ bool FileChooser::set_folder(const QString& path, bool quiet) {
     for (int i = 0; i < static_cast<int>(volumes_.size()); ++i) {
         if (volumes_[static_cast<size_t>(i)].root == drive) {
             drive_index_ = i;
-            Drive1_->setCurrentIndex(i);
+            drive_combo_->setCurrentIndex(i);
         }
     }
     folder_ = p;
 
     // The open folders from the volume's root down to this one, then its sub-folders.
-    Dir1_->clear();
+    folder_list_->clear();
     QStringList chain;
     for (QString f = p; !f.isEmpty(); f = parent_folder_name(f)) {
         chain.prepend(f);
@@ -206,15 +208,15 @@ bool FileChooser::set_folder(const QString& path, bool quiet) {
     int depth = 0;
     for (const QString& f : chain) {
         const QString name = depth == 0 ? f : QFileInfo(f).fileName();
-        auto* item = new QListWidgetItem(open_icon, QString(depth * 2, ' ') + name, Dir1_);
+        auto* item = new QListWidgetItem(open_icon, QString(depth * 2, ' ') + name, folder_list_);
         item->setData(Qt::UserRole, f);
         ++depth;
     }
-    Dir1_->setCurrentRow(Dir1_->count() - 1);
+    folder_list_->setCurrentRow(folder_list_->count() - 1);
     const QStringList subs =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& s : subs) {
-        auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, ' ') + s, Dir1_);
+        auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, ' ') + s, folder_list_);
         item->setData(Qt::UserRole, p == "/" ? "/" + s : p + "/" + s);
     }
     fill_files();
@@ -224,24 +226,24 @@ bool FileChooser::set_folder(const QString& path, bool quiet) {
 bool FileChooser::choose_drive(int index) {
     if (index < 0 || index >= static_cast<int>(volumes_.size())) return false;
     if (set_folder(volumes_[static_cast<size_t>(index)].root)) return true;
-    Drive1_->setCurrentIndex(drive_index_);
+    drive_combo_->setCurrentIndex(drive_index_);
     return false;
 }
 
 void FileChooser::fill_files() {
-    File1_->clear();
+    file_list_->clear();
     QDir dir(folder_);
     dir.setNameFilters(pattern_.split(';', Qt::SkipEmptyParts));
     dir.setFilter(QDir::Files);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    File1_->addItems(dir.entryList());
+    file_list_->addItems(dir.entryList());
 }
 
 void FileChooser::on_file_clicked(QListWidgetItem* item) {
     if (!item) return;
     const QString path = folder_ == "/" ? "/" + item->text() : folder_ + "/" + item->text();
     result_ = path.toStdString();
-    OKButton_->setEnabled(true);
+    ok_button_->setEnabled(true);
 }
 
 void FileChooser::on_ok() {

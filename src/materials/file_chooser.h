@@ -42,11 +42,11 @@ class FileChooser : public QDialog {
                 QLineEdit* target, std::string& result, QWidget* parent = nullptr,
                 std::vector<Volume> volumes = list_volumes());
 
-    QComboBox* Drive1() const { return Drive1_; }
-    QListWidget* Dir1() const { return Dir1_; }
-    QListWidget* File1() const { return File1_; }
-    QPushButton* OKButton() const { return OKButton_; }
-    QPushButton* CancelButton() const { return CancelButton_; }
+    QComboBox* drive_combo() const { return drive_combo_; }
+    QListWidget* folder_list() const { return folder_list_; }
+    QListWidget* file_list() const { return file_list_; }
+    QPushButton* ok_button() const { return ok_button_; }
+    QPushButton* cancel_button() const { return cancel_button_; }
     QString folder() const { return folder_; }
     QString pattern() const { return pattern_; }
     const std::vector<Volume>& volumes() const { return volumes_; }
@@ -68,11 +68,11 @@ class FileChooser : public QDialog {
     std::vector<Volume> volumes_;
     QString folder_;
     int drive_index_ = -1;
-    QComboBox* Drive1_;
-    QListWidget* Dir1_;
-    QListWidget* File1_;
-    QPushButton* OKButton_;
-    QPushButton* CancelButton_;
+    QComboBox* drive_combo_;
+    QListWidget* folder_list_;
+    QListWidget* file_list_;
+    QPushButton* ok_button_;
+    QPushButton* cancel_button_;
 };
 
 }  // namespace kavalo

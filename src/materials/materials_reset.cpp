@@ -1,5 +1,7 @@
 #include "materials/materials_reset.h"
 
+#include <QCoreApplication>
+
 #include "materials/message.h"
 #include "settings/settings.h"
 #include "table/save_failure.h"
@@ -7,24 +9,29 @@
 namespace kavalo {
 
 ResetOutcome materials_reset(QWidget* parent, ProgramData& pd) {
-    if (show_message(parent, u8("素材情報を初期化します。よろしいですか？"), u8("素材情報初期化"),
-                     MsgButtons::YesNo, MsgIcon::Exclamation) != QMessageBox::Yes)
+    if (show_message(
+            parent,
+            QCoreApplication::translate("Kavalo", "素材情報を初期化します。よろしいですか？"),
+            QCoreApplication::translate("Kavalo", "素材情報初期化"), MsgButtons::YesNo,
+            MsgIcon::Exclamation) != QMessageBox::Yes)
         return ResetOutcome::Declined;
     SaveResult saved;
-    if (!save_with_retry(parent, u8("素材情報"), [&] { return saved = reset_materials(pd); })) {
+    if (!save_with_retry(parent, QCoreApplication::translate("Kavalo", "素材情報"),
+                         [&] { return saved = reset_materials(pd); })) {
         show_reset_failure(parent, saved);
         return ResetOutcome::Failed;
     }
-    pd.load_state = 0;
+    pd.load_state = LoadState::MustRead;
     return ResetOutcome::Reset;
 }
 
 void show_reset_failure(QWidget* parent, const SaveResult& why) {
-    QString text = u8("素材情報の初期化に失敗しました。");
+    QString text = QCoreApplication::translate("Kavalo", "素材情報の初期化に失敗しました。");
     if (!why.ok)
         text +=
             "\n\n" + QString::fromStdString(why.path) + "\n" + QString::fromStdString(why.reason);
-    show_message(parent, text, u8("初期化失敗！"), MsgButtons::Ok, MsgIcon::Exclamation);
+    show_message(parent, text, QCoreApplication::translate("Kavalo", "初期化失敗！"),
+                 MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 }  // namespace kavalo

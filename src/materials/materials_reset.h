@@ -11,9 +11,9 @@ namespace kavalo {
 
 enum class ResetOutcome { Declined, Reset, Failed };
 
-// Asks first (No: Declined, nothing written). Reset: the keys are written and load_state is 0,
-// so the start menu reads the file again. Failed: the failure message has been shown and the
-// caller ends the program; keys written before the failure stay written.
+// Asks first (No: Declined, nothing written). Reset: the keys are written and load_state is
+// MustRead, so the start menu reads the file again. Failed: the failure message has been shown and
+// the caller ends the program; keys written before the failure stay written.
 ResetOutcome materials_reset(QWidget* parent, ProgramData& pd);
 
 // "素材情報の初期化に失敗しました。" for a failure after the keys were written.

@@ -1,16 +1,17 @@
 #pragma once
-// Message boxes of the materials windows, with the button captions of a Japanese system.
+// Message boxes of the materials windows, built by the table's one message-box builder.
 
 #include <QMessageBox>
 #include <QString>
 
+#include "engine/view.h"
+
 namespace kavalo {
 
-enum class MsgButtons { Ok, OkCancel, YesNo };
-enum class MsgIcon { Exclamation, Information };
+using MsgButtons = Buttons;
+using MsgIcon = Icon;
 
-// Shows a modal message box and answers the button pressed (Ok, Cancel, Yes or No). Closing an
-// OK/Cancel box by its title bar answers Cancel, a Yes/No box No. CR LF in text breaks the line.
+// show_message_box answered as a QMessageBox button (Ok, Cancel, Yes or No).
 QMessageBox::StandardButton show_message(QWidget* parent, const QString& text, const QString& title,
                                          MsgButtons buttons, MsgIcon icon);
 

@@ -1,6 +1,7 @@
 #pragma once
-// frmOptions "ｵﾌﾟｼｮﾝの設定": the material sets (add, delete, change), the female and male
-// dialogue lines and the seven sound files, written to the settings file by "適用".
+// The options window "ｵﾌﾟｼｮﾝの設定" (objectName frmOptions): the material sets (add, delete,
+// change), the female and male dialogue lines and the seven sound files, written to the settings
+// file by "適用".
 
 #include <QDialog>
 #include <array>
@@ -19,41 +20,49 @@ class QTabWidget;
 
 namespace kavalo {
 
-class frmspl5;
+class StartMenu;
 
 // State of the options window that outlives it, for the whole run.
 struct OptionsMemory {
     int options_tab = 0;    // tab shown when the window last closed or applied
-    int option_member = 0;  // set chosen in Combo1 (list position + 1), 0 before any choice
+    int option_member = 0;  // set chosen in set_combo (list position + 1), 0 before any choice
     int chooser_field = 0;  // field of the open file chooser, 1-based
     Arr<std::string, 4> chosen_picture;
     Arr<std::string, 7> chosen_sound;
 };
 OptionsMemory& options_memory();
 
-class frmOptions : public QDialog {
+class OptionsWindow : public QDialog {
     Q_OBJECT
   public:
     enum class Mode { Add, Delete, Change };
 
     // menu: the start menu whose pictures follow the material sets (may be null).
-    frmOptions(ProgramData& pd, frmspl5* menu, QWidget* parent = nullptr);
+    OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent = nullptr);
 
-    QTabWidget* SSTab1() const { return SSTab1_; }
-    QPushButton* cmdOK() const { return cmdOK_; }
-    QPushButton* cmdCancel() const { return cmdCancel_; }
-    QRadioButton* Option(int n) const { return option_[static_cast<size_t>(n)]; }  // 1-5
-    QGroupBox* Frame(int n) const { return frame_[static_cast<size_t>(n)]; }       // 1-4
-    QGroupBox* fraSample1() const { return fraSample1_; }
-    QComboBox* Combo1() const { return Combo1_; }
-    QLabel* Label1() const { return Label1_; }
-    QLineEdit* Text1(int i) const { return Text1_[static_cast<size_t>(i)]; }  // 0-3
-    QPushButton* Command1(int i) const { return Command1_[static_cast<size_t>(i)]; }
-    QLineEdit* Text5() const { return Text5_; }
-    QLineEdit* Text11(int i) const { return Text11_[static_cast<size_t>(i)]; }  // 0-8
-    QLineEdit* Text12(int i) const { return Text12_[static_cast<size_t>(i)]; }  // 0-8
-    QLineEdit* Text20(int i) const { return Text20_[static_cast<size_t>(i)]; }  // 0-6
-    QPushButton* Command5(int i) const { return Command5_[static_cast<size_t>(i)]; }
+    // Each control keeps its legacy name as objectName (SSTab1, cmdOK, Option1 ...).
+    QTabWidget* tabs() const { return tabs_; }                   // SSTab1
+    QPushButton* apply_button() const { return apply_button_; }  // cmdOK "適用"
+    QPushButton* close_button() const { return close_button_; }  // cmdCancel "終了"
+    // 1-3: 追加, 削除, 変更 (Option1-3); 4-5: 女性, 男性 (Option4-5)
+    QRadioButton* radio(int n) const { return radios_[static_cast<size_t>(n)]; }
+    // 1-4: 区分, 画像№, 性別, 名前 (Frame1-4)
+    QGroupBox* group_box(int n) const { return group_boxes_[static_cast<size_t>(n)]; }
+    QGroupBox* picture_group() const { return picture_group_; }  // fraSample1
+    QComboBox* set_combo() const { return set_combo_; }          // Combo1
+    QLabel* prompt_label() const { return prompt_label_; }       // Label1
+    // Text1(0-3) and their "..." buttons Command1(0-3)
+    QLineEdit* picture_field(int i) const { return picture_fields_[static_cast<size_t>(i)]; }
+    QPushButton* picture_browse(int i) const { return picture_browse_[static_cast<size_t>(i)]; }
+    QLineEdit* name_field() const { return name_field_; }  // Text5
+    // Text11(0-8), Text12(0-8)
+    QLineEdit* female_line_field(int i) const {
+        return female_line_fields_[static_cast<size_t>(i)];
+    }
+    QLineEdit* male_line_field(int i) const { return male_line_fields_[static_cast<size_t>(i)]; }
+    // Text20(0-6) and their "..." buttons Command5(0-6)
+    QLineEdit* sound_field(int i) const { return sound_fields_[static_cast<size_t>(i)]; }
+    QPushButton* sound_browse(int i) const { return sound_browse_[static_cast<size_t>(i)]; }
 
     Mode mode() const;
     bool pictures_dirty() const { return pictures_dirty_; }
@@ -72,12 +81,13 @@ class frmOptions : public QDialog {
     void build_sound_tab(QWidget* page);
     QLineEdit* field(QWidget* parent, const QString& name, int x, int y, int w);
 
-    void on_option1();
-    void on_option2();
-    void on_option3();
-    void on_combo(int index);
-    void on_text1_changed(const QString& text);
-    void on_text5_changed(const QString& text);
+    // Named after the legacy controls' click and change routines, which they follow step by step.
+    void on_option1();                           // 追加 chosen
+    void on_option2();                           // 削除 chosen
+    void on_option3();                           // 変更 chosen
+    void on_combo(int index);                    // a set chosen in set_combo
+    void on_text1_changed(const QString& text);  // any picture field edited
+    void on_text5_changed(const QString& text);  // the name edited
     void open_picture_chooser(int i);
     void open_sound_chooser(int i);
     void rebuild_combo();
@@ -99,24 +109,24 @@ class frmOptions : public QDialog {
     int chosen_set() const;
 
     ProgramData& pd_;
-    frmspl5* menu_;
+    StartMenu* menu_;
     OptionsMemory& mem_;
 
-    QTabWidget* SSTab1_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
-    std::array<QRadioButton*, 6> option_{};
-    std::array<QGroupBox*, 5> frame_{};
-    QGroupBox* fraSample1_ = nullptr;
-    QComboBox* Combo1_ = nullptr;
-    QLabel* Label1_ = nullptr;
-    std::array<QLineEdit*, 4> Text1_{};
-    std::array<QPushButton*, 4> Command1_{};
-    QLineEdit* Text5_ = nullptr;
-    std::array<QLineEdit*, 9> Text11_{};
-    std::array<QLineEdit*, 9> Text12_{};
-    std::array<QLineEdit*, 7> Text20_{};
-    std::array<QPushButton*, 7> Command5_{};
+    QTabWidget* tabs_ = nullptr;
+    QPushButton* apply_button_ = nullptr;
+    QPushButton* close_button_ = nullptr;
+    std::array<QRadioButton*, 6> radios_{};
+    std::array<QGroupBox*, 5> group_boxes_{};
+    QGroupBox* picture_group_ = nullptr;
+    QComboBox* set_combo_ = nullptr;
+    QLabel* prompt_label_ = nullptr;
+    std::array<QLineEdit*, 4> picture_fields_{};
+    std::array<QPushButton*, 4> picture_browse_{};
+    QLineEdit* name_field_ = nullptr;
+    std::array<QLineEdit*, 9> female_line_fields_{};
+    std::array<QLineEdit*, 9> male_line_fields_{};
+    std::array<QLineEdit*, 7> sound_fields_{};
+    std::array<QPushButton*, 7> sound_browse_{};
 
     bool input_error_ = false;
     bool pictures_dirty_ = false;

@@ -1,13 +1,13 @@
 #include "materials/start_menu.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 #include <cstdlib>
 
 #include "materials/materials_reset.h"
@@ -16,23 +16,18 @@
 #include "settings/settings.h"
 #include "table/ranking_window.h"
 #include "table/standby_picture.h"
+#include "table/twips.h"
 #include "table/ui_text.h"
 
 namespace kavalo {
 
 namespace {
 
-// The window is laid out in twips, 15 to a pixel.
-constexpr double kTwips = 15.0;
-int px(double twips) {
-    return static_cast<int>(std::nearbyint(twips / kTwips));
-}
-
 constexpr double kPicLeft = 240, kPicTop = 240, kPicW = 1800, kPicH = 2000;
 constexpr double kButtonW = 1800, kButtonH = 450, kButtonGap = 200;
 // 11000 x 10000 twips outside; the client area is that less the fixed dialog border.
 constexpr int kBorder = 3;
-const QSize kClient(px(11000) - 2 * kBorder, px(10000) - 2 * kBorder);
+const QSize kClient(twips_to_px(11000) - 2 * kBorder, twips_to_px(10000) - 2 * kBorder);
 
 QString qs(const std::string& s) {
     return QString::fromStdString(s);
@@ -102,9 +97,9 @@ void StartPicture::mouseReleaseEvent(QMouseEvent* e) {
     if (click && clickable_) emit clicked(k_);
 }
 
-// --- frmspl5
+// --- StartMenu
 
-frmspl5::frmspl5(ProgramData& pd, std::function<void()> end_program, QWidget* parent)
+StartMenu::StartMenu(ProgramData& pd, std::function<void()> end_program, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint),
       pd_(pd),
       end_program_(std::move(end_program)) {
@@ -112,41 +107,42 @@ frmspl5::frmspl5(ProgramData& pd, std::function<void()> end_program, QWidget* pa
     setWindowTitle(QString());
     setFont(japanese_font(kPGothic, 9));
 
-    Image1_ = new QLabel(this);
-    Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setPixmap(standby_picture(QSize(px(kPicW), px(kPicH))));
-    Image1_->hide();
+    standby_image_ = new QLabel(this);
+    standby_image_->setObjectName(QStringLiteral("Image1"));
+    standby_image_->setPixmap(standby_picture(QSize(twips_to_px(kPicW), twips_to_px(kPicH))));
+    standby_image_->hide();
 
     auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(u8(caption), this);
+        auto* b = new QPushButton(QCoreApplication::translate("Kavalo", caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
-    cmd1_ = button("cmd1", "閉じる");
-    cmd2_ = button("cmd2", "ランキングを見る");
-    cmd3_ = button("cmd3", "オプション");
-    cmd4_ = button("cmd4", "素材初期化");
-    connect(cmd1_, &QPushButton::clicked, this, &frmspl5::end_program);
-    connect(cmd2_, &QPushButton::clicked, this, &frmspl5::on_ranking);
-    connect(cmd3_, &QPushButton::clicked, this, &frmspl5::on_options);
-    connect(cmd4_, &QPushButton::clicked, this, &frmspl5::on_reset);
+    close_button_ = button("cmd1", QT_TRANSLATE_NOOP("Kavalo", "閉じる"));
+    ranking_button_ = button("cmd2", QT_TRANSLATE_NOOP("Kavalo", "ランキングを見る"));
+    options_button_ = button("cmd3", QT_TRANSLATE_NOOP("Kavalo", "オプション"));
+    reset_button_ = button("cmd4", QT_TRANSLATE_NOOP("Kavalo", "素材初期化"));
+    connect(close_button_, &QPushButton::clicked, this, &StartMenu::end_program);
+    connect(ranking_button_, &QPushButton::clicked, this, &StartMenu::on_ranking);
+    connect(options_button_, &QPushButton::clicked, this, &StartMenu::on_options);
+    connect(reset_button_, &QPushButton::clicked, this, &StartMenu::on_reset);
 
     form_load();
 }
 
-QPoint frmspl5::grid_place(int k) {
+QPoint StartMenu::grid_place(int k) {
     const int col = k % 5, row = k / 5;
-    return {px(kPicLeft + col * (kPicW + kPicW / 5)), px(kPicTop + row * (kPicH + kPicH / 6))};
+    return {twips_to_px(kPicLeft + col * (kPicW + kPicW / 5)),
+            twips_to_px(kPicTop + row * (kPicH + kPicH / 6))};
 }
 
-bool frmspl5::read_settings() {
+bool StartMenu::read_settings() {
     LoadReport report;
     if (load_settings(pd_, &report) == LoadResult::Ok) {
-        // A repair or a file set aside is told once, before anything else is shown.
+        // A repair or a file set aside is told once, before the menu's first question.
         if (report.has_news())
-            show_message(this, QString::fromStdString(settings_repair_text(pd_, report)),
-                         u8(kSettingsRepairTitle), MsgButtons::Ok, MsgIcon::Information);
+            settings_notice_ = QString::fromStdString(settings_repair_text(pd_, report));
+        if (isVisible()) show_settings_notice();
         return true;
     }
     show_message(this, QString::fromStdString(settings_error_text(pd_, report)),
@@ -155,12 +151,19 @@ bool frmspl5::read_settings() {
     return false;
 }
 
-void frmspl5::form_load() {
-    if (pd_.load_state == 0 && !read_settings()) return;
+void StartMenu::show_settings_notice() {
+    if (settings_notice_.isEmpty()) return;
+    const QString text = settings_notice_;
+    settings_notice_.clear();
+    show_message(this, text, u8(kSettingsRepairTitle), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void StartMenu::form_load() {
+    if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
 
     setFixedSize(kClient);
-    for (StartPicture* p : imag_) delete p;
-    imag_.clear();
+    for (StartPicture* p : pictures_) delete p;
+    pictures_.clear();
     for (int k = 0; k < pd_.ninzu; ++k) add_picture(k);
 
     // One line of buttons below the place of the fourth row, whatever the number of sets.
@@ -169,68 +172,76 @@ void frmspl5::form_load() {
     const double left2 = left1 - kButtonW - kButtonGap;
     const double left3 = left2 - kButtonW - kButtonGap;
     const double left4 = left1 + kButtonW + kButtonGap;
-    cmd1_->setGeometry(px(left1), px(top), px(kButtonW), px(kButtonH));
-    cmd2_->setGeometry(px(left2), px(top), px(kButtonW), px(kButtonH));
-    cmd3_->setGeometry(px(left3), px(top), px(kButtonW), px(kButtonH));
-    cmd4_->setGeometry(px(left4), px(top), px(kButtonW), px(kButtonH));
+    close_button_->setGeometry(twips_to_px(left1), twips_to_px(top), twips_to_px(kButtonW),
+                               twips_to_px(kButtonH));
+    ranking_button_->setGeometry(twips_to_px(left2), twips_to_px(top), twips_to_px(kButtonW),
+                                 twips_to_px(kButtonH));
+    options_button_->setGeometry(twips_to_px(left3), twips_to_px(top), twips_to_px(kButtonW),
+                                 twips_to_px(kButtonH));
+    reset_button_->setGeometry(twips_to_px(left4), twips_to_px(top), twips_to_px(kButtonW),
+                               twips_to_px(kButtonH));
 
     pick_step_ = 1;
     pick_count_ = 0;
     picks_.fill(0);
-    cmd3_->setEnabled(true);
-    cmd4_->setEnabled(true);
+    options_button_->setEnabled(true);
+    reset_button_->setEnabled(true);
     center_on_screen(this);
 }
 
-void frmspl5::add_picture(int k) {
+void StartMenu::add_picture(int k) {
     if (k != picture_count()) return;  // pictures are added at the end of the grid only
     auto* p = new StartPicture(k, pd_, this);
-    p->setGeometry(QRect(grid_place(k), QSize(px(kPicW), px(kPicH))));
+    p->setGeometry(QRect(grid_place(k), QSize(twips_to_px(kPicW), twips_to_px(kPicH))));
     p->set_picture(pd_.sanka_gazo(k + 1, 1));
-    connect(p, &StartPicture::clicked, this, &frmspl5::on_picture_clicked);
+    connect(p, &StartPicture::clicked, this, &StartMenu::on_picture_clicked);
     p->show();
-    imag_.push_back(p);
+    pictures_.push_back(p);
 }
 
-void frmspl5::repaint_picture(int k) {
-    if (k >= 0 && k < picture_count()) imag(k)->set_picture(pd_.sanka_gazo(k + 1, 1));
+void StartMenu::repaint_picture(int k) {
+    if (k >= 0 && k < picture_count()) picture(k)->set_picture(pd_.sanka_gazo(k + 1, 1));
 }
 
-void frmspl5::remove_last_picture() {
-    if (imag_.empty()) return;
-    imag_.back()->clear_picture();
-    delete imag_.back();
-    imag_.pop_back();
+void StartMenu::remove_last_picture() {
+    if (pictures_.empty()) return;
+    pictures_.back()->clear_picture();
+    delete pictures_.back();
+    pictures_.pop_back();
 }
 
-void frmspl5::showEvent(QShowEvent* e) {
+void StartMenu::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!e->spontaneous()) activate_when_painted_ = true;
 }
 
-void frmspl5::paintEvent(QPaintEvent* e) {
+void StartMenu::paintEvent(QPaintEvent* e) {
     QDialog::paintEvent(e);
     // The activation's message box waits until the menu is on the screen: built before the
     // first paint, it would hold the menu back by tens of milliseconds.
     if (!activate_when_painted_) return;
     activate_when_painted_ = false;
-    QTimer::singleShot(0, this, &frmspl5::activation);
+    QTimer::singleShot(0, this, &StartMenu::activation);
 }
 
-void frmspl5::activation() {
+void StartMenu::activation() {
     if (ended_) return;
     QDir::setCurrent(qs(pd_.program_dir));
-    if (pd_.load_state == 0 && !read_settings()) return;
-    if (pd_.load_state == 1) {
-        show_message(this, u8("あなた役で使用する画像をクリックして下さい。"), u8("プレイヤー選択"),
-                     MsgButtons::Ok, MsgIcon::Exclamation);
-        pd_.load_state = 2;
+    if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
+    show_settings_notice();
+    if (pd_.load_state == LoadState::Read) {
+        show_message(
+            this,
+            QCoreApplication::translate("Kavalo", "あなた役で使用する画像をクリックして下さい。"),
+            QCoreApplication::translate("Kavalo", "プレイヤー選択"), MsgButtons::Ok,
+            MsgIcon::Exclamation);
+        pd_.load_state = LoadState::AskedForPicture;
     }
 }
 
-void frmspl5::on_picture_clicked(int k) {
+void StartMenu::on_picture_clicked(int k) {
     if (ended_ || k >= picture_count()) return;
-    StartPicture* p = imag(k);
+    StartPicture* p = picture(k);
     const int m = k + 1;
     if (p->selected()) {
         p->set_selected(false);
@@ -248,7 +259,8 @@ void frmspl5::on_picture_clicked(int k) {
     p->set_selected(true);
 
     if (pick_step_ == 1) {
-        if (show_message(this, u8("この画像でよろしいですか？"), u8("プレイヤー確認"),
+        if (show_message(this, QCoreApplication::translate("Kavalo", "この画像でよろしいですか？"),
+                         QCoreApplication::translate("Kavalo", "プレイヤー確認"),
                          MsgButtons::OkCancel, MsgIcon::Exclamation) != QMessageBox::Ok) {
             p->set_selected(false);
             return;
@@ -258,11 +270,14 @@ void frmspl5::on_picture_clicked(int k) {
         pd_.member_no(1) = static_cast<int16_t>(m);
         p->set_clickable(false);
         pick_step_ = 2;
-        pd_.load_state = 3;
-        show_message(this, u8("コンピュータ役で使用する画像３枚をクリックして下さい。"),
-                     u8("コンピュータ選択"), MsgButtons::Ok, MsgIcon::Exclamation);
-        cmd3_->setEnabled(false);
-        cmd4_->setEnabled(false);
+        pd_.load_state = LoadState::PictureChosen;
+        show_message(this,
+                     QCoreApplication::translate(
+                         "Kavalo", "コンピュータ役で使用する画像３枚をクリックして下さい。"),
+                     QCoreApplication::translate("Kavalo", "コンピュータ選択"), MsgButtons::Ok,
+                     MsgIcon::Exclamation);
+        options_button_->setEnabled(false);
+        reset_button_->setEnabled(false);
         return;
     }
 
@@ -270,9 +285,11 @@ void frmspl5::on_picture_clicked(int k) {
     if (pick_count_ < 3) return;
     QString names;
     for (int i = 1; i <= 3; ++i) names += u8("『") + qs(pd_.sanka_name(picks_(i))) + u8("』");
-    if (show_message(this, names + u8("\r\nこの３枚の画像でよろしいですか？"),
-                     u8("コンピュータ確認"), MsgButtons::OkCancel,
-                     MsgIcon::Exclamation) == QMessageBox::Ok) {
+    if (show_message(
+            this,
+            names + QCoreApplication::translate("Kavalo", "\r\nこの３枚の画像でよろしいですか？"),
+            QCoreApplication::translate("Kavalo", "コンピュータ確認"), MsgButtons::OkCancel,
+            MsgIcon::Exclamation) == QMessageBox::Ok) {
         for (int seat = 2; seat <= 4; ++seat) {
             const int set = picks_(seat - 1);
             pd_.member_name(seat) = pd_.sanka_name(set);
@@ -282,28 +299,28 @@ void frmspl5::on_picture_clicked(int k) {
         accept();
         return;
     }
-    for (int i = 1; i <= 3; ++i) imag(picks_(i) - 1)->set_selected(false);
+    for (int i = 1; i <= 3; ++i) picture(picks_(i) - 1)->set_selected(false);
     picks_.fill(0);
     pick_count_ = 0;
 }
 
-void frmspl5::on_ranking() {
+void StartMenu::on_ranking() {
     {
-        Form3 ranking(pd_, this);
+        RankingWindow ranking(pd_, this);
         ranking.exec();
     }
     activation();
 }
 
-void frmspl5::on_options() {
+void StartMenu::on_options() {
     {
-        frmOptions options(pd_, this, this);
+        OptionsWindow options(pd_, this, this);
         options.exec();
     }
     activation();
 }
 
-void frmspl5::on_reset() {
+void StartMenu::on_reset() {
     switch (materials_reset(this, pd_)) {
         case ResetOutcome::Declined:
             return;
@@ -323,7 +340,7 @@ void frmspl5::on_reset() {
     activation();
 }
 
-void frmspl5::end_program() {
+void StartMenu::end_program() {
     ended_ = true;
     if (end_program_) {
         end_program_();
@@ -332,12 +349,12 @@ void frmspl5::end_program() {
     }
 }
 
-void frmspl5::closeEvent(QCloseEvent* e) {
+void StartMenu::closeEvent(QCloseEvent* e) {
     // Closing the window by other means than the confirmation is the close button's job.
     e->ignore();
     end_program();
 }
 
-void frmspl5::reject() {}
+void StartMenu::reject() {}
 
 }  // namespace kavalo

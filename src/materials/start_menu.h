@@ -1,7 +1,7 @@
 #pragma once
-// frmspl5, the start menu: one picture per material set; the person picks their own picture
-// and then three for the computer players. Its buttons open the ranking and the options window,
-// reset the materials, or close the program.
+// The start menu (objectName frmspl5): one picture per material set; the person picks their own
+// picture and then three for the computer players. Its buttons open the ranking and the options
+// window, reset the materials, or close the program.
 
 #include <QDialog>
 #include <QFrame>
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace kavalo {
 
-// One picture control imag(k) of the grid: the picture stretched to the control; a selected
+// One picture control picture(k) of the grid: the picture stretched to the control; a selected
 // picture shows a sunken single-line border.
 class StartPicture : public QFrame {
     Q_OBJECT
@@ -54,20 +54,20 @@ class StartPicture : public QFrame {
     bool pressed_ = false;
 };
 
-class frmspl5 : public QDialog {
+class StartMenu : public QDialog {
     Q_OBJECT
   public:
     // pd must outlive the window. end_program ends the program at once (閉じる, the
     // settings-file error, a failed materials reset); it is not expected to return, and the
     // window does nothing more when it does. Confirming the four members calls accept().
-    frmspl5(ProgramData& pd, std::function<void()> end_program, QWidget* parent = nullptr);
+    StartMenu(ProgramData& pd, std::function<void()> end_program, QWidget* parent = nullptr);
 
-    StartPicture* imag(int k) const { return imag_[static_cast<size_t>(k)]; }
-    int picture_count() const { return static_cast<int>(imag_.size()); }
-    QPushButton* cmd1() const { return cmd1_; }
-    QPushButton* cmd2() const { return cmd2_; }
-    QPushButton* cmd3() const { return cmd3_; }
-    QPushButton* cmd4() const { return cmd4_; }
+    StartPicture* picture(int k) const { return pictures_[static_cast<size_t>(k)]; }
+    int picture_count() const { return static_cast<int>(pictures_.size()); }
+    QPushButton* close_button() const { return close_button_; }
+    QPushButton* ranking_button() const { return ranking_button_; }
+    QPushButton* options_button() const { return options_button_; }
+    QPushButton* reset_button() const { return reset_button_; }
     int pick_step() const { return pick_step_; }
     int pick_count() const { return pick_count_; }
     int picks(int i) const { return picks_(i); }
@@ -77,14 +77,14 @@ class frmspl5 : public QDialog {
     // been shown and drawn, and when a modal window opened from it closes.
     void activation();
 
-    // Used by the options window while it is open: imag(k) created at its grid place with the
+    // Used by the options window while it is open: picture(k) created at its grid place with the
     // first picture of set k + 1 (k is the next place of the grid), repainted from it, or the
     // last picture removed.
     void add_picture(int k);
     void repaint_picture(int k);
     void remove_last_picture();
 
-    // Grid place of imag(k) in pixels.
+    // Grid place of picture(k) in pixels.
     static QPoint grid_place(int k);
 
   protected:
@@ -94,24 +94,26 @@ class frmspl5 : public QDialog {
     void reject() override;
 
   private:
-    void form_load();
+    void form_load();  // the legacy Form_Load, followed step by step
     void on_picture_clicked(int k);
     void on_ranking();
     void on_options();
     void on_reset();
     void end_program();
     bool read_settings();
+    void show_settings_notice();
 
     ProgramData& pd_;
     std::function<void()> end_program_;
     bool ended_ = false;
     bool activate_when_painted_ = false;
-    std::vector<StartPicture*> imag_;
-    QLabel* Image1_ = nullptr;
-    QPushButton* cmd1_ = nullptr;
-    QPushButton* cmd2_ = nullptr;
-    QPushButton* cmd3_ = nullptr;
-    QPushButton* cmd4_ = nullptr;
+    QString settings_notice_;  // a repair of the settings file, told before the first question
+    std::vector<StartPicture*> pictures_;
+    QLabel* standby_image_ = nullptr;
+    QPushButton* close_button_ = nullptr;
+    QPushButton* ranking_button_ = nullptr;
+    QPushButton* options_button_ = nullptr;
+    QPushButton* reset_button_ = nullptr;
     int pick_step_ = 1;
     int pick_count_ = 0;
     Arr<int, 3> picks_;

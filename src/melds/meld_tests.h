@@ -19,13 +19,21 @@ enum MeldKind : int32_t {
     kMeldTukeEither = 7,
 };
 
+// Going out with pairs: cd_no makes four pairs of a seven-card hand. 1 = yes.
 int32_t TIETOI_CHK(GameState& g, int32_t kbn, int32_t cd_no);
+// ｶﾝ: the other three cards of cd_no's rank are held (kan_slot; cd_no is in slot iti).
 int32_t KAN_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti);
+// ﾎﾟﾝ: two other cards of cd_no's rank are held (pon_slot); 2 = a third one too, a choice.
 int32_t PON_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti);
+// ﾎﾟﾝ of the person's three chosen slots: one rank.
 int32_t PON_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3);
+// ﾁｰ for g.turn: two held cards make a run with cd_no (chi_slot); the count of shapes found.
 int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t iti);
+// ﾁｰ of the person's three chosen slots: a run of one suit.
 int32_t TIE_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3);
+// The 7s held by g.turn (seven_slot).
 int32_t SEVEN_CHK(GameState& g);
+// Lay-off of the card in slot iti onto a group (5), a run (6) or either (7) (tuke_slot).
 int32_t TUKERU_CHK(GameState& g, int32_t iti);
 
 // The lay-off rule alone: can cd_no extend a run on the table (run_card of a neighbour of

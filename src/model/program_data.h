@@ -9,6 +9,16 @@
 
 namespace kavalo {
 
+// Whether the in-memory settings are current, and how far the start menu's picking has gone.
+enum class LoadState : int32_t {
+    MustRead = 0,         // read the settings file again before use (program start, after a
+                          // match, a restart with new members, a materials reset, a change of
+                          // the character sets)
+    Read = 1,             // just read; the person has not been asked for their picture yet
+    AskedForPicture = 2,  // the start menu has asked the person to click their own picture
+    PictureChosen = 3,    // the person's own picture is chosen; the computers' come next
+};
+
 struct ProgramData {
     // Members in seat order (1 = the person)
     Arr<std::string, 4> member_name;
@@ -43,7 +53,7 @@ struct ProgramData {
     Arr<std::string, 20> sanka_name;
     Arr2<std::string, 20, 4> sanka_gazo;
     Arr<int16_t, 20> sanka_sex;
-    int32_t load_state = 0;
+    LoadState load_state = LoadState::MustRead;
 
     // Results window cells: lblten1..lblten4 rows 0-11 (text as shown; empty = cleared)
     std::string results_cell[4][12];

@@ -60,7 +60,6 @@ struct GameState {
     int32_t streak_player = 0;
     int32_t streak_count = 0;
     int32_t banner_phase = 0;
-    std::string speech_text;
     bool bgm_on = false;
     bool bgm_loop = false;
     std::string bgm_file;

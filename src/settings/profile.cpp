@@ -362,7 +362,7 @@ void set_value(IniText& ini, const ProfileEntry& e) {
     }
     std::string value = ini.encode(e.value);
     for (char& c : value) {
-        if (c == '\r' || c == '\n') c = ' ';  // a value is one line
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';  // a value is one line of text
     }
     const std::string section = ini.encode(e.section);
     const std::string key = ini.encode(e.key);

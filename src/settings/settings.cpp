@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/default_files.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
@@ -37,11 +38,6 @@ constexpr int kBufSex = 10;
 
 constexpr int kSets = 20;
 constexpr int kRows = 10;
-
-const std::array<const char*, 7> kDefaultSounds = {
-    "Cafe_GM.mid", "b01_クリア.mid", "b02_ゲームオーバー.mid", "DX_Jingle10.mid", "DX_Jingle14.mid",
-    "yatta.wav",   "katta.wav",
-};
 
 std::string numbered(const char* stem, int n) {
     return stem + std::to_string(n);
@@ -115,9 +111,11 @@ void add_default_sets(std::vector<ProfileEntry>& e, const std::string& dir) {
         const bool filled = m <= 4;
         e.push_back({sec, "Name", filled ? kDefaultSetNames[m - 1] : ""});
         for (int j = 1; j <= 4; ++j) {
-            const std::string file =
-                "shojo" + std::to_string(m) + "_0" + std::to_string(j) + ".jpg";
-            e.push_back({sec, numbered("Gazo", j), filled ? dir + "/gazou/" + file : ""});
+            const std::string path =
+                filled ? dir + "/gazou/" +
+                             kDefaultPictures.at(static_cast<size_t>((m - 1) * 4 + j - 1))
+                       : "";
+            e.push_back({sec, numbered("Gazo", j), path});
         }
         e.push_back({sec, "Sex", filled ? "1" : ""});
     }
@@ -342,7 +340,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
         pd.sanka_sex(m) = static_cast<int16_t>(first == '-' ? 1 : first - '0');
     }
 
-    pd.load_state = 1;
+    pd.load_state = LoadState::Read;
 
     for (int n = 1; n <= 9; ++n) {
         read("Serifu", numbered("Kotoba", n), kWholeValue);

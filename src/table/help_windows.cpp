@@ -1,22 +1,18 @@
 #include "table/help_windows.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
 
+#include "table/twips.h"
 #include "table/ui_text.h"
 
 namespace kavalo {
 
 namespace {
-constexpr int kTwips = 15;
 constexpr int kFixedFrame = 3;  // the fixed dialog border on each side
 constexpr int kCaption = 19;    // the title bar, part of the outer height
-
-// Twips to the nearest pixel (a fifteenth is never a half).
-int tw(int twips) {
-    return (twips + kTwips / 2) / kTwips;
-}
 
 constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                                          Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -24,40 +20,57 @@ constexpr Qt::WindowFlags kFixedDialog = Qt::Dialog | Qt::MSWindowsFixedSizeDial
 
 // The rules in four blocks (lines 1-8, 9-17, 18-26, 27-34).
 const char* const kRules[34] = {
-    "□ルール",
-    "　　１．ゲームは１０回戦制で点数が１番低い人が勝ちになります。",
-    "　　２．４人で７枚ずつ手札を配ります。",
-    "　　　　親からさらに1枚カードを引いて役があれば場に出して1枚場に捨てます｡",
-    "　　　　役がない場合は1枚場に捨てます｡役を出すか出さないかは自由ですが、",
-    "　　　　手札を多く持っていると負けたときの点数が高くなります。",
-    "　　　　最初に手札が無くなった人が1位になります｡",
-    "　　　　それ以外のプレイヤーは順位と点数が付けられます｡1位はゼロ点です｡",
-    "　　３．点数の計算方法",
-    "　　　　１から１３まで１０点から１３０点。数字×１０点で計算します。",
-    "　　　　ただし､7を持っている枚数分点数が倍になっていきます｡",
-    "　　　　例えば､7を2枚持っていると点数が4倍になります｡",
-    "　　４．あがり方",
-    "　　　　①【チートイツ】になったとき。",
-    "　　　　　これで上がると他のプレイヤーの点数が2倍になります｡",
-    "　　　　②手札が無くなったとき｡",
-    "　　　　※場札が2順したらドローです｡",
-    "　　５．役の説明",
-    "　　　　①【チートイツ】　同じ数字が２枚ずつ揃うと上がりです。",
-    "　　　　　　　　　　　　　　鳴く場合はどのプレイヤーでも宣言できます｡",
-    "　　　　②【カン】　　　　同じ数字が４枚揃うと場に出すことができます。",
-    "　　　　　　　　　　　　　　鳴く場合はどのプレイヤーでも宣言できます｡",
-    "　　　　③【ポン】　　　　同じ数字が３枚揃うと場に出すことができます。",
-    "　　　　　　　　　　　　　　鳴く場合はどのプレイヤーでも宣言できます｡",
-    "　　　　④【チー】　　　　連続する同じマークの数字が３枚揃うと場に出すことができます。",
-    "　　　　　　　　　　　　　　鳴く場合は次のプレイヤーのみ宣言できます｡",
-    "　　　　※同時に複数の宣言があるときはチートイツ＞カン＞ポン＞チーの順で",
-    "　　　　　優先順位の高い人のみ出すことが出来ます。",
-    "　　　　⑤【７】　　　　　７のカードは単独で場に出すことができます。",
-    "　　６．自分自身が役を１枚以上場に出しているときは、場に付けることができます。",
-    "　　７．３連勝したプレイヤーはボーナスとしてそれまでの得点が半分になります。",
-    "　　８．５連勝したらボーナスとして他のプレイヤーの得点が２倍になります。",
-    "　　９．最後にベストテンのランキングが表示されます。",
-    "　　10．ジョーカーは使用しません。",
+    QT_TRANSLATE_NOOP("Kavalo", "□ルール"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　１．ゲームは１０回戦制で点数が１番低い人が勝ちになります。"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　２．４人で７枚ずつ手札を配ります。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　親からさらに1枚カードを引いて役があれば場に出して1枚場に捨てます｡"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　役がない場合は1枚場に捨てます｡役を出すか出さないかは自由ですが、"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　手札を多く持っていると負けたときの点数が高くなります。"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　最初に手札が無くなった人が1位になります｡"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　それ以外のプレイヤーは順位と点数が付けられます｡1位はゼロ点です｡"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　３．点数の計算方法"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　１から１３まで１０点から１３０点。数字×１０点で計算します。"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　ただし､7を持っている枚数分点数が倍になっていきます｡"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　例えば､7を2枚持っていると点数が4倍になります｡"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　４．あがり方"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　①【チートイツ】になったとき。"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　　これで上がると他のプレイヤーの点数が2倍になります｡"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　②手札が無くなったとき｡"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　※場札が2順したらドローです｡"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　５．役の説明"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　①【チートイツ】　同じ数字が２枚ずつ揃うと上がりです。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　　　　　　　　　　　鳴く場合はどのプレイヤーでも宣言できます｡"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　②【カン】　　　　同じ数字が４枚揃うと場に出すことができます。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　　　　　　　　　　　鳴く場合はどのプレイヤーでも宣言できます｡"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　③【ポン】　　　　同じ数字が３枚揃うと場に出すことができます。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　　　　　　　　　　　鳴く場合はどのプレイヤーでも宣言できます｡"),
+    QT_TRANSLATE_NOOP(
+        "Kavalo",
+        "　　　　④【チー】　　　　連続する同じマークの数字が３枚揃うと場に出すことができます。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　　　　　　　　　　　鳴く場合は次のプレイヤーのみ宣言できます｡"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　※同時に複数の宣言があるときはチートイツ＞カン＞ポン＞チーの順で"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　　　　優先順位の高い人のみ出すことが出来ます。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　　　⑤【７】　　　　　７のカードは単独で場に出すことができます。"),
+    QT_TRANSLATE_NOOP(
+        "Kavalo", "　　６．自分自身が役を１枚以上場に出しているときは、場に付けることができます。"),
+    QT_TRANSLATE_NOOP(
+        "Kavalo", "　　７．３連勝したプレイヤーはボーナスとしてそれまでの得点が半分になります。"),
+    QT_TRANSLATE_NOOP("Kavalo",
+                      "　　８．５連勝したらボーナスとして他のプレイヤーの得点が２倍になります。"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　９．最後にベストテンのランキングが表示されます。"),
+    QT_TRANSLATE_NOOP("Kavalo", "　　10．ジョーカーは使用しません。"),
 };
 
 // The one button: default (Enter) and cancel (Esc: QDialog's reject) at once.
@@ -76,48 +89,52 @@ QString rules_text() {
     QStringList blocks;
     for (auto [first, last] : {std::pair{1, 8}, {9, 17}, {18, 26}, {27, 34}}) {
         QStringList block;
-        for (int i = first; i <= last; ++i) block << QString::fromUtf8(kRules[i - 1]);
+        for (int i = first; i <= last; ++i)
+            block << QCoreApplication::translate("Kavalo", kRules[i - 1]);
         blocks << block.join(QLatin1String("\r\n"));
     }
     return blocks.join(QLatin1String("\r\n"));
 }
 
-frmTip::frmTip(QWidget* parent) : QDialog(parent, kFixedDialog) {
+RulesWindow::RulesWindow(QWidget* parent) : QDialog(parent, kFixedDialog) {
     setObjectName("frmTip");
-    setWindowTitle(QStringLiteral("ルール説明"));
+    setWindowTitle(QCoreApplication::translate("Kavalo", "ルール説明"));
 
-    label1_ = new QLabel(this);
-    label1_->setObjectName("Label1");
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label1_->setLineWidth(1);
-    label1_->setAutoFillBackground(true);
-    label1_->setBackgroundRole(QPalette::ToolTipBase);
-    label1_->setForegroundRole(QPalette::ToolTipText);
+    text_label_ = new QLabel(this);
+    text_label_->setObjectName("Label1");
+    text_label_->setTextFormat(Qt::PlainText);
+    text_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    text_label_->setLineWidth(1);
+    text_label_->setAutoFillBackground(true);
+    text_label_->setBackgroundRole(QPalette::ToolTipBase);
+    text_label_->setForegroundRole(QPalette::ToolTipText);
     // The 34 lines fill the label exactly in the classic 12-pixel face; the IPA face runs a
     // little wider and taller, so one pixel less keeps every line whole.
     QFont font = default_ui_font();
     font.setPixelSize(11);
-    label1_->setFont(font);
-    label1_->setGeometry(tw(240), tw(240), tw(6855), tw(6255));
+    text_label_->setFont(font);
+    text_label_->setGeometry(twips_to_px(240), twips_to_px(240), twips_to_px(6855),
+                             twips_to_px(6255));
     QString text = rules_text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    label1_->setText(text);
+    text_label_->setText(text);
 
-    cmdOK_ =
-        close_button(this, QStringLiteral("閉じる"), QRect(tw(3000), tw(6720), tw(1215), tw(375)));
+    ok_button_ = close_button(
+        this, QCoreApplication::translate("Kavalo", "閉じる"),
+        QRect(twips_to_px(3000), twips_to_px(6720), twips_to_px(1215), twips_to_px(375)));
     // 7335 twips wide; tall enough for the button below the label.
-    setFixedSize(tw(7335) - 2 * kFixedFrame, cmdOK_->geometry().bottom() + 1 + tw(240) / 2);
+    setFixedSize(twips_to_px(7335) - 2 * kFixedFrame,
+                 ok_button_->geometry().bottom() + 1 + twips_to_px(240) / 2);
     center_on_screen(this);
 }
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent, kFixedDialog) {
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent, kFixedDialog) {
     setObjectName("frmAbout");
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    const int width = tw(5730) - 2 * kFixedFrame;
+    setWindowTitle(QCoreApplication::translate("Kavalo", "ﾊﾞｰｼﾞｮﾝ情報"));
+    const int width = twips_to_px(5730) - 2 * kFixedFrame;
 
-    auto* title = new QLabel(QStringLiteral("OrivaのKavalo"), this);
+    auto* title = new QLabel(QCoreApplication::translate("Kavalo", "OrivaのKavalo"), this);
     title->setObjectName("lblTitle");
     title->setFont(japanese_font(kPGothic, 14, true));
     title->setGeometry(16, 12, width - 32, 28);
@@ -127,8 +144,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, kFixedDialog) {
     version->setFont(default_ui_font());
     version->setGeometry(16, 44, width - 32, 20);
 
-    cmdOK_ = close_button(this, QStringLiteral("OK"), QRect(width - 16 - 81, 64, 81, 25));
-    setFixedSize(width, tw(1920) - 2 * kFixedFrame - kCaption);
+    ok_button_ = close_button(this, QStringLiteral("OK"), QRect(width - 16 - 81, 64, 81, 25));
+    setFixedSize(width, twips_to_px(1920) - 2 * kFixedFrame - kCaption);
     center_on_screen(this);
 }
 

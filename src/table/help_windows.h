@@ -1,6 +1,6 @@
 #pragma once
-// The ﾍﾙﾌﾟ menu's windows: the rules window frmTip and the version window frmAbout. Both are
-// modal, fixed, centred on the screen; Enter and Esc close them.
+// The ﾍﾙﾌﾟ menu's windows: the rules window (objectName frmTip) and the version window
+// (frmAbout). Both are modal, fixed, centred on the screen; Enter and Esc close them.
 
 #include <QDialog>
 #include <QString>
@@ -13,26 +13,26 @@ namespace kavalo {
 // The rules summary: 34 lines joined by CR LF, no line break at the end.
 QString rules_text();
 
-class frmTip : public QDialog {
+class RulesWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit frmTip(QWidget* parent = nullptr);
-    QLabel* label1() const { return label1_; }
-    QPushButton* cmdOK() const { return cmdOK_; }
+    explicit RulesWindow(QWidget* parent = nullptr);
+    QLabel* text_label() const { return text_label_; }
+    QPushButton* ok_button() const { return ok_button_; }
 
   private:
-    QLabel* label1_;
-    QPushButton* cmdOK_;
+    QLabel* text_label_;
+    QPushButton* ok_button_;
 };
 
-class frmAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit frmAbout(QWidget* parent = nullptr);
-    QPushButton* cmdOK() const { return cmdOK_; }
+    explicit AboutWindow(QWidget* parent = nullptr);
+    QPushButton* ok_button() const { return ok_button_; }
 
   private:
-    QPushButton* cmdOK_;
+    QPushButton* ok_button_;
 };
 
 }  // namespace kavalo

@@ -3,13 +3,14 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 
 #include "audio/midi.h"
 #include "model/cards.h"
+#include "model/timings.h"
 #include "table/cutin_screen.h"
+#include "table/message_box.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/speech_window.h"
@@ -42,57 +43,15 @@ void TableWindow::let_events_run() {
 Answer TableWindow::message(const std::string& text, const std::string& title, Buttons buttons,
                             Icon icon) {
     throw_if_gone();
-    QMessageBox box(this);
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setText(text_of(text));
-    box.setIcon(icon == Icon::Exclamation   ? QMessageBox::Warning
-                : icon == Icon::Information ? QMessageBox::Information
-                                            : QMessageBox::NoIcon);
-    switch (buttons) {
-        case Buttons::YesNo:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.button(QMessageBox::Yes)->setText(QString::fromUtf8("はい"));
-            box.button(QMessageBox::No)->setText(QString::fromUtf8("いいえ"));
-            box.setDefaultButton(QMessageBox::Yes);
-            break;
-        case Buttons::OkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
-            box.setDefaultButton(QMessageBox::Ok);
-            break;
-        case Buttons::RetryCancel:
-            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-            box.button(QMessageBox::Retry)->setText(QString::fromUtf8("再試行"));
-            box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
-            box.setDefaultButton(QMessageBox::Retry);
-            break;
-        case Buttons::Ok:
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-    }
-    const int r = box.exec();
+    const Answer a = show_message_box(this, QString::fromStdString(text),
+                                      QString::fromStdString(title), buttons, icon);
     throw_if_gone();
-    switch (r) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::No:
-            return Answer::No;
-        case QMessageBox::Cancel:
-            return Answer::Cancel;
-        case QMessageBox::Retry:
-            return Answer::Retry;
-        default:
-            if (buttons == Buttons::RetryCancel) return Answer::Cancel;
-            // Closing an OK/Cancel box by its title bar cancels; every other box answers OK.
-            return buttons == Buttons::OkCancel && r != QMessageBox::Ok ? Answer::Cancel
-                   : buttons == Buttons::YesNo                          ? Answer::No
-                                                                        : Answer::Ok;
-    }
+    return a;
 }
 
 // --- table and labels
 
-void TableWindow::reset_table() {
+void TableWindow::reset_table(int stock_count) {
     const QPoint stock(L_ + 5 * w_, T_ + h_);
     for (CardPicture* c : img_) {
         c->move(stock);
@@ -104,7 +63,7 @@ void TableWindow::reset_table() {
     raised_.fill(false);
     compute_table_rect(surface_->size());
     place_middle_column();
-    lblzan2_->setText(QString::number(engine_->state().stock_left));
+    lblzan2_->setText(QString::number(stock_count));
     lblzan1_->show();
     lblzan2_->show();
     lblzan1_->raise();
@@ -112,33 +71,33 @@ void TableWindow::reset_table() {
     img(0)->show();
 }
 
-void TableWindow::labels_changed() {
-    const GameState& g = engine_->state();
-    // The timer writes the banner only: a streak bonus reaches the totals on the table at the
-    // next game's start, and after a refill of the stock its count waits for the next draw.
-    if (timer_running_) {
-        lblinfo_->setText(QString::fromStdString(g.banner_text));
-        return;
-    }
+void TableWindow::labels_changed(const TableLabels& labels) {
     for (int p = 1; p <= kPlayers; ++p) {
-        lblten_[static_cast<size_t>(p - 1)]->setText(QString::number(pd_.total_score(p)));
+        const auto i = static_cast<size_t>(p - 1);
+        lblten_[i]->setText(QString::number(labels.totals[i]));
     }
     // lblkai keeps the last game's number between matches.
-    if (pd_.game_no > 0) {
-        lblkai_->setText(QString::number(pd_.game_no) + QString::fromUtf8("回戦"));
-    }
-    lblzan2_->setText(QString::number(g.stock_left));
-    lblhiname_->setText(QString::fromStdString(pd_.hi_name));
-    lblscore_->setText(QString::number(pd_.hi_score));
-    lblinfo_->setText(QString::fromStdString(g.banner_text));
+    if (labels.game > 0) lblkai_->setText(QString::number(labels.game) + QString::fromUtf8("回戦"));
+    lblzan2_->setText(QString::number(labels.stock));
+    high_score_changed(labels.hi_name, labels.hi_score);
+    banner_changed(labels.banner);
 }
 
-void TableWindow::controls_changed() {
-    const GameState& g = engine_->state();
-    for (int c = 0; c < kCmdCount; ++c) cmd_[static_cast<size_t>(c)]->setEnabled(g.cmd_enabled[c]);
-    for (int cd = 1; cd <= kCards; ++cd) img(cd)->setEnabled(g.card_enabled(cd));
-    mnu_kaisi_->setEnabled(g.kaisi_enabled);
-    mnu_bgm_->setChecked(g.bgm_on);
+void TableWindow::high_score_changed(const std::string& name, int score) {
+    lblhiname_->setText(QString::fromStdString(name));
+    lblscore_->setText(QString::number(score));
+}
+
+void TableWindow::banner_changed(const std::string& text) {
+    lblinfo_->setText(QString::fromStdString(text));
+}
+
+void TableWindow::controls_changed(const Controls& controls) {
+    for (int c = 0; c < kCmdCount; ++c) cmd_[static_cast<size_t>(c)]->setEnabled(controls.cmd[c]);
+    for (int cd = 1; cd <= kCards; ++cd) img(cd)->setEnabled(controls.card(cd));
+    mnu_kaisi_->setEnabled(controls.kaisi);
+    bgm_on_ = controls.bgm_on;
+    mnu_bgm_->setChecked(bgm_on_);
 }
 
 void TableWindow::card_raised(int cd_no, bool raised) {
@@ -166,8 +125,8 @@ void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
     } moving(moving_, idx);
     int x = x1, y = y1;
     for (;;) {
-        if (mx) x = x1 > x2 ? std::max(x - 30, x2) : std::min(x + 30, x2);
-        if (my) y = y1 > y2 ? std::max(y - 30, y2) : std::min(y + 30, y2);
+        if (mx) x = x1 > x2 ? std::max(x - kMotionStepPx, x2) : std::min(x + kMotionStepPx, x2);
+        if (my) y = y1 > y2 ? std::max(y - kMotionStepPx, y2) : std::min(y + kMotionStepPx, y2);
         pic->move(mx ? x : pic->x(), my ? y : pic->y());
         if ((!mx || x == x2) && (!my || y == y2)) return;
         const int ms = scaled(slp_tm);
@@ -180,12 +139,12 @@ void TableWindow::deal_card(int seat, int i, int cd_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, i);
     if (seat == 1) {
-        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), 1);
+        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
     img(cd_no)->move(to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), 1);
+    IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::draw_card(int seat, int cd_no) {
@@ -194,12 +153,12 @@ void TableWindow::draw_card(int seat, int cd_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, k_of(n) + n);
     if (seat == 1) {
-        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), 1);
+        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
     img(cd_no)->move(to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), 1);
+    IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::discard_card(int seat, int mai, int cd_no) {
@@ -207,7 +166,7 @@ void TableWindow::discard_card(int seat, int mai, int cd_no) {
     raised_[static_cast<size_t>(cd_no)] = false;
     CardPicture* face = img(cd_no);
     const QPoint to = pile_pos();
-    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), 1);
+    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), kMotionStepMs);
     img(86)->set_art(cd_no);
     img(86)->show();
     img(86)->raise();
@@ -244,7 +203,7 @@ void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     img(slot_first(seat) + slot - 1)->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     place_[static_cast<size_t>(cd_no)] = pl;
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), 1);
+    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     face->setEnabled(false);
     restack(cd_no);
 }
@@ -271,7 +230,7 @@ void TableWindow::tietoi_claim(int seat, int cd_no) {
                               : QPoint(0, hs_);
     const QPoint to = seventh + step;
     CardPicture* face = img(cd_no);
-    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), 1);
+    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), kMotionStepMs);
     if (seat != 1) face->hide();
 }
 
@@ -346,11 +305,11 @@ void TableWindow::stock_refill(bool stock_shown) {
 
 // --- speech and windows
 
-void TableWindow::speech(int kbn, int ms) {
+void TableWindow::speech(int kbn, const std::string& text, int ms) {
     throw_if_gone();
     const QString picture =
         kbn >= 1 && kbn <= kPlayers ? QString::fromStdString(seat_picture_[kbn]) : QString();
-    speech_->present(frameGeometry(), kbn, text_of(engine_->state().speech_text), picture);
+    speech_->present(frameGeometry(), kbn, text_of(text), picture);
     struct Hide {
         SpeechWindow* s;
         ~Hide() { s->hide(); }
@@ -360,7 +319,7 @@ void TableWindow::speech(int kbn, int ms) {
 
 void TableWindow::show_results() {
     throw_if_gone();
-    if (!form2_) form2_ = new Form2(this);
+    if (!form2_) form2_ = new ResultsWindow(this);
     form2_->refresh(pd_);
     form2_->exec();
     throw_if_gone();
@@ -368,7 +327,7 @@ void TableWindow::show_results() {
 
 void TableWindow::show_ranking() {
     throw_if_gone();
-    Form3 f(pd_, this);
+    RankingWindow f(pd_, this);
     f.exec();
     throw_if_gone();
 }
@@ -388,12 +347,12 @@ void TableWindow::show_cutin(const CutInScreen& screen) {
 // --- music
 
 void TableWindow::midi_file(const std::string& path) {
-    if (!midi_) midi_ = std::make_unique<clsMIDI>();
+    if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->FileName(path);
 }
 
 void TableWindow::midi_play() {
-    if (!midi_) midi_ = std::make_unique<clsMIDI>();
+    if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->Play();
 }
 

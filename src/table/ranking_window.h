@@ -1,6 +1,6 @@
 #pragma once
-// Form3 "ランキング": the best ten match results as last read or updated in memory; and the
-// ranking clear of the table window's menu.
+// The ranking window "ランキング" (objectName Form3): the best ten match results as last read or
+// updated in memory; and the ranking clear of the table window's menu.
 
 #include <QDialog>
 #include <array>
@@ -13,24 +13,26 @@ class QPushButton;
 
 namespace kavalo {
 
-class Form3 : public QDialog {
+class RankingWindow : public QDialog {
     Q_OBJECT
   public:
     // Fills the grid from pd (the window holds no state of its own).
-    explicit Form3(const ProgramData& pd, QWidget* parent = nullptr);
+    explicit RankingWindow(const ProgramData& pd, QWidget* parent = nullptr);
 
     // Row 0 is the header row; rows 1-10 the places.
-    QLabel* lblname(int n) const { return lblname_[static_cast<size_t>(n)]; }
-    QLabel* lblten(int n) const { return lblten_[static_cast<size_t>(n)]; }
-    QLabel* lbldate(int n) const { return lbldate_[static_cast<size_t>(n)]; }
-    QLabel* lbltime(int n) const { return lbltime_[static_cast<size_t>(n)]; }
-    QLabel* label2(int i) const { return label2_[static_cast<size_t>(i)]; }  // places, 0-9
-    QPushButton* command1() const { return command1_; }
+    QLabel* name_label(int n) const { return name_labels_[static_cast<size_t>(n)]; }
+    QLabel* score_label(int n) const { return score_labels_[static_cast<size_t>(n)]; }
+    QLabel* date_label(int n) const { return date_labels_[static_cast<size_t>(n)]; }
+    QLabel* time_label(int n) const { return time_labels_[static_cast<size_t>(n)]; }
+    QLabel* place_label(int i) const {
+        return place_labels_[static_cast<size_t>(i)];
+    }  // places, 0-9
+    QPushButton* ok_button() const { return ok_button_; }
 
   private:
-    std::array<QLabel*, 11> lblname_{}, lblten_{}, lbldate_{}, lbltime_{};
-    std::array<QLabel*, 10> label2_{};
-    QPushButton* command1_;
+    std::array<QLabel*, 11> name_labels_{}, score_labels_{}, date_labels_{}, time_labels_{};
+    std::array<QLabel*, 10> place_labels_{};
+    QPushButton* ok_button_;
 };
 
 // The ranking clear (mnu_clear): asks, on OK empties the high score and the ranking in the

@@ -1,5 +1,6 @@
 #include "table/results_window.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -14,9 +15,13 @@ constexpr int kColW = 100;  // one player
 constexpr int kHeadH = 28;  // column heads
 constexpr int kRowH = 24;
 
-const char* const kRowHeads[Form2::kRows] = {"１回戦", "２回戦",   "３回戦", "４回戦",
-                                             "５回戦", "６回戦",   "７回戦", "８回戦",
-                                             "９回戦", "１０回戦", "合計",   "順位"};
+const char* const kRowHeads[ResultsWindow::kRows] = {
+    QT_TRANSLATE_NOOP("Kavalo", "１回戦"), QT_TRANSLATE_NOOP("Kavalo", "２回戦"),
+    QT_TRANSLATE_NOOP("Kavalo", "３回戦"), QT_TRANSLATE_NOOP("Kavalo", "４回戦"),
+    QT_TRANSLATE_NOOP("Kavalo", "５回戦"), QT_TRANSLATE_NOOP("Kavalo", "６回戦"),
+    QT_TRANSLATE_NOOP("Kavalo", "７回戦"), QT_TRANSLATE_NOOP("Kavalo", "８回戦"),
+    QT_TRANSLATE_NOOP("Kavalo", "９回戦"), QT_TRANSLATE_NOOP("Kavalo", "１０回戦"),
+    QT_TRANSLATE_NOOP("Kavalo", "合計"),   QT_TRANSLATE_NOOP("Kavalo", "順位")};
 
 QLabel* grid_label(QWidget* parent, const QString& name, const QRect& g, const QFont& font) {
     auto* l = new QLabel(parent);
@@ -31,26 +36,26 @@ QLabel* grid_label(QWidget* parent, const QString& name, const QRect& g, const Q
 }
 }  // namespace
 
-Form2::Form2(QWidget* parent)
+ResultsWindow::ResultsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("Form2");
-    setWindowTitle(QStringLiteral("対戦結果"));
+    setWindowTitle(QCoreApplication::translate("Kavalo", "対戦結果"));
     const QFont font = japanese_font(kPGothic, 11);
     const QFont numbers = japanese_font(kGothic, 11);
 
     for (int i = 0; i < 4; ++i) {
-        lblname_[static_cast<size_t>(i)] =
+        name_labels_[static_cast<size_t>(i)] =
             grid_label(this, QStringLiteral("lblname(%1)").arg(i),
                        QRect(kMargin + kHeadW + i * kColW, kMargin, kColW, kHeadH), font);
-        QPalette pal = lblname_[static_cast<size_t>(i)]->palette();
+        QPalette pal = name_labels_[static_cast<size_t>(i)]->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 0, 0xC0));
-        lblname_[static_cast<size_t>(i)]->setPalette(pal);
+        name_labels_[static_cast<size_t>(i)]->setPalette(pal);
     }
     for (int r = 0; r < kRows; ++r) {
         const int y = kMargin + kHeadH + r * kRowH;
         grid_label(this, QStringLiteral("row(%1)").arg(r), QRect(kMargin, y, kHeadW, kRowH), font)
-            ->setText(QString::fromUtf8(kRowHeads[r]));
+            ->setText(QCoreApplication::translate("Kavalo", kRowHeads[r]));
         for (int p = 0; p < 4; ++p)
             cells_[static_cast<size_t>(p)][static_cast<size_t>(r)] =
                 grid_label(this, QStringLiteral("lblten%1(%2)").arg(p + 1).arg(r),
@@ -59,18 +64,19 @@ Form2::Form2(QWidget* parent)
 
     const int width = 2 * kMargin + kHeadW + 4 * kColW;
     const int gridBottom = kMargin + kHeadH + kRows * kRowH;
-    command1_ = new QPushButton(QStringLiteral("ＯＫ"), this);
-    command1_->setObjectName("Command1");
-    command1_->setFont(font);
-    command1_->setGeometry((width - 96) / 2, gridBottom + kMargin, 96, 32);
-    command1_->setDefault(true);
-    connect(command1_, &QPushButton::clicked, this, &QDialog::accept);  // accept() hides
+    ok_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "ＯＫ"), this);
+    ok_button_->setObjectName("Command1");
+    ok_button_->setFont(font);
+    ok_button_->setGeometry((width - 96) / 2, gridBottom + kMargin, 96, 32);
+    ok_button_->setDefault(true);
+    connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);  // accept() hides
     setFixedSize(width, gridBottom + 2 * kMargin + 32);
 }
 
-void Form2::refresh(const ProgramData& pd) {
+void ResultsWindow::refresh(const ProgramData& pd) {
     for (int i = 0; i < 4; ++i)
-        lblname_[static_cast<size_t>(i)]->setText(QString::fromStdString(pd.member_name(i + 1)));
+        name_labels_[static_cast<size_t>(i)]->setText(
+            QString::fromStdString(pd.member_name(i + 1)));
     for (int p = 0; p < 4; ++p)
         for (int r = 0; r < kRows; ++r)
             cells_[static_cast<size_t>(p)][static_cast<size_t>(r)]->setText(

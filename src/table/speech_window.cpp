@@ -28,16 +28,16 @@ SpeechWindow::SpeechWindow(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);
 
-    image1_ = new QLabel(this);
-    image1_->setObjectName("Image1");
-    image1_->setScaledContents(true);
-    image1_->setGeometry(kFrame + 24, kFrame + 8, 180, 240);
+    picture_label_ = new QLabel(this);
+    picture_label_->setObjectName("Image1");
+    picture_label_->setScaledContents(true);
+    picture_label_->setGeometry(kFrame + 24, kFrame + 8, 180, 240);
 
-    label1_ = new QLabel(this);
-    label1_->setObjectName("Label1");
-    label1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label1_->setFont(default_ui_font());
-    label1_->setTextFormat(Qt::PlainText);
+    text_label_ = new QLabel(this);
+    text_label_->setObjectName("Label1");
+    text_label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text_label_->setFont(default_ui_font());
+    text_label_->setTextFormat(Qt::PlainText);
 
     resize(kWidth, 4545 / kTwips);
 }
@@ -83,13 +83,13 @@ void SpeechWindow::present(const QRect& tableFrame, int kbn, const QString& text
     const bool seat = kbn >= 1 && kbn <= 4;
     setGeometry(placement(tableFrame, kbn));
     if (seat)
-        image1_->setPixmap(load_picture_or_standby(picturePath, kStandbySize));
+        picture_label_->setPixmap(load_picture_or_standby(picturePath, kStandbySize));
     else
-        image1_->clear();
-    label1_->setGeometry(kFrame + 16, kFrame + (seat ? 256 : 20), 201, kLabelHeight);
+        picture_label_->clear();
+    text_label_->setGeometry(kFrame + 16, kFrame + (seat ? 256 : 20), 201, kLabelHeight);
     QString caption = text;
     caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    label1_->setText(caption);
+    text_label_->setText(caption);
     show();
     raise();
     repaint();

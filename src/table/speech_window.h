@@ -26,15 +26,15 @@ class SpeechWindow : public QWidget {
     // Window geometry for a speech of seat kbn beside a table window with frame f.
     static QRect placement(const QRect& f, int kbn);
 
-    QLabel* image1() const { return image1_; }
-    QLabel* label1() const { return label1_; }
+    QLabel* picture_label() const { return picture_label_; }
+    QLabel* text_label() const { return text_label_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
 
   private:
-    QLabel* image1_;
-    QLabel* label1_;
+    QLabel* picture_label_;
+    QLabel* text_label_;
 };
 
 }  // namespace kavalo

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include "settings/settings.h"
 #include "table/card_art.h"
 #include "table/help_windows.h"
+#include "table/message_box.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/speech_window.h"
@@ -204,7 +204,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     speech_->hide();
 
     // The game-state part of the load: match reset, music off, the player opens bgm_file.
-    midi_ = std::make_unique<clsMIDI>();
+    midi_ = std::make_unique<MidiPlayer>();
     engine_->table_load();
 
     connect(surface_, &TableSurface::resized, this, &TableWindow::form_resize);
@@ -613,18 +613,15 @@ void TableWindow::on_kaisi() {
 
 void TableWindow::on_bgm() {
     if (!gone_) engine_->mnu_bgm();
-    mnu_bgm_->setChecked(engine_->state().bgm_on);
+    mnu_bgm_->setChecked(bgm_on_);  // a click checks the item by itself
 }
 
 void TableWindow::on_replay() {
     if (gone_ || pending_ != Pending::None || replay_asking_) return;
     replay_asking_ = true;
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8("最初から始める"),
-                    QString::fromUtf8("メンバを変更しますか？"), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("はい"));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8("いいえ"));
-    const bool change = box.exec() == QMessageBox::Yes;
+    const bool change = show_message_box(this, QString::fromUtf8("メンバを変更しますか？"),
+                                         QString::fromUtf8("最初から始める"), Buttons::YesNo,
+                                         Icon::Exclamation) == Answer::Yes;
     replay_asking_ = false;
     request_gone(change ? Pending::StartOverChange : Pending::StartOverSame);
 }
@@ -633,18 +630,16 @@ void TableWindow::on_clear() {
     if (gone_) return;
     LoadReport report;
     if (!ranking_clear(this, pd_, &report)) {
-        QMessageBox::warning(
-            this, QString::fromUtf8(kSettingsErrorTitle),
-            QString::fromStdString(settings_error_text(pd_, report)).replace("\r\n", "\n"));
+        show_message_box(this, QString::fromStdString(settings_error_text(pd_, report)),
+                         QString::fromUtf8(kSettingsErrorTitle), Buttons::Ok, Icon::Exclamation);
         request_gone(Pending::Exit);
         return;
     }
     if (report.has_news()) {
-        QMessageBox::information(
-            this, QString::fromUtf8(kSettingsRepairTitle),
-            QString::fromStdString(settings_repair_text(pd_, report)).replace("\r\n", "\n"));
+        show_message_box(this, QString::fromStdString(settings_repair_text(pd_, report)),
+                         QString::fromUtf8(kSettingsRepairTitle), Buttons::Ok, Icon::Information);
     }
-    labels_changed();
+    high_score_changed(pd_.hi_name, pd_.hi_score);
 }
 
 void TableWindow::on_end() {
@@ -658,22 +653,19 @@ void TableWindow::closeEvent(QCloseEvent* e) {
 }
 
 void TableWindow::on_rule() {
-    frmTip tip(this);
+    RulesWindow tip(this);
     tip.exec();
 }
 
 void TableWindow::on_version() {
-    frmAbout about(this);
+    AboutWindow about(this);
     about.exec();
 }
 
 void TableWindow::on_timer() {
     if (gone_) return;
-    timer_running_ = true;
     engine_->timer_tick();
-    timer_running_ = false;
     release_idle_sound_output();
-    lblinfo_->setText(QString::fromStdString(engine_->state().banner_text));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,9 +24,9 @@ class QTimer;
 
 namespace kavalo {
 
-class clsMIDI;
+class MidiPlayer;
 class SpeechWindow;
-class Form2;
+class ResultsWindow;
 
 // One picture control img(N): draws its card picture stretched to its own size.
 class CardPicture : public QWidget {
@@ -115,9 +115,11 @@ class TableWindow : public QMainWindow, public View {
     void let_events_run() override;
     Answer message(const std::string& text, const std::string& title, Buttons buttons,
                    Icon icon) override;
-    void reset_table() override;
-    void labels_changed() override;
-    void controls_changed() override;
+    void reset_table(int stock_count) override;
+    void labels_changed(const TableLabels& labels) override;
+    void high_score_changed(const std::string& name, int score) override;
+    void banner_changed(const std::string& text) override;
+    void controls_changed(const Controls& controls) override;
     void card_raised(int cd_no, bool raised) override;
     void arrange(int seat) override;
     void deal_card(int seat, int i, int cd_no) override;
@@ -129,7 +131,7 @@ class TableWindow : public QMainWindow, public View {
     void open_winner_hand(int seat) override;
     void open_hands(int seat_mask) override;
     void stock_refill(bool stock_shown) override;
-    void speech(int kbn, int ms) override;
+    void speech(int kbn, const std::string& text, int ms) override;
     void show_results() override;
     void show_ranking() override;
     void show_cutin(const CutInScreen& screen) override;
@@ -197,7 +199,7 @@ class TableWindow : public QMainWindow, public View {
     std::unique_ptr<RandomSource> rnd_;
     SystemClock clock_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<clsMIDI> midi_;
+    std::unique_ptr<MidiPlayer> midi_;
 
     TableSurface* surface_ = nullptr;
     std::array<CardPicture*, kPictures> img_{};
@@ -219,7 +221,7 @@ class TableWindow : public QMainWindow, public View {
     QAction* mnu_version_ = nullptr;
     QTimer* Timer1_ = nullptr;
     SpeechWindow* speech_ = nullptr;
-    Form2* form2_ = nullptr;
+    ResultsWindow* form2_ = nullptr;
 
     // Layout state
     int resize_state_ = 0;
@@ -236,8 +238,8 @@ class TableWindow : public QMainWindow, public View {
     QEventLoop* pause_loop_ = nullptr;
     Pending pending_ = Pending::None;
     bool replay_asking_ = false;
-    bool timer_running_ = false;
-    bool gone_ = false;  // the pending command has been carried out
+    bool bgm_on_ = false;  // music on, as the engine last showed it
+    bool gone_ = false;    // the pending command has been carried out
 };
 
 // The four default characters at seats 1-4 (material sets 1-4), until the start menu exists.

@@ -25,7 +25,7 @@ bool sleeps() {
 
 TEST(IdleOutput, SleepsWhileSilentAndWakesForMusicWhereItStopped) {
     DiskCapture cap;
-    clsMIDI midi;
+    MidiPlayer midi;
     midi.FileName(sound("DX_Jingle10.mid"));
     EXPECT_FALSE(audio::device_is_open());  // only named: the device opens for the piece
     EXPECT_EQ(midi.Mode(), "STOPPED");
@@ -58,7 +58,7 @@ TEST(IdleOutput, SleepsWhileSilentAndWakesForMusicWhereItStopped) {
 
 TEST(IdleOutput, PausedPieceAndWavesWakeIt) {
     DiskCapture cap;
-    clsMIDI midi;
+    MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
     midi.Play();
     ASSERT_TRUE(wait_until([&] { return midi.Position() >= 300; }));
@@ -95,7 +95,7 @@ TEST(IdleOutput, WithoutADeviceNothingWakes) {
     audio::device_close();
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     {
-        clsMIDI midi;
+        MidiPlayer midi;
         midi.FileName(sound("b01_クリア.mid"));
         release_idle_sound_output();
         midi.Play();

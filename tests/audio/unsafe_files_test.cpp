@@ -137,7 +137,7 @@ std::vector<Case> midi_cases(const fs::path& dir) {
 TEST(UnsafeFiles, MusicThatIsNoFileToReadIsSilentAtOnce) {
     DiskCapture cap;
     const std::vector<Case> cases = midi_cases(cap.dir());
-    clsMIDI midi;
+    MidiPlayer midi;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Watchdog dog("music case " + c.label);
@@ -250,13 +250,13 @@ TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
 
     long clear_length = 0;
     {
-        clsMIDI probe;
+        MidiPlayer probe;
         probe.FileName(sound("b01_クリア.mid"));
         clear_length = probe.Length();
     }
     ASSERT_GT(clear_length, 1000);
 
-    clsMIDI midi;
+    MidiPlayer midi;
     for (const char* name : {"fifo.mid", "gigabyte.mid"}) {
         SCOPED_TRACE(name);
         audio::device_close();
@@ -305,14 +305,14 @@ TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
 // closed it had it been read, and any player reads it when it is needed.
 TEST(LazyMusic, AnUnreadPieceIsTheOneOpenPiece) {
     DiskCapture cap;
-    clsMIDI midi;
+    MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
-    { clsMIDI other; }  // a new player closes it (and so does its end)
+    { MidiPlayer other; }  // a new player closes it (and so does its end)
     EXPECT_EQ(midi.Mode(), "");
     EXPECT_EQ(midi.Length(), 0);
 
     midi.FileName(sound("b01_クリア.mid"));
-    clsMIDI other;
+    MidiPlayer other;
     other.FileName(sound("DX_Jingle10.mid"));  // replaces it
     EXPECT_GT(midi.Length(), 4000);            // the one open piece: the jingle
     EXPECT_EQ(other.Length(), midi.Length());

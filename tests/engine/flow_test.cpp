@@ -118,6 +118,9 @@ TEST(Flow, GameEndAddsTheScoresAndTheLabelsShowABonusFromTheNextGame) {
     EXPECT_EQ(t.pd.total_score(2), -100);  // third win in a row at 0
     EXPECT_EQ(t.g.total_label(2), 0);
     EXPECT_EQ(t.g.total_label(4), 400);
+    ASSERT_EQ(t.view.labels.size(), 1u);  // before the bonus
+    EXPECT_EQ(t.view.labels[0].totals[1], 0);
+    EXPECT_EQ(t.view.labels[0].totals[3], 400);
     EXPECT_EQ(t.view.results_shown, 1);
     EXPECT_EQ(t.pd.results_cell[1][0], "0");
     EXPECT_EQ(t.pd.results_cell[1][10], "-100");
@@ -138,6 +141,10 @@ TEST(Flow, BannerBlinksFromTwoWinsInARow) {
     EXPECT_EQ(t.g.banner_text, "");
     t.e.timer_tick();
     EXPECT_EQ(t.g.banner_text, "ただいま、りせらさんが2連勝中です！");
+    // The timer writes lblinfo alone.
+    EXPECT_THAT(t.view.banners, ElementsAre("", "ただいま、りせらさんが2連勝中です！", "",
+                                            "ただいま、りせらさんが2連勝中です！"));
+    EXPECT_TRUE(t.view.labels.empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Whole games driven by a byte string, for the engine fuzz target and its regression tests.
+// Whole games driven by a byte string, for the engine fuzz target and fuzz_regressions_test.
 //
 // The bytes are read from both ends. From the front: the set-up, the person's actions at each
 // turn (among the enabled card pictures and buttons, or a menu event), the answer to every
@@ -195,15 +195,33 @@ class FuzzPlay {
             fp_.yield(*t);
             return fp_.answer(text, buttons);
         }
-        void reset_table() override {
+        void reset_table(int stock_count) override {
+            fp_.expect(stock_count == 24, "a new game's stock");
             t->on_table.fill(false);
             t->out.fill(false);
             t->out_seat = 0;
             t->dealing = true;
             enter("reset_table");
         }
-        void labels_changed() override { enter("labels_changed"); }
-        void controls_changed() override { enter("controls_changed"); }
+        void labels_changed(const TableLabels& l) override {
+            enter("labels_changed");
+            fp_.expect(l.stock >= 0 && l.stock <= 24 && l.game >= 0 && l.game <= 10,
+                       "stock and game labels");
+        }
+        void high_score_changed(const std::string& name, int score) override {
+            enter("high_score_changed");
+            fp_.expect(name == fp_.pd_.hi_name && score == fp_.pd_.hi_score,
+                       "high score shown = high score kept");
+        }
+        void banner_changed(const std::string&) override { enter("banner_changed"); }
+        void controls_changed(const Controls& c) override {
+            enter("controls_changed");
+            // What the window enables must be what the engine accepts.
+            const GameState& g = t->engine.state();
+            bool same = c.card == g.card_enabled && c.kaisi == g.kaisi_enabled;
+            for (int k = 0; k < kCmdCount; ++k) same = same && c.cmd[k] == g.cmd_enabled[k];
+            fp_.expect(same, "controls shown = controls accepted");
+        }
         void card_raised(int cd_no, bool raised) override {
             enter("card_raised");
             const GameState& g = t->engine.state();
@@ -287,10 +305,10 @@ class FuzzPlay {
             fp_.expect((seat_mask & ~0x1c) == 0, "only computer hands are opened");
         }
         void stock_refill(bool) override { enter("stock_refill"); }
-        void speech(int kbn, int ms) override {
+        void speech(int kbn, const std::string& text, int ms) override {
             enter("speech");
             fp_.expect(kbn >= 1 && kbn <= kPlayers && ms > 0, "speech seat");
-            fp_.expect(!t->engine.state().speech_text.empty(), "speech text");
+            fp_.expect(!text.empty(), "speech text");
             fp_.yield(*t);
         }
         void show_results() override {

@@ -1,6 +1,7 @@
-// The engine fuzz target's driver (fuzz_play.h) in the ordinary build: a spread of generated
-// inputs that must keep every rule and reach every kind of event. An input the fuzzer finds
-// becomes a test of its own here that replays its bytes with play().
+// The engine fuzz target's driver (fuzz_play.h) in the ordinary build. It replays inputs
+// generated here from a fixed seed, not inputs the fuzzer found: each must keep every rule, and
+// together they must reach every kind of event the driver is for. A crash file of the fuzzer is
+// replayed by the fuzz target itself (fuzz/README.md).
 
 #include <gtest/gtest.h>
 

@@ -56,14 +56,19 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
     ASSERT_GT(total, 1000);
     RecordProperty("waits_in_a_match", total);
 
-    // The table goes away at each wait of the match in turn.
-    int tried = 0;
+    // The table goes away at each wait of the match in turn. The play before each throw is
+    // the start of the reference match and reaches no less far than the throw before it, so
+    // the throws walk the whole match rather than repeating one place.
+    std::size_t reached = 0;
     for (int n = 1; n <= total; ++n) {
-        ++tried;
         Table t;
         t.view.throw_at = n;
         ASSERT_EQ(play_person_match(t), EngineResult::TableGone) << n;
         ASSERT_TRUE(t.view.thrown) << n;
+        ASSERT_LE(t.log.ev.size(), ref.log.ev.size()) << n;
+        EXPECT_TRUE(std::equal(t.log.ev.begin(), t.log.ev.end(), ref.log.ev.begin())) << n;
+        EXPECT_GE(t.log.ev.size(), reached) << n;
+        reached = t.log.ev.size();
         EXPECT_EQ(t.view.calls_after_throw, 0) << n;
         EXPECT_TRUE(same_table(t.g, t.view.state_at_throw)) << n;
         EXPECT_TRUE(same_data(t.pd, t.view.data_at_throw)) << n;
@@ -98,7 +103,7 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
             EXPECT_EQ(v2.results_shown, 10) << n;
         }
     }
-    EXPECT_EQ(tried, total);
+    EXPECT_EQ(reached, ref.log.ev.size());
 }
 
 TEST(Reentry, EventsDuringWaitsDoNotChangeThePlay) {

@@ -163,7 +163,7 @@ TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
     t.pd.member_name(2) = " りせら ";
     t.pd.hi_score = 300;
     t.pd.hi_name = "old";
-    t.pd.load_state = 1;
+    t.pd.load_state = LoadState::Read;
     set_ranking(t.pd, {500, 800, 800, 1200, 1300, 1400, 1500, 1600, 1700, 1800});
     set_totals(t, {900, 300, 300, 1000});
     EngineProbe::SAITEN(t.e);
@@ -178,8 +178,11 @@ TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
     EXPECT_EQ(t.pd.lank_name(10), "R9");  // R10 dropped
     EXPECT_EQ(t.pd.lank_in, 1);
     EXPECT_EQ(t.pd.lank_player, 2);
-    EXPECT_EQ(t.pd.load_state, 0);
+    EXPECT_EQ(t.pd.load_state, LoadState::MustRead);
     EXPECT_EQ(t.view.rankings_shown, 1);
+    // Only lblhiname and lblscore: the totals on the table wait for the next game.
+    EXPECT_THAT(t.view.high_scores, ElementsAre("りせら 300"));
+    EXPECT_TRUE(t.view.labels.empty());
 
     ASSERT_EQ(t.writes.size(), 42u);
     EXPECT_EQ(t.writes[0].section + "/" + t.writes[0].key + "=" + t.writes[0].value,
@@ -200,6 +203,7 @@ TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
     set_totals(t, {400, 900, 500, 600});
     EngineProbe::SAITEN(t.e);
     EXPECT_EQ(t.pd.hi_score, 100);
+    EXPECT_TRUE(t.view.high_scores.empty());
     EXPECT_EQ(t.pd.lank_in, 2);
     EXPECT_EQ(t.pd.lank_player, 1);
     EXPECT_EQ(t.pd.lank_name(2), "ぽこみ");

@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "common/cards.h"
 #include "engine/engine.h"
 #include "engine/simulator.h"
 #include "model/cards.h"
 
 namespace kavalo {
 
-// Card of a rank 1-13 and suit 1-4.
-constexpr int C(int rank, int suit) {
-    return (suit - 1) * 13 + rank;
-}
+using test::C;
 
 class EngineProbe {
   public:
@@ -46,8 +44,11 @@ class ScriptedView : public View {
     const ProgramData* pd = nullptr;
     std::deque<Answer> answers;  // message boxes, in order; when empty: OK, or default_yes_no
     Answer default_yes_no = Answer::Yes;
-    std::vector<std::string> messages;  // title + ": " + text
-    std::vector<std::string> speeches;  // speech_text at each FRM_DSP
+    std::vector<std::string> messages;     // title + ": " + text
+    std::vector<std::string> speeches;     // the text of each FRM_DSP
+    std::vector<TableLabels> labels;       // each full refresh of the labels
+    std::vector<std::string> banners;      // each banner-only refresh
+    std::vector<std::string> high_scores;  // name + " " + score at each high score refresh
     std::vector<CutInScreen> cutins;
     int results_shown = 0;
     int rankings_shown = 0;
@@ -73,9 +74,20 @@ class ScriptedView : public View {
         }
         return buttons == Buttons::YesNo ? default_yes_no : Answer::Ok;
     }
-    void reset_table() override { touch(); }
-    void labels_changed() override { touch(); }
-    void controls_changed() override { touch(); }
+    void reset_table(int) override { touch(); }
+    void labels_changed(const TableLabels& l) override {
+        touch();
+        labels.push_back(l);
+    }
+    void high_score_changed(const std::string& name, int score) override {
+        touch();
+        high_scores.push_back(name + " " + std::to_string(score));
+    }
+    void banner_changed(const std::string& text) override {
+        touch();
+        banners.push_back(text);
+    }
+    void controls_changed(const Controls&) override { touch(); }
     void card_raised(int, bool) override { touch(); }
     void arrange(int) override { touch(); }
     void deal_card(int, int, int) override { yield(); }
@@ -87,9 +99,9 @@ class ScriptedView : public View {
     void open_winner_hand(int) override { touch(); }
     void open_hands(int) override { touch(); }
     void stock_refill(bool) override { touch(); }
-    void speech(int, int) override {
+    void speech(int, const std::string& text, int) override {
         touch();
-        if (g) speeches.push_back(g->speech_text);
+        speeches.push_back(text);
     }
     void show_results() override {
         ++results_shown;

@@ -218,7 +218,7 @@ struct BadSets {
             e.push_back({sec, "Sex", "1"});
         }
         write_profile_strings(e, t.ini());
-        t.pd.load_state = 0;
+        t.pd.load_state = LoadState::MustRead;
     }
     OddFiles odd;
     std::vector<std::string> files;  // of sets 5-9
@@ -246,16 +246,16 @@ TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
     {
         Answers a({Ok, Ok, Ok, Ok});
         program.open_start_menu();
-        frmspl5* menu = program.start_menu();
+        StartMenu* menu = program.start_menu();
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(menu->picture_count(), 9);
         for (int k = 0; k < 9; ++k) {
             const bool bad = k >= 4 && k <= 7;
-            EXPECT_EQ(menu->imag(k)->standby(), bad) << k;
-            EXPECT_EQ(menu->imag(k)->source(), t.pd.sanka_gazo(k + 1, 1)) << k;
+            EXPECT_EQ(menu->picture(k)->standby(), bad) << k;
+            EXPECT_EQ(menu->picture(k)->source(), t.pd.sanka_gazo(k + 1, 1)) << k;
         }
         ASSERT_TRUE(wait_until([&] { return a.seen.size() == 1; }));  // プレイヤー選択
-        for (int k : {4, 5, 6, 8}) QTest::mouseClick(menu->imag(k), Qt::LeftButton);
+        for (int k : {4, 5, 6, 8}) QTest::mouseClick(menu->picture(k), Qt::LeftButton);
         ASSERT_TRUE(wait_until([&] { return table != nullptr; }));
         EXPECT_EQ(a.titles(), QStringList({"プレイヤー選択", "プレイヤー確認", "コンピュータ選択",
                                            "コンピュータ確認"}));
@@ -268,16 +268,15 @@ TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
     ASSERT_NE(speech, nullptr);
     for (int seat = 1; seat <= 4; ++seat) {
         SCOPED_TRACE(seat);
-        table->engine().state().speech_text = "変\r\nポンです。";
-        table->speech(seat, 1);
-        const QPixmap pm = speech->image1()->pixmap();
+        table->speech(seat, "変\r\nポンです。", 1);
+        const QPixmap pm = speech->picture_label()->pixmap();
         if (seat < 4) {
             EXPECT_TRUE(is_standby(pm, {300, 400}));
         } else {
             EXPECT_EQ(pm.size(), QSize(200, 260));
             EXPECT_NEAR(pm.toImage().pixelColor(100, 100).green(), 160, 4);
         }
-        EXPECT_EQ(speech->label1()->text(), QStringLiteral("変\nポンです。"));
+        EXPECT_EQ(speech->text_label()->text(), QStringLiteral("変\nポンです。"));
     }
 
     // Every cut-in screen with every picture of each seat; speaker 0 is "no seat found".
@@ -340,27 +339,27 @@ TEST(BadFiles, OptionsChangeToAPictureThatCannotBeShown) {
         {odd.put("巨大.jpg", huge_jpeg()), true},
         {odd.put("良い 'の'.jpg", good), false},
     };
-    t.pd.load_state = 2;
-    frmspl5 menu(t.pd, [] {});
-    frmOptions w(t.pd, &menu);
-    w.Option(3)->click();
-    w.Combo1()->setCurrentIndex(1);
-    emit w.Combo1()->activated(1);
+    t.pd.load_state = LoadState::AskedForPicture;
+    StartMenu menu(t.pd, [] {});
+    OptionsWindow w(t.pd, &menu);
+    w.radio(3)->click();
+    w.set_combo()->setCurrentIndex(1);
+    emit w.set_combo()->activated(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const auto before = test::snapshot(t.ini());
-        w.Text1(0)->setText(QString::fromStdString(c.path));
+        w.picture_field(0)->setText(QString::fromStdString(c.path));
         {
             Answers a({Ok, Ok});
-            w.cmdOK()->click();
+            w.apply_button()->click();
             EXPECT_EQ(a.titles(), QStringList({"画像の変更", "変更完了！"}));
         }
         EXPECT_EQ(test::changed_keys(before, test::snapshot(t.ini())),
                   std::set<std::string>({"Sanka2/Gazo1"}));
         EXPECT_EQ(t.get("Sanka2", "Gazo1"), c.path);
-        EXPECT_EQ(menu.imag(1)->standby(), c.standby);
-        EXPECT_EQ(menu.imag(1)->source(), c.path);
-        EXPECT_FALSE(menu.imag(0)->standby());
+        EXPECT_EQ(menu.picture(1)->standby(), c.standby);
+        EXPECT_EQ(menu.picture(1)->source(), c.path);
+        EXPECT_FALSE(menu.picture(0)->standby());
     }
 }
 
@@ -578,14 +577,14 @@ TEST(BadFiles, PicturesThatAreNoFileToReadGiveTheStandbyAtOnce) {
     ASSERT_TRUE(write_profile_strings(e, t.ini()));
     ASSERT_EQ(load_settings(t.pd), LoadResult::Ok);
     ASSERT_EQ(t.pd.ninzu, n);
-    t.pd.load_state = 2;
+    t.pd.load_state = LoadState::AskedForPicture;
     Watchdog dog("the start menu");
-    frmspl5 menu(t.pd, [] {});
+    StartMenu menu(t.pd, [] {});
     ASSERT_EQ(menu.picture_count(), n);
     for (int k = 4; k < n; ++k) {
         SCOPED_TRACE(cases[k - 4].label);
-        EXPECT_EQ(menu.imag(k)->source(), cases[k - 4].path);
-        EXPECT_EQ(menu.imag(k)->standby(), !cases[k - 4].shown);
+        EXPECT_EQ(menu.picture(k)->source(), cases[k - 4].path);
+        EXPECT_EQ(menu.picture(k)->standby(), !cases[k - 4].shown);
     }
 }
 

@@ -90,11 +90,11 @@ class Choosers : public ::testing::Test {
         for (const char* f : {"a.mid", "b.MID", "c.wav", "d.txt", "e.jpg", "f.GIF", "g.bmp"})
             touch(sound + "/" + f);
         QDir().mkpath(sound + "/sub");
-        w = std::make_unique<frmOptions>(t.pd, nullptr);
+        w = std::make_unique<OptionsWindow>(t.pd, nullptr);
     }
     TempProgram t;
     QString sound;
-    std::unique_ptr<frmOptions> w;
+    std::unique_ptr<OptionsWindow> w;
 };
 
 TEST_F(Choosers, EachFieldListsItsKindInTheFolderOfItsPath) {
@@ -105,10 +105,10 @@ TEST_F(Choosers, EachFieldListsItsKindInTheFolderOfItsPath) {
         QStringList files;
     };
     const Case cases[] = {
-        {w->Text20(0), w->Command5(0), "Dialog1", {"a.mid", "b.MID"}},
-        {w->Text20(4), w->Command5(4), "Dialog1", {"a.mid", "b.MID"}},
-        {w->Text20(5), w->Command5(5), "Dialog1", {"c.wav"}},
-        {w->Text1(2), w->Command1(2), "Dialog", {"e.jpg", "f.GIF", "g.bmp"}},
+        {w->sound_field(0), w->sound_browse(0), "Dialog1", {"a.mid", "b.MID"}},
+        {w->sound_field(4), w->sound_browse(4), "Dialog1", {"a.mid", "b.MID"}},
+        {w->sound_field(5), w->sound_browse(5), "Dialog1", {"c.wav"}},
+        {w->picture_field(2), w->picture_browse(2), "Dialog", {"e.jpg", "f.GIF", "g.bmp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -120,12 +120,12 @@ TEST_F(Choosers, EachFieldListsItsKindInTheFolderOfItsPath) {
             auto* ch = qobject_cast<FileChooser*>(d);
             name = d->objectName();
             folder = ch->folder();
-            files = items(ch->File1());
-            dirs = items(ch->Dir1());
-            ok_before = ch->OKButton()->isEnabled();
-            ch->File1()->setCurrentRow(files.size() - 1);
-            emit ch->File1()->itemClicked(ch->File1()->currentItem());
-            ch->OKButton()->click();
+            files = items(ch->file_list());
+            dirs = items(ch->folder_list());
+            ok_before = ch->ok_button()->isEnabled();
+            ch->file_list()->setCurrentRow(files.size() - 1);
+            emit ch->file_list()->itemClicked(ch->file_list()->currentItem());
+            ch->ok_button()->click();
         });
         c.button->click();
         EXPECT_EQ(name, c.dialog);
@@ -137,25 +137,25 @@ TEST_F(Choosers, EachFieldListsItsKindInTheFolderOfItsPath) {
     }
     EXPECT_TRUE(w->sounds_dirty());
     EXPECT_TRUE(w->pictures_dirty());
-    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    EXPECT_TRUE(w->apply_button()->isEnabled());
     EXPECT_EQ(options_memory().chosen_sound(6), (sound + "/c.wav").toStdString());
     EXPECT_EQ(options_memory().chooser_field, 3);
 }
 
 TEST_F(Choosers, CancelLeavesTheFieldAndAnEmptyFieldOpensTheCurrentFolder) {
     QDir::setCurrent(sound + "/sub");
-    w->Text1(0)->clear();
+    w->picture_field(0)->clear();
     QString folder;
     Answers a({}, [&](QDialog* d) {
         auto* ch = qobject_cast<FileChooser*>(d);
         folder = ch->folder();
-        ch->File1()->clear();
-        ch->CancelButton()->click();
+        ch->file_list()->clear();
+        ch->cancel_button()->click();
     });
-    w->Command1(0)->click();
+    w->picture_browse(0)->click();
     EXPECT_EQ(folder, sound + "/sub");
-    EXPECT_TRUE(w->Text1(0)->text().isEmpty());
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_TRUE(w->picture_field(0)->text().isEmpty());
+    EXPECT_FALSE(w->apply_button()->isEnabled());
 }
 
 TEST_F(Choosers, APlaceThatCannotBeReadKeepsTheListsAndTheProgram) {
@@ -166,15 +166,15 @@ TEST_F(Choosers, APlaceThatCannotBeReadKeepsTheListsAndTheProgram) {
     target.setText(sound + "/nothing/here.mid");
     FileChooser ch("Dialog1", "x", "*.mid", &target, result, nullptr, volumes);
     EXPECT_EQ(ch.folder(), sound);
-    EXPECT_EQ(ch.Drive1()->currentIndex(), 1);
+    EXPECT_EQ(ch.drive_combo()->currentIndex(), 1);
 
     Answers a({QMessageBox::Ok, QMessageBox::Ok});
     EXPECT_FALSE(ch.choose_drive(2));  // a medium that is not there
-    EXPECT_EQ(ch.Drive1()->currentIndex(), 1);
+    EXPECT_EQ(ch.drive_combo()->currentIndex(), 1);
     EXPECT_FALSE(ch.set_folder(sound + "/a.mid"));  // not a folder
     EXPECT_EQ(a.seen.size(), 2u);
     EXPECT_EQ(ch.folder(), sound);
-    EXPECT_EQ(items(ch.File1()), QStringList({"a.mid", "b.MID"}));
+    EXPECT_EQ(items(ch.file_list()), QStringList({"a.mid", "b.MID"}));
 
     if (::geteuid() != 0) {  // permissions do not hold back the superuser
         QDir().mkpath(sound + "/locked");

@@ -32,22 +32,22 @@ class Options : public ::testing::Test {
     // The start menu as it stands when "オプション" is pressed, and the window over it.
     void open(int ninzu = 4) {
         if (ninzu > 4) t.sets(ninzu);
-        t.pd.load_state = 2;
-        menu = std::make_unique<frmspl5>(t.pd, [] {});
-        w = std::make_unique<frmOptions>(t.pd, menu.get());
+        t.pd.load_state = LoadState::AskedForPicture;
+        menu = std::make_unique<StartMenu>(t.pd, [] {});
+        w = std::make_unique<OptionsWindow>(t.pd, menu.get());
         before = test::snapshot(t.ini());
     }
     std::set<std::string> changed() const {
         return test::changed_keys(before, test::snapshot(t.ini()));
     }
     void choose(int position) {
-        w->Combo1()->setCurrentIndex(position);
-        emit w->Combo1()->activated(position);
+        w->set_combo()->setCurrentIndex(position);
+        emit w->set_combo()->activated(position);
     }
 
     TempProgram t;
-    std::unique_ptr<frmspl5> menu;
-    std::unique_ptr<frmOptions> w;
+    std::unique_ptr<StartMenu> menu;
+    std::unique_ptr<OptionsWindow> w;
     std::map<std::string, std::string> before;
 };
 
@@ -69,67 +69,67 @@ TEST(OptionsOpening, AddModeWithFewSetsAndDeleteModeWithTwenty) {
         options_memory() = OptionsMemory{};
         TempProgram t;
         if (c.ninzu > 4) t.sets(c.ninzu);
-        frmspl5 menu(t.pd, [] {});
-        frmOptions w(t.pd, &menu);
+        StartMenu menu(t.pd, [] {});
+        OptionsWindow w(t.pd, &menu);
         EXPECT_EQ(w.objectName(), "frmOptions");
         EXPECT_EQ(w.windowTitle(), "ｵﾌﾟｼｮﾝの設定");
-        EXPECT_EQ(w.Option(1)->isEnabled(), c.add_on);
-        EXPECT_EQ(w.Option(2)->isEnabled(), c.delete_on);
-        EXPECT_EQ(w.Option(2)->isChecked(), c.delete_chosen);
-        EXPECT_EQ(w.Frame(3)->isEnabled(), c.sex_on);
-        EXPECT_EQ(w.Frame(2)->isEnabled(), c.delete_chosen);
-        EXPECT_FALSE(w.cmdOK()->isEnabled());
-        EXPECT_EQ(w.Combo1()->count(), c.ninzu);
-        EXPECT_EQ(w.Combo1()->itemText(0), "1 : ぽこみ");
-        EXPECT_EQ(w.Combo1()->currentIndex(), -1);
-        EXPECT_EQ(w.Text11(5)->text().toStdString(), t.pd.kotoba(6));
-        EXPECT_EQ(w.Text12(0)->text().toStdString(), t.pd.kotoba2(1));
-        EXPECT_EQ(w.Text20(6)->text().toStdString(), t.pd.oto(7));
-        EXPECT_EQ(w.SSTab1()->tabText(3), "サウンド");
+        EXPECT_EQ(w.radio(1)->isEnabled(), c.add_on);
+        EXPECT_EQ(w.radio(2)->isEnabled(), c.delete_on);
+        EXPECT_EQ(w.radio(2)->isChecked(), c.delete_chosen);
+        EXPECT_EQ(w.group_box(3)->isEnabled(), c.sex_on);
+        EXPECT_EQ(w.group_box(2)->isEnabled(), c.delete_chosen);
+        EXPECT_FALSE(w.apply_button()->isEnabled());
+        EXPECT_EQ(w.set_combo()->count(), c.ninzu);
+        EXPECT_EQ(w.set_combo()->itemText(0), "1 : ぽこみ");
+        EXPECT_EQ(w.set_combo()->currentIndex(), -1);
+        EXPECT_EQ(w.female_line_field(5)->text().toStdString(), t.pd.kotoba(6));
+        EXPECT_EQ(w.male_line_field(0)->text().toStdString(), t.pd.kotoba2(1));
+        EXPECT_EQ(w.sound_field(6)->text().toStdString(), t.pd.oto(7));
+        EXPECT_EQ(w.tabs()->tabText(3), "サウンド");
     }
 }
 
 TEST_F(Options, AddChecksEveryPictureThenWritesTheNewSetOnly) {
     open(5);
     for (int i = 0; i < 3; ++i)
-        w->Text1(i)->setText(QString::fromStdString(t.path("gazou/new.jpg")));
-    w->Text5()->setText("ねこ");
-    ASSERT_TRUE(w->cmdOK()->isEnabled());
+        w->picture_field(i)->setText(QString::fromStdString(t.path("gazou/new.jpg")));
+    w->name_field()->setText("ねこ");
+    ASSERT_TRUE(w->apply_button()->isEnabled());
     {
         Answers a({Ok});
-        w->cmdOK()->click();
+        w->apply_button()->click();
         ASSERT_EQ(a.titles(), QStringList({"入力エラー"}));
         EXPECT_EQ(a.seen[0].text, "画像ファイルを指定して下さい！");
     }
-    EXPECT_EQ(w->focusWidget(), w->Text1(3));
-    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->picture_field(3));
+    EXPECT_TRUE(w->apply_button()->isEnabled());
     EXPECT_TRUE(changed().empty());
 
-    w->Text1(3)->setText(QString::fromStdString(t.picture("gazou/new4.jpg")));
-    w->Text5()->clear();
+    w->picture_field(3)->setText(QString::fromStdString(t.picture("gazou/new4.jpg")));
+    w->name_field()->clear();
     {
         Answers a({Ok});
-        w->cmdOK()->click();
+        w->apply_button()->click();
         ASSERT_EQ(a.seen.size(), 1u);
         EXPECT_EQ(a.seen[0].text, "プレイヤーの名前を入力して下さい！");
     }
-    EXPECT_EQ(w->focusWidget(), w->Text5());
+    EXPECT_EQ(w->focusWidget(), w->name_field());
 
-    w->Text5()->setText("ねこ");
-    w->Option(5)->setChecked(true);
+    w->name_field()->setText("ねこ");
+    w->radio(5)->setChecked(true);
     {
         Answers a({Cancel});
-        w->cmdOK()->click();
+        w->apply_button()->click();
         EXPECT_EQ(a.titles(), QStringList({"画像の追加"}));
     }
     EXPECT_TRUE(changed().empty());
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_FALSE(w->apply_button()->isEnabled());
     EXPECT_TRUE(w->pictures_dirty());
-    EXPECT_EQ(t.pd.load_state, 2);
+    EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
 
-    w->Text5()->setText("ねこた");
+    w->name_field()->setText("ねこた");
     Answers a({Ok, Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"画像の追加", "追加完了！"}));
     EXPECT_EQ(a.seen[1].icon, QMessageBox::Information);
     std::set<std::string> expected = set_keys(6);
@@ -140,29 +140,29 @@ TEST_F(Options, AddChecksEveryPictureThenWritesTheNewSetOnly) {
     EXPECT_EQ(t.get("Sanka6", "Gazo4"), t.path("gazou/new4.jpg"));
     EXPECT_EQ(t.get("Sanka6", "Sex"), "2");
     EXPECT_EQ(t.pd.ninzu, 6);
-    EXPECT_EQ(t.pd.load_state, 0);
+    EXPECT_EQ(t.pd.load_state, LoadState::MustRead);
     EXPECT_FALSE(w->pictures_dirty());
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_FALSE(w->apply_button()->isEnabled());
     // The sixth set starts the second row of the start menu.
     ASSERT_EQ(menu->picture_count(), 6);
-    EXPECT_EQ(menu->imag(5)->pos(), QPoint(16, 172));
-    EXPECT_EQ(menu->imag(5)->source(), t.path("gazou/new.jpg"));
-    EXPECT_EQ(w->Combo1()->count(), 6);
-    EXPECT_EQ(w->Combo1()->itemText(5), "6 : ねこた");
+    EXPECT_EQ(menu->picture(5)->pos(), QPoint(16, 172));
+    EXPECT_EQ(menu->picture(5)->source(), t.path("gazou/new.jpg"));
+    EXPECT_EQ(w->set_combo()->count(), 6);
+    EXPECT_EQ(w->set_combo()->itemText(5), "6 : ねこた");
 }
 
 TEST_F(Options, AddingTheTwentiethSetTurnsToDeleteMode) {
     open(19);
     for (int i = 0; i < 4; ++i)
-        w->Text1(i)->setText(QString::fromStdString(t.path("gazou/s5_1.jpg")));
-    w->Text5()->setText("はつ");
+        w->picture_field(i)->setText(QString::fromStdString(t.path("gazou/s5_1.jpg")));
+    w->name_field()->setText("はつ");
     Answers a({Ok, Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(t.pd.ninzu, 20);
-    EXPECT_FALSE(w->Option(1)->isEnabled());
-    EXPECT_TRUE(w->Option(2)->isChecked());
-    EXPECT_FALSE(w->Frame(3)->isEnabled());
-    EXPECT_EQ(w->Label1()->text(), "削除する画像№を選択してください。");
+    EXPECT_FALSE(w->radio(1)->isEnabled());
+    EXPECT_TRUE(w->radio(2)->isChecked());
+    EXPECT_FALSE(w->group_box(3)->isEnabled());
+    EXPECT_EQ(w->prompt_label()->text(), "削除する画像№を選択してください。");
     EXPECT_EQ(menu->picture_count(), 20);
 }
 
@@ -170,20 +170,20 @@ TEST_F(Options, DeleteMovesTheLaterSetsUpInFileAndStartMenu) {
     open(6);
     const std::string third_picture = t.pd.sanka_gazo(3, 1);
     const std::string sixth_name = t.pd.sanka_name(6);
-    w->Option(2)->click();
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    w->radio(2)->click();
+    EXPECT_FALSE(w->apply_button()->isEnabled());
     choose(1);
-    ASSERT_TRUE(w->cmdOK()->isEnabled());
+    ASSERT_TRUE(w->apply_button()->isEnabled());
     {
         Answers a({Cancel});
-        w->cmdOK()->click();
+        w->apply_button()->click();
     }
     EXPECT_TRUE(changed().empty());
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_FALSE(w->apply_button()->isEnabled());
 
     choose(1);
     Answers a({Ok, Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"画像の削除", "削除完了！"}));
     const auto after = test::snapshot(t.ini());
     for (const std::string& k : changed())
@@ -200,30 +200,30 @@ TEST_F(Options, DeleteMovesTheLaterSetsUpInFileAndStartMenu) {
     EXPECT_EQ(t.get("Sanka2", "Name"), "ぬいか");
     EXPECT_EQ(t.get("Sanka5", "Name"), sixth_name);
     ASSERT_EQ(menu->picture_count(), 5);
-    EXPECT_EQ(menu->imag(1)->source(), third_picture);
+    EXPECT_EQ(menu->picture(1)->source(), third_picture);
     EXPECT_EQ(t.pd.ninzu, 5);
-    EXPECT_EQ(w->Combo1()->currentIndex(), 4);
-    EXPECT_EQ(w->Text5()->text().toStdString(), sixth_name);
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_EQ(w->set_combo()->currentIndex(), 4);
+    EXPECT_EQ(w->name_field()->text().toStdString(), sixth_name);
+    EXPECT_FALSE(w->apply_button()->isEnabled());
 }
 
 TEST_F(Options, DeleteModeLeftChosenAtFourSetsDeletesNothing) {
     open(5);
-    w->Option(2)->click();
+    w->radio(2)->click();
     choose(4);
     {
         Answers a({Ok, Ok});
-        w->cmdOK()->click();
+        w->apply_button()->click();
         EXPECT_EQ(a.titles(), QStringList({"画像の削除", "削除完了！"}));
     }
     ASSERT_EQ(t.pd.ninzu, 4);
-    EXPECT_FALSE(w->Option(2)->isEnabled());
-    EXPECT_TRUE(w->Option(2)->isChecked());
+    EXPECT_FALSE(w->radio(2)->isEnabled());
+    EXPECT_TRUE(w->radio(2)->isChecked());
     before = test::snapshot(t.ini());
 
     choose(0);
     Answers a({Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"指定エラー"}));
     EXPECT_EQ(a.seen[0].text, "これ以上画像は削除できません！");
     EXPECT_TRUE(changed().empty());
@@ -232,35 +232,35 @@ TEST_F(Options, DeleteModeLeftChosenAtFourSetsDeletesNothing) {
 
 TEST_F(Options, ChangeWritesOnlyWhatDiffers) {
     open();
-    w->Option(3)->click();
-    EXPECT_FALSE(w->fraSample1()->isEnabled() && w->Combo1()->currentIndex() < 0 &&
-                 !w->Frame(2)->isEnabled());
+    w->radio(3)->click();
+    EXPECT_FALSE(w->picture_group()->isEnabled() && w->set_combo()->currentIndex() < 0 &&
+                 !w->group_box(2)->isEnabled());
     choose(2);
-    EXPECT_EQ(w->Text5()->text(), "ぬいか");
-    EXPECT_EQ(w->Text1(3)->text().toStdString(), t.pd.sanka_gazo(3, 4));
-    w->Text5()->setText("みかん");
+    EXPECT_EQ(w->name_field()->text(), "ぬいか");
+    EXPECT_EQ(w->picture_field(3)->text().toStdString(), t.pd.sanka_gazo(3, 4));
+    w->name_field()->setText("みかん");
     {
         Answers a({Ok, Ok});
-        w->cmdOK()->click();
+        w->apply_button()->click();
         EXPECT_EQ(a.titles(), QStringList({"画像の変更", "変更完了！"}));
     }
     EXPECT_EQ(changed(), std::set<std::string>({"Sanka3/Name"}));
     EXPECT_EQ(t.get("Sanka3", "Name"), "みかん");
-    EXPECT_EQ(w->Combo1()->currentIndex(), 2);
-    EXPECT_EQ(w->Combo1()->itemText(2), "3 : みかん");
-    EXPECT_EQ(t.pd.load_state, 0);
+    EXPECT_EQ(w->set_combo()->currentIndex(), 2);
+    EXPECT_EQ(w->set_combo()->itemText(2), "3 : みかん");
+    EXPECT_EQ(t.pd.load_state, LoadState::MustRead);
 
     // A picture and the sex; the start menu repaints the set's picture.
     before = test::snapshot(t.ini());
     const std::string p = t.picture("gazou/other.jpg");
-    w->Text1(0)->setText(QString::fromStdString(p));
-    w->Option(5)->setChecked(true);
+    w->picture_field(0)->setText(QString::fromStdString(p));
+    w->radio(5)->setChecked(true);
     {
         Answers a({Ok, Ok});
-        w->cmdOK()->click();
+        w->apply_button()->click();
     }
     EXPECT_EQ(changed(), std::set<std::string>({"Sanka3/Gazo1", "Sanka3/Sex"}));
-    EXPECT_EQ(menu->imag(2)->source(), p);
+    EXPECT_EQ(menu->picture(2)->source(), p);
     EXPECT_EQ(t.pd.sanka_sex(3), 2);
 }
 
@@ -270,91 +270,92 @@ TEST_F(Options, TheNameHoldsEightShiftJisBytes) {
     auto ime = [&](const QString& text) {
         QInputMethodEvent e;
         e.setCommitString(text);
-        QCoreApplication::sendEvent(w->Text5(), &e);
+        QCoreApplication::sendEvent(w->name_field(), &e);
     };
-    w->Text5()->clear();
+    w->name_field()->clear();
     ime("ぽこみ");
-    QTest::keyClicks(w->Text5(), "abc");
-    EXPECT_EQ(w->Text5()->text(), "ぽこみab");
-    w->Text5()->clear();
-    QTest::keyClicks(w->Text5(), "abcdefg");
+    QTest::keyClicks(w->name_field(), "abc");
+    EXPECT_EQ(w->name_field()->text(), "ぽこみab");
+    w->name_field()->clear();
+    QTest::keyClicks(w->name_field(), "abcdefg");
     ime("ぽ");
-    EXPECT_EQ(w->Text5()->text(), "abcdefg");
+    EXPECT_EQ(w->name_field()->text(), "abcdefg");
     ime("ｱ");  // half-width katakana: one byte
-    EXPECT_EQ(w->Text5()->text(), "abcdefgｱ");
+    EXPECT_EQ(w->name_field()->text(), "abcdefgｱ");
 
     // A longer name that reaches the field otherwise is refused by the change check.
-    w->Option(3)->click();
+    w->radio(3)->click();
     choose(0);
     before = test::snapshot(t.ini());
-    w->Text5()->setText("ぽこみabc");
+    w->name_field()->setText("ぽこみabc");
     Answers a({Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"入力エラー"}));
     EXPECT_EQ(a.seen[0].text, "名前は全角４文字以内で入力して下さい！");
-    EXPECT_EQ(w->focusWidget(), w->Text5());
+    EXPECT_EQ(w->focusWidget(), w->name_field());
     EXPECT_TRUE(changed().empty());
-    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    EXPECT_TRUE(w->apply_button()->isEnabled());
 }
 
 TEST_F(Options, EmptyMaleLineIsRefusedOnItsTab) {
     open();
-    w->Text12(3)->clear();
+    w->male_line_field(3)->clear();
     ASSERT_TRUE(w->male_lines_dirty());
     Answers a({Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"入力エラー"}));
     EXPECT_EQ(a.seen[0].text, "コンピュータのセリフを全て入力して下さい！");
-    EXPECT_EQ(w->SSTab1()->currentIndex(), 2);
-    EXPECT_EQ(w->focusWidget(), w->Text12(3));
+    EXPECT_EQ(w->tabs()->currentIndex(), 2);
+    EXPECT_EQ(w->focusWidget(), w->male_line_field(3));
     EXPECT_TRUE(changed().empty());
-    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    EXPECT_TRUE(w->apply_button()->isEnabled());
 }
 
 TEST_F(Options, FemaleApplyWritesAllNineLines) {
     open();
-    w->Text11(0)->setText("するね！");
+    w->female_line_field(0)->setText("するね！");
     // The file's line 5 differs from the field; the apply writes every field all the same.
     write_profile_string("Serifu", "Kotoba5", "old", t.ini());
     before = test::snapshot(t.ini());
     Answers a({Ok, Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"セリフの更新", "変更完了！"}));
     EXPECT_EQ(changed(), std::set<std::string>({"Serifu/Kotoba1", "Serifu/Kotoba5"}));
     for (int n = 1; n <= 9; ++n)
         EXPECT_EQ(t.get("Serifu", "Kotoba" + std::to_string(n)),
-                  w->Text11(n - 1)->text().toStdString());
+                  w->female_line_field(n - 1)->text().toStdString());
     EXPECT_EQ(t.pd.kotoba(1), "するね！");
     EXPECT_FALSE(w->female_lines_dirty());
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
-    EXPECT_EQ(t.pd.load_state, 2);  // lines do not make the start menu read again
+    EXPECT_FALSE(w->apply_button()->isEnabled());
+    EXPECT_EQ(t.pd.load_state,
+              LoadState::AskedForPicture);  // lines do not make the start menu read again
 }
 
 TEST_F(Options, TypingALineBackLeavesApplyAsItWas) {
     open();
-    const QString stored = w->Text11(2)->text();
-    w->Text11(2)->setText(stored);
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
-    w->Text11(2)->setText(stored + "x");
-    w->Text11(2)->setText(stored);
-    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    const QString stored = w->female_line_field(2)->text();
+    w->female_line_field(2)->setText(stored);
+    EXPECT_FALSE(w->apply_button()->isEnabled());
+    w->female_line_field(2)->setText(stored + "x");
+    w->female_line_field(2)->setText(stored);
+    EXPECT_TRUE(w->apply_button()->isEnabled());
 }
 
 TEST_F(Options, SoundsCancelKeepsTheFlagAndApplyWritesAllSeven) {
     open();
-    w->Text20(0)->setText(QString::fromStdString(t.path("sound/other.mid")));
+    w->sound_field(0)->setText(QString::fromStdString(t.path("sound/other.mid")));
     {
         Answers a({Cancel});
-        w->cmdOK()->click();
+        w->apply_button()->click();
         EXPECT_EQ(a.titles(), QStringList({"サウンドの更新"}));
     }
     EXPECT_TRUE(changed().empty());
     EXPECT_TRUE(w->sounds_dirty());
-    EXPECT_FALSE(w->cmdOK()->isEnabled());
+    EXPECT_FALSE(w->apply_button()->isEnabled());
 
-    w->Text20(6)->setText(QString::fromStdString(t.path("sound/v.wav")));
+    w->sound_field(6)->setText(QString::fromStdString(t.path("sound/v.wav")));
     Answers a({Ok, Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"サウンドの更新", "変更完了！"}));
     EXPECT_EQ(changed(), std::set<std::string>({"Saundo/Oto1", "Saundo/Oto7"}));
     EXPECT_EQ(t.pd.oto(1), t.path("sound/other.mid"));
@@ -366,22 +367,23 @@ TEST_F(Options, SoundsCancelKeepsTheFlagAndApplyWritesAllSeven) {
 TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
     struct Case {
         const char* name;
-        std::function<void(frmOptions&, TempProgram&)> edit;
+        std::function<void(OptionsWindow&, TempProgram&)> edit;
         const char* question;
         std::function<bool(const TempProgram&)> memory_unchanged;
-        std::function<bool(frmOptions&)> still_dirty;
+        std::function<bool(OptionsWindow&)> still_dirty;
     };
     const std::vector<Case> cases = {
-        {"female lines", [](frmOptions& w, TempProgram&) { w.Text11(0)->setText("するね！"); },
+        {"female lines",
+         [](OptionsWindow& w, TempProgram&) { w.female_line_field(0)->setText("するね！"); },
          "セリフの更新", [](const TempProgram& tp) { return tp.pd.kotoba(1) != "するね！"; },
-         [](frmOptions& w) { return w.female_lines_dirty(); }},
+         [](OptionsWindow& w) { return w.female_lines_dirty(); }},
         {"sounds",
-         [](frmOptions& w, TempProgram& tp) {
-             w.Text20(0)->setText(QString::fromStdString(tp.path("sound/other.mid")));
+         [](OptionsWindow& w, TempProgram& tp) {
+             w.sound_field(0)->setText(QString::fromStdString(tp.path("sound/other.mid")));
          },
          "サウンドの更新",
          [](const TempProgram& tp) { return tp.pd.oto(1) != tp.path("sound/other.mid"); },
-         [](frmOptions& w) { return w.sounds_dirty(); }},
+         [](OptionsWindow& w) { return w.sounds_dirty(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,7 +392,7 @@ TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
         set_write_fault_hook([](const std::string&) { return false; });
         {
             Answers a({Ok, QMessageBox::Cancel});
-            w->cmdOK()->click();
+            w->apply_button()->click();
             EXPECT_EQ(a.titles(), QStringList({c.question, "保存エラー"}));
             ASSERT_EQ(a.seen.size(), 2u);
             EXPECT_TRUE(a.seen[1].text.contains(QString::fromStdString(t.ini())));
@@ -406,28 +408,28 @@ TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
 
 TEST_F(Options, AFailedCheckStillChecksTheLaterTabsButAppliesNothingMore) {
     open();
-    w->Text1(0)->setText("x.jpg");  // add mode, three pictures and the name missing
-    w->Text11(4)->setText("上がり！");
-    w->Text20(1)->clear();
-    w->SSTab1()->setCurrentIndex(1);
+    w->picture_field(0)->setText("x.jpg");  // add mode, three pictures and the name missing
+    w->female_line_field(4)->setText("上がり！");
+    w->sound_field(1)->clear();
+    w->tabs()->setCurrentIndex(1);
     Answers a({Ok, Ok});
-    w->cmdOK()->click();
+    w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"入力エラー", "入力エラー"}));
     EXPECT_EQ(a.seen[1].text, "サウンド情報を全て入力して下さい！");
     EXPECT_TRUE(changed().empty());
-    EXPECT_EQ(w->SSTab1()->currentIndex(), 3);
+    EXPECT_EQ(w->tabs()->currentIndex(), 3);
     EXPECT_EQ(options_memory().options_tab, 1);
-    EXPECT_TRUE(w->cmdOK()->isEnabled());
+    EXPECT_TRUE(w->apply_button()->isEnabled());
     EXPECT_TRUE(w->female_lines_dirty());
 }
 
 TEST_F(Options, CloseKeepsTheTabForNextTime) {
     open();
-    w->SSTab1()->setCurrentIndex(2);
-    w->cmdCancel()->click();
+    w->tabs()->setCurrentIndex(2);
+    w->close_button()->click();
     EXPECT_EQ(options_memory().options_tab, 2);
-    frmOptions again(t.pd, menu.get());
-    EXPECT_EQ(again.SSTab1()->currentIndex(), 2);
+    OptionsWindow again(t.pd, menu.get());
+    EXPECT_EQ(again.tabs()->currentIndex(), 2);
 }
 
 }  // namespace

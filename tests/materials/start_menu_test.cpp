@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 #include "support.h"
 
@@ -41,13 +42,13 @@ bool wait_until(const std::function<bool()>& done, int ms = 3000) {
 struct Menu {
     explicit Menu(ProgramData& pd) : w(pd, [this] { ++ended; }) {}
     int ended = 0;
-    frmspl5 w;
+    StartMenu w;
 };
 
 // Confirms set `m` as the person's picture.
-void pick_own(frmspl5& w, int m) {
+void pick_own(StartMenu& w, int m) {
     Answers a({Ok, Ok});
-    click(w.imag(m - 1));
+    click(w.picture(m - 1));
     ASSERT_EQ(a.titles(), QStringList({"プレイヤー確認", "コンピュータ選択"}));
 }
 
@@ -61,20 +62,21 @@ TEST(StartMenu, PicturesStandInRowsOfFiveWithTheButtonsBelowTheFourthRow) {
         if (c.ninzu > 4) t.sets(c.ninzu);
         Menu m(t.pd);
         ASSERT_EQ(m.w.picture_count(), c.ninzu);
-        EXPECT_EQ(m.w.imag(0)->geometry(), QRect(16, 16, 120, 133));
-        EXPECT_EQ(m.w.imag(3)->pos(), QPoint(448, 16));
+        EXPECT_EQ(m.w.picture(0)->geometry(), QRect(16, 16, 120, 133));
+        EXPECT_EQ(m.w.picture(3)->pos(), QPoint(448, 16));
         if (c.ninzu > 5) {
-            EXPECT_EQ(m.w.imag(5)->pos(), QPoint(16, 172));  // a new row
+            EXPECT_EQ(m.w.picture(5)->pos(), QPoint(16, 172));  // a new row
         }
         if (c.ninzu == 20) {
-            EXPECT_EQ(m.w.imag(19)->pos(), QPoint(592, 483));
+            EXPECT_EQ(m.w.picture(19)->pos(), QPoint(592, 483));
         }
-        for (int k = 0; k < c.ninzu; ++k) EXPECT_FALSE(m.w.imag(k)->standby()) << k;
+        for (int k = 0; k < c.ninzu; ++k) EXPECT_FALSE(m.w.picture(k)->standby()) << k;
 
         // One line below the place of a fourth row, whatever the count: 閉じる under the
         // fourth column, ranking and options to its left, the reset to its right.
-        QPushButton* b[] = {m.w.cmd3(), m.w.cmd2(), m.w.cmd1(), m.w.cmd4()};
-        EXPECT_EQ(m.w.cmd1()->geometry().topLeft(), QPoint(448, 623));
+        QPushButton* b[] = {m.w.options_button(), m.w.ranking_button(), m.w.close_button(),
+                            m.w.reset_button()};
+        EXPECT_EQ(m.w.close_button()->geometry().topLeft(), QPoint(448, 623));
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(b[i]->y(), 623);
             EXPECT_TRUE(m.w.rect().contains(b[i]->geometry())) << i;
@@ -89,20 +91,20 @@ TEST(StartMenu, BrokenPictureShowsTheStandbyAndNameIsTheTooltip) {
     TempProgram t;
     write_profile_string("Sanka2", "Gazo1", t.path("gazou/none.jpg"), t.ini());
     write_profile_string("Sanka3", "Gazo1", "", t.ini());
-    t.pd.load_state = 0;
+    t.pd.load_state = LoadState::MustRead;
     Menu m(t.pd);
-    EXPECT_FALSE(m.w.imag(0)->standby());
-    EXPECT_TRUE(m.w.imag(1)->standby());
-    EXPECT_TRUE(m.w.imag(2)->standby());
+    EXPECT_FALSE(m.w.picture(0)->standby());
+    EXPECT_TRUE(m.w.picture(1)->standby());
+    EXPECT_TRUE(m.w.picture(2)->standby());
 
     QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(m.w.imag(2), &enter);
-    EXPECT_EQ(m.w.imag(2)->toolTip(), QString("ぬいか"));
+    QCoreApplication::sendEvent(m.w.picture(2), &enter);
+    EXPECT_EQ(m.w.picture(2)->toolTip(), QString("ぬいか"));
 }
 
 TEST(StartMenu, ShowingAsksForThePersonsPictureOnceAfterEachRead) {
     TempProgram t;
-    t.pd.load_state = 0;
+    t.pd.load_state = LoadState::MustRead;
     Menu m(t.pd);
     Answers a({Ok});
     m.w.show();
@@ -110,7 +112,7 @@ TEST(StartMenu, ShowingAsksForThePersonsPictureOnceAfterEachRead) {
     EXPECT_EQ(a.seen[0].title, "プレイヤー選択");
     EXPECT_EQ(a.seen[0].text, "あなた役で使用する画像をクリックして下さい。");
     EXPECT_EQ(a.seen[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(t.pd.load_state, 2);
+    EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
 
     m.w.activation();
     EXPECT_EQ(a.seen.size(), 1u);
@@ -121,58 +123,58 @@ TEST(StartMenu, OwnPictureCancelledRemovesTheBorder) {
     TempProgram t;
     Menu m(t.pd);
     Answers a({Cancel});
-    click(m.w.imag(1));
+    click(m.w.picture(1));
     EXPECT_EQ(a.titles(), QStringList({"プレイヤー確認"}));
-    EXPECT_FALSE(m.w.imag(1)->selected());
+    EXPECT_FALSE(m.w.picture(1)->selected());
     EXPECT_EQ(m.w.pick_step(), 1);
-    EXPECT_TRUE(m.w.cmd3()->isEnabled());
+    EXPECT_TRUE(m.w.options_button()->isEnabled());
 }
 
 TEST(StartMenu, SelectionDialogue) {
     TempProgram t;
     t.sets(6);
-    t.pd.load_state = 2;
+    t.pd.load_state = LoadState::AskedForPicture;
     Menu m(t.pd);
     pick_own(m.w, 1);
-    EXPECT_EQ(t.pd.load_state, 3);
+    EXPECT_EQ(t.pd.load_state, LoadState::PictureChosen);
     EXPECT_EQ(t.pd.member_no(1), 1);
     EXPECT_EQ(t.pd.member_name(1), "ぽこみ");
-    EXPECT_TRUE(m.w.imag(0)->selected());
-    EXPECT_FALSE(m.w.cmd3()->isEnabled());
-    EXPECT_FALSE(m.w.cmd4()->isEnabled());
-    EXPECT_TRUE(m.w.cmd2()->isEnabled());
-    EXPECT_TRUE(m.w.cmd1()->isEnabled());
+    EXPECT_TRUE(m.w.picture(0)->selected());
+    EXPECT_FALSE(m.w.options_button()->isEnabled());
+    EXPECT_FALSE(m.w.reset_button()->isEnabled());
+    EXPECT_TRUE(m.w.ranking_button()->isEnabled());
+    EXPECT_TRUE(m.w.close_button()->isEnabled());
 
     // The person's own picture can no longer be picked or deselected.
-    click(m.w.imag(0));
-    EXPECT_TRUE(m.w.imag(0)->selected());
+    click(m.w.picture(0));
+    EXPECT_TRUE(m.w.picture(0)->selected());
     EXPECT_EQ(m.w.pick_count(), 0);
 
     // A, B, A again (deselected), C, D: the question names B, C, D.
-    click(m.w.imag(1));
-    click(m.w.imag(2));
-    click(m.w.imag(1));
-    EXPECT_FALSE(m.w.imag(1)->selected());
+    click(m.w.picture(1));
+    click(m.w.picture(2));
+    click(m.w.picture(1));
+    EXPECT_FALSE(m.w.picture(1)->selected());
     EXPECT_EQ(m.w.pick_count(), 1);
     EXPECT_EQ(m.w.picks(1), 3);
     {
         Answers a({Cancel});
-        click(m.w.imag(3));
-        click(m.w.imag(4));
+        click(m.w.picture(3));
+        click(m.w.picture(4));
         ASSERT_EQ(a.seen.size(), 1u);
         EXPECT_EQ(a.seen[0].title, "コンピュータ確認");
         EXPECT_EQ(a.seen[0].text, "『ぬいか』『てろん』『S5』\nこの３枚の画像でよろしいですか？");
     }
     // Cancel: only the person's picture keeps its border; three new picks are needed.
     EXPECT_EQ(m.w.pick_count(), 0);
-    for (int k = 1; k < 6; ++k) EXPECT_FALSE(m.w.imag(k)->selected()) << k;
-    EXPECT_TRUE(m.w.imag(0)->selected());
+    for (int k = 1; k < 6; ++k) EXPECT_FALSE(m.w.picture(k)->selected()) << k;
+    EXPECT_TRUE(m.w.picture(0)->selected());
     EXPECT_EQ(m.w.result(), QDialog::Rejected);
 
     Answers a({Ok});
-    click(m.w.imag(5));
-    click(m.w.imag(1));
-    click(m.w.imag(3));
+    click(m.w.picture(5));
+    click(m.w.picture(1));
+    click(m.w.picture(3));
     EXPECT_EQ(a.titles(), QStringList({"コンピュータ確認"}));
     EXPECT_EQ(m.w.result(), QDialog::Accepted);
     const int expected_no[] = {1, 6, 2, 4};
@@ -188,7 +190,7 @@ TEST(StartMenu, SelectionDialogue) {
 
 TEST(StartMenu, RankingAfterOwnPickDoesNotAskAgain) {
     TempProgram t;
-    t.pd.load_state = 2;
+    t.pd.load_state = LoadState::AskedForPicture;
     Menu m(t.pd);
     pick_own(m.w, 2);
     QString opened;
@@ -196,23 +198,23 @@ TEST(StartMenu, RankingAfterOwnPickDoesNotAskAgain) {
         opened = d->objectName();
         d->reject();
     });
-    m.w.cmd2()->click();
+    m.w.ranking_button()->click();
     EXPECT_EQ(opened, "Form3");
     EXPECT_TRUE(a.seen.empty());
-    EXPECT_EQ(t.pd.load_state, 3);
+    EXPECT_EQ(t.pd.load_state, LoadState::PictureChosen);
 }
 
 TEST(StartMenu, ReturnFromTheTableReadsTheSettingsAgain) {
     TempProgram t;
-    t.pd.load_state = 2;
+    t.pd.load_state = LoadState::AskedForPicture;
     {
         Menu first(t.pd);
         pick_own(first.w, 1);
     }
-    // Meanwhile the file changed; 最初から始める answered Yes leaves load_state 0.
+    // Meanwhile the file changed; 最初から始める answered Yes leaves load_state MustRead.
     t.sets(5);
     write_profile_string("Sanka2", "Name", "みかん", t.ini());
-    t.pd.load_state = 0;
+    t.pd.load_state = LoadState::MustRead;
 
     Menu again(t.pd);
     Answers a({Ok});
@@ -222,24 +224,27 @@ TEST(StartMenu, ReturnFromTheTableReadsTheSettingsAgain) {
     EXPECT_EQ(again.w.picture_count(), 5);
     EXPECT_EQ(t.pd.sanka_name(2), "みかん");
     EXPECT_EQ(again.w.pick_step(), 1);
-    EXPECT_TRUE(again.w.cmd3()->isEnabled());
-    EXPECT_EQ(t.pd.load_state, 2);
+    EXPECT_TRUE(again.w.options_button()->isEnabled());
+    EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
 }
 
 TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
     TempProgram t;
     {
         Menu m(t.pd);
-        m.w.cmd1()->click();
+        m.w.close_button()->click();
         EXPECT_EQ(m.ended, 1);
     }
     {
         // An unreadable value is repaired and told; the menu goes on.
         write_profile_string("Mentu", "Ninzu", "21", t.ini());
-        t.pd.load_state = 0;
-        Answers a({Ok});
+        t.pd.load_state = LoadState::MustRead;
+        Answers a({Ok, Ok});
         Menu m(t.pd);
-        ASSERT_GE(a.titles().size(), 1);
+        m.w.show();  // told before the menu's first question, once it is on the screen
+        for (int i = 0; i < 200 && a.titles().size() < 2; ++i) QTest::qWait(10);
+        ASSERT_EQ(a.titles().size(), 2);
+        EXPECT_EQ(a.titles()[1], "プレイヤー選択");
         EXPECT_EQ(a.titles()[0], "初期値ファイルの修復");
         EXPECT_TRUE(a.seen[0].text.contains("Ninzu"));
         EXPECT_EQ(m.ended, 0);
@@ -248,7 +253,7 @@ TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
     // A settings file that cannot be had at all ends the program, naming the file and why.
     QDir(QString::fromStdString(t.path("help"))).removeRecursively();
     QFile(QString::fromStdString(t.path("help"))).open(QIODevice::WriteOnly);
-    t.pd.load_state = 0;
+    t.pd.load_state = LoadState::MustRead;
     Answers a({Ok});
     Menu m(t.pd);
     EXPECT_EQ(a.titles(), QStringList({"初期値ファイルエラー"}));
@@ -269,7 +274,7 @@ class MaterialsReset : public ::testing::Test {
                                        {"Saundo", "Oto1", t.path("sound/x.mid")},
                                        {"Sanka2", "Name", "みかん"}};
         write_profile_strings(e, t.ini());
-        t.pd.load_state = 0;
+        t.pd.load_state = LoadState::MustRead;
     }
     TempProgram t;
 };
@@ -278,9 +283,9 @@ TEST_F(MaterialsReset, YesResetsSetsAndSoundsKeepingRankingAndLines) {
     Menu m(t.pd);
     ASSERT_EQ(m.w.picture_count(), 7);
     const auto before = test::snapshot(t.ini());
-    t.pd.load_state = 2;
+    t.pd.load_state = LoadState::AskedForPicture;
     Answers a({Yes, Ok});
-    m.w.cmd4()->click();
+    m.w.reset_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"素材情報初期化", "プレイヤー選択"}));
     EXPECT_EQ(a.seen[0].text, "素材情報を初期化します。よろしいですか？");
 
@@ -305,20 +310,20 @@ TEST_F(MaterialsReset, YesResetsSetsAndSoundsKeepingRankingAndLines) {
     // The start menu starts afresh on four sets and asks again.
     EXPECT_EQ(m.w.picture_count(), 4);
     EXPECT_EQ(t.pd.ninzu, 4);
-    EXPECT_EQ(t.pd.load_state, 2);
+    EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
     EXPECT_EQ(m.ended, 0);
 }
 
 TEST_F(MaterialsReset, NoWritesNothing) {
     Menu m(t.pd);
-    t.pd.load_state = 2;
+    t.pd.load_state = LoadState::AskedForPicture;
     const auto before = test::snapshot(t.ini());
     Answers a({No});
-    m.w.cmd4()->click();
+    m.w.reset_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"素材情報初期化"}));
     EXPECT_EQ(test::snapshot(t.ini()), before);
     EXPECT_EQ(m.w.picture_count(), 7);
-    EXPECT_EQ(t.pd.load_state, 2);
+    EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
 }
 
 TEST_F(MaterialsReset, AFailedWriteEndsTheProgram) {
@@ -326,7 +331,7 @@ TEST_F(MaterialsReset, AFailedWriteEndsTheProgram) {
     const auto before = test::snapshot(t.ini());
     set_write_fault_hook([](const std::string&) { return false; });
     Answers a({Yes, QMessageBox::Retry, QMessageBox::Cancel, Ok});
-    m.w.cmd4()->click();
+    m.w.reset_button()->click();
     set_write_fault_hook(nullptr);
     EXPECT_EQ(a.titles(),
               QStringList({"素材情報初期化", "保存エラー", "保存エラー", "初期化失敗！"}));

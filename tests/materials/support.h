@@ -62,7 +62,7 @@ class TempProgram {
             e.push_back({sec, "Sex", m % 2 == 0 ? "2" : "1"});
         }
         write_profile_strings(e, ini());
-        pd.load_state = 0;
+        pd.load_state = LoadState::MustRead;
         load_settings(pd);
     }
 

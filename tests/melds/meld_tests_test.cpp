@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/cards.h"
+
 namespace kavalo {
 namespace {
 
-// Suits by number; card = (suit - 1) * 13 + rank.
-constexpr int32_t C(int32_t rank, int32_t suit) {
-    return (suit - 1) * 13 + rank;
-}
-
-// Puts cards into slots 1.. of player p (the rest, slot 8 included, empty) and sets
-// hand_count to the number of cards in slots 1-7.
-void set_hand(GameState& g, int32_t p, std::initializer_list<int32_t> cards) {
-    for (int s = 1; s <= 8; ++s) g.hand(p, s) = 0;
-    int s = 1;
-    for (const int32_t c : cards) g.hand(p, s++) = c;
-    g.hand_count(p) = s - 1 > 7 ? 7 : s - 1;
-}
+using test::C;
+using test::set_hand;
 
 // Four pairs of different ranks once a 13 is added: ranks 2, 2, 5, 5, 9, 9, 13.
 void tietoi_hand(GameState& g, int32_t p) {

@@ -323,7 +323,7 @@ TEST_F(SettingsTest, FreshFileHasEveryDefaultInOrder) {
     EXPECT_EQ(pd_.oto(1), dir_ + "/sound/Cafe_GM.mid");
     EXPECT_EQ(pd_.oto(3), dir_ + "/sound/b02_ゲームオーバー.mid");
     EXPECT_EQ(pd_.oto(7), dir_ + "/sound/katta.wav");
-    EXPECT_EQ(pd_.load_state, 1);
+    EXPECT_EQ(pd_.load_state, LoadState::Read);
 }
 
 struct LoadCase {

@@ -270,7 +270,7 @@ class Soak : public QObject {
     void act();
     void act_popup(QWidget* popup);
     void act_modal(QWidget* modal);
-    void act_start_menu(frmspl5& m);
+    void act_start_menu(StartMenu& m);
     void act_table(TableWindow& t);
     void menu_command(TableWindow& t, const char* name);
     void count_menu_command(TableWindow& t, const std::string& name) {
@@ -307,7 +307,7 @@ class Soak : public QObject {
     TableWindow* table() const {
         return session_ && session_->program ? session_->program->table() : nullptr;
     }
-    frmspl5* start_menu() const {
+    StartMenu* start_menu() const {
         return session_ && session_->program ? session_->program->start_menu() : nullptr;
     }
 
@@ -424,13 +424,14 @@ void Soak::start_session() {
     session_->pd = std::make_unique<ProgramData>();
     ProgramData& pd = *session_->pd;
     pd.program_dir = program_dir_;
-    pd.load_state = 0;  // the start menu reads the settings, as at the program's start
+    pd.load_state =
+        LoadState::MustRead;  // the start menu reads the settings, as at the program's start
     session_->program = std::make_unique<Program>(pd, [this] { program_ended(); });
     Program& prog = *session_->program;
     prog.random_source = [this] {
         return std::make_unique<SeededRandom>(static_cast<uint64_t>(rng_()));
     };
-    prog.menu_opened = [this](frmspl5&) {
+    prog.menu_opened = [this](StartMenu&) {
         ++n_.start_menus;
         note("start menu opened");
     };
@@ -474,7 +475,7 @@ void Soak::recycle() {
         t->hide();
         t->deleteLater();
     }
-    if (frmspl5* m = start_menu()) {
+    if (StartMenu* m = start_menu()) {
         m->hide();
         m->deleteLater();
     }
@@ -547,7 +548,7 @@ void Soak::act() {
         stop_step();
         return;
     }
-    if (frmspl5* m = start_menu(); m && m->isVisible()) {
+    if (StartMenu* m = start_menu(); m && m->isVisible()) {
         act_start_menu(*m);
         return;
     }
@@ -614,20 +615,20 @@ void Soak::act_modal(QWidget* modal) {
         }
         return;
     }
-    if (auto* f = qobject_cast<Form2*>(modal)) {
+    if (auto* f = qobject_cast<ResultsWindow*>(modal)) {
         ++n_.windows_closed;
         note("Form2 closed");
         if (chance(0.7))
-            click(f->command1());
+            click(f->ok_button());
         else
             f->close();
         return;
     }
-    if (auto* f = qobject_cast<Form3*>(modal)) {
+    if (auto* f = qobject_cast<RankingWindow*>(modal)) {
         ++n_.windows_closed;
         note("Form3 closed");
         if (chance(0.7))
-            click(f->command1());
+            click(f->ok_button());
         else
             f->close();
         return;
@@ -645,35 +646,35 @@ void Soak::act_modal(QWidget* modal) {
         click(s, at);
         return;
     }
-    if (auto* d = qobject_cast<frmTip*>(modal)) {
+    if (auto* d = qobject_cast<RulesWindow*>(modal)) {
         ++n_.windows_closed;
         note("frmTip closed");
         if (chance(0.5))
-            click(d->cmdOK());
+            click(d->ok_button());
         else
             QTest::keyClick(d, chance(0.5) ? Qt::Key_Escape : Qt::Key_Return);
         return;
     }
-    if (auto* d = qobject_cast<frmAbout*>(modal)) {
+    if (auto* d = qobject_cast<AboutWindow*>(modal)) {
         ++n_.windows_closed;
         note("frmAbout closed");
         if (chance(0.5))
-            click(d->cmdOK());
+            click(d->ok_button());
         else
             QTest::keyClick(d, chance(0.5) ? Qt::Key_Escape : Qt::Key_Return);
         return;
     }
-    if (auto* o = qobject_cast<frmOptions*>(modal)) {
+    if (auto* o = qobject_cast<OptionsWindow*>(modal)) {
         if (chance(0.5)) {
-            const int tab = uniform(o->SSTab1()->count());
+            const int tab = uniform(o->tabs()->count());
             note("options: tab " + std::to_string(tab));
-            o->SSTab1()->setCurrentIndex(tab);
+            o->tabs()->setCurrentIndex(tab);
             return;
         }
         ++n_.windows_closed;
         note("options closed");
         if (chance(0.7))
-            click(o->cmdCancel());
+            click(o->close_button());
         else
             o->close();
         return;
@@ -687,13 +688,13 @@ void Soak::act_modal(QWidget* modal) {
     modal->close();
 }
 
-void Soak::act_start_menu(frmspl5& m) {
+void Soak::act_start_menu(StartMenu& m) {
     ++n_.actions;
     const auto now = Clk::now();
     if (!calm() && menu_close_.due(now, rng_)) {
         if (chance(0.7)) {
             note("start menu: 閉じる");
-            click(m.cmd1());
+            click(m.close_button());
         } else {
             note("start menu: window closed");
             m.close();
@@ -705,26 +706,26 @@ void Soak::act_start_menu(frmspl5& m) {
         QTest::keyClick(&m, Qt::Key_Escape);
         return;
     }
-    if (menu_reset_.due(now, rng_) && m.cmd4()->isEnabled()) {
+    if (menu_reset_.due(now, rng_) && m.reset_button()->isEnabled()) {
         note("start menu: 素材初期化");
-        click(m.cmd4());
+        click(m.reset_button());
         return;
     }
     if (menu_ranking_.due(now, rng_)) {
         note("start menu: ランキングを見る");
-        click(m.cmd2());
+        click(m.ranking_button());
         return;
     }
-    if (menu_options_.due(now, rng_) && m.cmd3()->isEnabled()) {
+    if (menu_options_.due(now, rng_) && m.options_button()->isEnabled()) {
         note("start menu: オプション");
-        click(m.cmd3());
+        click(m.options_button());
         return;
     }
     if (m.picture_count() == 0 || chance(0.5)) return;
     const int k = uniform(m.picture_count());
     note("start menu: picture " + std::to_string(k));
     ++n_.clicks;
-    click(m.imag(k));
+    click(m.picture(k));
 }
 
 void Soak::menu_command(TableWindow& t, const char* name) {
@@ -869,9 +870,9 @@ void Soak::act_table(TableWindow& t) {
 
 // Time is up: the person ends the program the ordinary way.
 void Soak::stop_step() {
-    if (frmspl5* m = start_menu(); m && m->isVisible()) {
+    if (StartMenu* m = start_menu(); m && m->isVisible()) {
         note("start menu: 閉じる (end of run)");
-        click(m->cmd1());
+        click(m->close_button());
         return;
     }
     if (TableWindow* t = table(); t && t->isVisible() && !t->engine().gone()) {

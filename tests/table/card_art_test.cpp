@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QImage>
-#include <QPainter>
 #include <QSet>
 #include <QTransform>
 
@@ -117,48 +116,6 @@ TEST(CardArt, SideFacesAreUprightFacesTurnedAQuarter) {
         const QImage back = image_of(CardArt::back(side.transposed()));
         EXPECT_EQ(image_of(CardArt::side_back(side)), back.transformed(QTransform().rotate(90)));
     }
-}
-
-// Contact sheet for looking at the cards: on green, every face, the back, the joker and some
-// side faces at the normal size and doubled. Run with
-// --gtest_also_run_disabled_tests; writes KAVALO_CARD_SHEET or cards.png.
-TEST(CardArt, DISABLED_WriteSheet) {
-    const QList<QSize> sizes = {kUpright, QSize(98, 130)};
-    constexpr int kGap = 6;
-    int width = 0;
-    int height = kGap;
-    for (const QSize s : sizes) {
-        width = std::max(width, kGap + 13 * (s.width() + kGap));
-        height += 5 * (s.height() + kGap) + kGap;
-    }
-    QImage sheet(width, height, QImage::Format_ARGB32);
-    sheet.fill(QColor(0, 128, 0));
-    QPainter p(&sheet);
-    int y = kGap;
-    for (const QSize s : sizes) {
-        for (int suit = 0; suit < 4; ++suit) {
-            for (int rank = 1; rank <= 13; ++rank) {
-                p.drawPixmap(kGap + (rank - 1) * (s.width() + kGap), y,
-                             CardArt::face(suit * 13 + rank, s));
-            }
-            y += s.height() + kGap;
-        }
-        int x = kGap;
-        const auto put = [&](const QPixmap& pm) {
-            p.drawPixmap(x, y, pm);
-            x += pm.deviceIndependentSize().toSize().width() + kGap;
-        };
-        put(CardArt::back(s));
-        put(CardArt::joker(s));
-        put(CardArt::side_back(s.transposed()));
-        for (int cd_no : {1, 10, 25, 38, 52}) put(CardArt::side_face(cd_no, s.transposed()));
-        y += s.height() + 2 * kGap;
-    }
-    p.end();
-    const QByteArray path = qEnvironmentVariableIsSet("KAVALO_CARD_SHEET")
-                                ? qgetenv("KAVALO_CARD_SHEET")
-                                : QByteArray("cards.png");
-    ASSERT_TRUE(sheet.save(QString::fromLocal8Bit(path)));
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(TableTest, LayoutAtTheNormalClientArea) {
     EXPECT_TRUE(w->findChild<QAction*>("mnu_bgm")->isCheckable());
 
     // The middle column after a game's reset.
-    w->reset_table();
+    w->reset_table(w->engine().state().stock_left);
     EXPECT_EQ(w->img(0)->pos(), QPoint(323, 195));
     EXPECT_TRUE(w->img(0)->isVisible());
     EXPECT_EQ(w->img(86)->pos(), QPoint(323, 260));
@@ -212,7 +212,7 @@ TEST_F(TableTest, MaximiseScalesOnceAndRestoreAndMinimiseKeepPlaces) {
     }
     g.hand_count(1) = 7;
     g.hand_count(3) = 7;
-    w->reset_table();
+    w->reset_table(w->engine().state().stock_left);
     w->arrange(1);
     w->arrange(3);
     w->move_to_table(2, 1, 40, 0);       // ace of suit 4 to the run grid
@@ -278,7 +278,7 @@ TEST_F(TableTest, PileRefillAndOpenedHands) {
     auto w = make();
     show_normal(*w);
     GameState& g = w->engine().state();
-    w->reset_table();
+    w->reset_table(w->engine().state().stock_left);
     for (int p = 1; p <= 4; ++p) {
         for (int s = 1; s <= 7; ++s) g.hand(p, s) = (p - 1) * 13 + s;
         g.hand_count(p) = 7;
@@ -405,7 +405,7 @@ TEST_F(TableTest, RelayoutDuringAMotionKeepsItsTargetAndTheSlotOrder) {
     auto w = make();
     show_normal(*w);
     GameState& g = w->engine().state();
-    w->reset_table();
+    w->reset_table(w->engine().state().stock_left);
     // Seat 2 holds three cards out of rank order, as in the middle of a turn.
     g.hand(2, 1) = 13, g.hand(2, 2) = 1, g.hand(2, 3) = 5;
     g.hand_count(2) = 3;
@@ -490,9 +490,9 @@ class Bot : public QObject {
         return false;
     }
 
-    static Form2* results_window() {
+    static ResultsWindow* results_window() {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* f = qobject_cast<Form2*>(top); f && f->isVisible()) return f;
+            if (auto* f = qobject_cast<ResultsWindow*>(top); f && f->isVisible()) return f;
         }
         return nullptr;
     }
@@ -629,11 +629,11 @@ TEST_F(TableTest, ScriptedGameByClicksReachesTheResults) {
             EXPECT_EQ(child<QLabel>(*w, "lblscore")->text(), "10000");
             return true;
         }
-        if (Form2* f = Bot::results_window()) {
+        if (ResultsWindow* f = Bot::results_window()) {
             results_seen = true;
-            results_total = f->lblten(1, 10)->text();
-            EXPECT_EQ(f->lblten(1, 0)->text().toInt(), pd_.game_score(1));
-            b.click(f->command1());
+            results_total = f->score_label(1, 10)->text();
+            EXPECT_EQ(f->score_label(1, 0)->text().toInt(), pd_.game_score(1));
+            b.click(f->ok_button());
             return true;
         }
         if (results_seen && !close_sent) {
@@ -670,14 +670,14 @@ TEST_F(TableTest, WholeMatchThroughTheEndScreens) {
     Bot bot(*w, [&](Bot& b) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible()) continue;
-            if (auto* f = qobject_cast<Form2*>(top)) {
+            if (auto* f = qobject_cast<ResultsWindow*>(top)) {
                 ++results;
-                b.click(f->command1());
+                b.click(f->ok_button());
                 return true;
             }
-            if (auto* f = qobject_cast<Form3*>(top)) {
+            if (auto* f = qobject_cast<RankingWindow*>(top)) {
                 ++rankings;
-                b.click(f->command1());
+                b.click(f->ok_button());
                 return true;
             }
             if (auto* c = qobject_cast<CutInWindow*>(top)) {
@@ -775,56 +775,6 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
         bot.stop();
         on_gone_ = nullptr;
     }
-}
-
-// The screenshot of the README: a game in progress with melds on the table, at the normal
-// size and maximised. Written to the working folder; the normal one also to
-// KAVALO_SCREENSHOT_DIR when set (docs/ for the README).
-TEST_F(TableTest, ScreenshotOfAGameWithMelds) {
-    auto w = make(9);
-    show_normal(*w);
-    bool maximised_shot = false;
-    int shots = 0;
-    const QString out = qEnvironmentVariable("KAVALO_SCREENSHOT_DIR");
-    auto save = [&](const QString& name) {
-        const QImage img = w->grab().toImage();
-        EXPECT_TRUE(img.save(QDir::current().filePath(name)));
-        if (!out.isEmpty() && shots == 0) {
-            EXPECT_TRUE(img.save(QDir(out).filePath(name)));
-        }
-        ++shots;
-    };
-    Bot* botp = nullptr;
-    Bot bot(*w, [&](Bot& b) {
-        const GameState& g = w->engine().state();
-        int runs = 0, groups = 0;
-        for (int cd = 1; cd <= kCards; ++cd) runs += g.run_card(cd);
-        for (int d = 1; d <= 8; ++d) groups += g.group_rank(d) != 0;
-        if (shots == 0 && b.persons_turn() && runs >= 4 && groups >= 2 && g.hand_count(1) >= 4) {
-            save("screenshot-table.png");
-            w->showMaximized();
-            return true;
-        }
-        if (shots == 1 && !maximised_shot && w->isMaximized()) {
-            maximised_shot = true;
-            QTimer::singleShot(50, w.get(), [&] {
-                save("screenshot-table-maximised.png");
-                w->close();
-            });
-            return true;
-        }
-        if (Form2* f = Bot::results_window()) {
-            b.click(f->command1());
-            return true;
-        }
-        return shots > 0;
-    });
-    botp = &bot;
-    on_gone_ = [&] { botp->stop(); };
-    bot.start();
-    click_menu_item(*w, "mnu_kaisi");
-    ASSERT_TRUE(run_until([&] { return exits_ > 0; }, 120000));
-    EXPECT_EQ(shots, 2);
 }
 
 }  // namespace

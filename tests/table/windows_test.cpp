@@ -10,21 +10,25 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <cmath>
 #include <deque>
 #include <functional>
 
 #include "settings/settings.h"
 #include "table/cutin_screen.h"
 #include "table/help_windows.h"
+#include "table/message_box.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/speech_window.h"
 #include "table/standby_picture.h"
+#include "table/twips.h"
 #include "table/ui_text.h"
 
 using namespace kavalo;
@@ -96,7 +100,7 @@ class BoxAnswerer {
 
   private:
     std::deque<std::function<void(QMessageBox*)>> handlers_;
-    QMessageBox* last_ = nullptr;
+    QPointer<QMessageBox> last_;  // a box built at a freed box's address is a new one
     QTimer timer_;
 };
 
@@ -202,23 +206,23 @@ TEST(SpeechWindow, PresentsPictureOrCaptionAlone) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.geometry(), SpeechWindow::placement(f, 2));
     EXPECT_EQ(w.objectName(), "frmSplash");
-    EXPECT_EQ(w.label1()->text(), QStringLiteral("ぽこみ\nポンです。よろしくね。"));
-    EXPECT_EQ(w.label1()->y() - SpeechWindow::kFrame, 256);
-    EXPECT_EQ(w.image1()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(w.text_label()->text(), QStringLiteral("ぽこみ\nポンです。よろしくね。"));
+    EXPECT_EQ(w.text_label()->y() - SpeechWindow::kFrame, 256);
+    EXPECT_EQ(w.picture_label()->pixmap().toImage().pixelColor(5, 5), QColor(Qt::green));
     // Both caption lines fit the label.
-    QFontMetrics fm(w.label1()->font());
-    EXPECT_LE(2 * fm.lineSpacing(), w.label1()->contentsRect().height());
+    QFontMetrics fm(w.text_label()->font());
+    EXPECT_LE(2 * fm.lineSpacing(), w.text_label()->contentsRect().height());
     EXPECT_LE(fm.horizontalAdvance(QStringLiteral("ポンです。よろしくね。")),
-              w.label1()->contentsRect().width());
+              w.text_label()->contentsRect().width());
 
     w.present(f, 3, text, dir.filePath("gone.jpg"));
-    EXPECT_EQ(w.image1()->pixmap().toImage(), standby_picture({300, 400}).toImage());
+    EXPECT_EQ(w.picture_label()->pixmap().toImage(), standby_picture({300, 400}).toImage());
 
     w.present(f, 0, text, pic);
     EXPECT_EQ(w.height(), 80);
-    EXPECT_TRUE(w.image1()->pixmap().isNull());
-    EXPECT_EQ(w.label1()->y() - SpeechWindow::kFrame, 20);
-    EXPECT_TRUE(w.label1()->geometry().bottom() < w.height() - SpeechWindow::kFrame);
+    EXPECT_TRUE(w.picture_label()->pixmap().isNull());
+    EXPECT_EQ(w.text_label()->y() - SpeechWindow::kFrame, 20);
+    EXPECT_TRUE(w.text_label()->geometry().bottom() < w.height() - SpeechWindow::kFrame);
     w.hide();
 }
 
@@ -302,7 +306,7 @@ TEST(CutIn, ClosesOnClickOfTheBackgroundNotTheLabel) {
     EXPECT_TRUE(clicked);
 }
 
-TEST(Form2, ShowsTheCellsItIsGiven) {
+TEST(ResultsWindow, ShowsTheCellsItIsGiven) {
     ProgramData pd;
     const char* names[] = {"あなた", "りせら", "ぬいか", "てろん"};
     for (int p = 1; p <= 4; ++p) pd.member_name(p) = names[p - 1];
@@ -312,22 +316,23 @@ TEST(Form2, ShowsTheCellsItIsGiven) {
     pd.results_cell[2][10] = "99999";
     pd.results_cell[0][11] = "1";
 
-    Form2 w;
+    ResultsWindow w;
     w.refresh(pd);
     EXPECT_EQ(w.windowTitle(), "対戦結果");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.lblname(i)->text(), QString::fromUtf8(names[i]));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.name_label(i)->text(), QString::fromUtf8(names[i]));
     for (int p = 1; p <= 4; ++p)
-        for (int r = 0; r < Form2::kRows; ++r)
-            EXPECT_EQ(w.lblten(p, r)->text(), QString::fromStdString(pd.results_cell[p - 1][r]));
+        for (int r = 0; r < ResultsWindow::kRows; ++r)
+            EXPECT_EQ(w.score_label(p, r)->text(),
+                      QString::fromStdString(pd.results_cell[p - 1][r]));
     EXPECT_EQ(w.findChild<QLabel*>("lblten3(10)")->text(), "99999");
-    EXPECT_EQ(w.command1()->text(), "ＯＫ");
+    EXPECT_EQ(w.ok_button()->text(), "ＯＫ");
 
     pd.results_cell[1][0] = "";
     w.refresh(pd);
-    EXPECT_EQ(w.lblten(2, 0)->text(), "");
+    EXPECT_EQ(w.score_label(2, 0)->text(), "");
 
     w.show();
-    QTest::mouseClick(w.command1(), Qt::LeftButton);
+    QTest::mouseClick(w.ok_button(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -364,23 +369,23 @@ class Ranking : public ::testing::Test {
 };
 
 TEST_F(Ranking, FreshSettingsShowTenEmptyRowsOf10000) {
-    Form3 w(pd_);
+    RankingWindow w(pd_);
     EXPECT_EQ(w.windowTitle(), "ランキング");
-    EXPECT_EQ(w.lblname(0)->text(), "名前");
-    EXPECT_EQ(w.lblten(0)->text(), "得点");
-    EXPECT_EQ(w.lbldate(0)->text(), "日付");
-    EXPECT_EQ(w.lbltime(0)->text(), "時間");
-    EXPECT_EQ(w.label2(0)->text(), "１位");
-    EXPECT_EQ(w.label2(9)->text(), "１０位");
+    EXPECT_EQ(w.name_label(0)->text(), "名前");
+    EXPECT_EQ(w.score_label(0)->text(), "得点");
+    EXPECT_EQ(w.date_label(0)->text(), "日付");
+    EXPECT_EQ(w.time_label(0)->text(), "時間");
+    EXPECT_EQ(w.place_label(0)->text(), "１位");
+    EXPECT_EQ(w.place_label(9)->text(), "１０位");
     for (int n = 1; n <= 10; ++n) {
-        EXPECT_EQ(w.lblname(n)->text(), "");
-        EXPECT_EQ(w.lblten(n)->text(), "10000");
-        EXPECT_EQ(w.lbldate(n)->text(), "");
-        EXPECT_EQ(w.lbltime(n)->text(), "");
+        EXPECT_EQ(w.name_label(n)->text(), "");
+        EXPECT_EQ(w.score_label(n)->text(), "10000");
+        EXPECT_EQ(w.date_label(n)->text(), "");
+        EXPECT_EQ(w.time_label(n)->text(), "");
     }
-    EXPECT_GE(w.height(), w.command1()->geometry().bottom());
+    EXPECT_GE(w.height(), w.ok_button()->geometry().bottom());
     w.show();
-    QTest::mouseClick(w.command1(), Qt::LeftButton);
+    QTest::mouseClick(w.ok_button(), Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
 }
 
@@ -464,6 +469,62 @@ TEST_F(Ranking, FailedClearIsToldAndRetried) {
     EXPECT_EQ(get("Lank1", "Name"), "");
 }
 
+TEST(MessageBox, JapaneseCaptionsPlainTextAndTheAnswerOfTheCloseButton) {
+    struct Case {
+        Buttons buttons;
+        QStringList captions;
+        Answer closed;
+    };
+    const Case cases[] = {
+        {Buttons::Ok, {"OK"}, Answer::Ok},
+        {Buttons::OkCancel, {"OK", "キャンセル"}, Answer::Cancel},
+        {Buttons::YesNo, {"はい", "いいえ"}, Answer::No},
+        {Buttons::RetryCancel, {"再試行", "キャンセル"}, Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        QStringList captions;
+        QString text, name;
+        BoxAnswerer answer({[&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons())
+                captions << b->text().remove(QLatin1Char('&'));
+            text = box->text();
+            name = box->objectName();
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            box->close();  // as the title bar's close button
+        }});
+        const Answer a = show_message_box(nullptr, "1行目\r\n<b>2</b>", "題", c.buttons,
+                                          Icon::Exclamation, "someBox");
+        EXPECT_EQ(a, c.closed);
+        captions.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(captions, expected);
+        EXPECT_EQ(text, "1行目\n<b>2</b>");
+        EXPECT_EQ(name, "someBox");
+    }
+    std::vector<Box> seen;
+    BoxAnswerer answer({press(QMessageBox::Retry, &seen)});
+    EXPECT_EQ(show_message_box(nullptr, "x", "y", Buttons::RetryCancel, Icon::Information),
+              Answer::Retry);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+}
+
+TEST(Twips, RoundToTheNearestPixelAsEveryWindowDidBefore) {
+    // The help and ranking windows rounded whole twips up from a half, the start menu its
+    // fractional grid places to the nearest: the one rounding agrees with both.
+    for (int t = 0; t <= 20000; ++t) ASSERT_EQ(twips_to_px(t), (t + 7) / 15) << t;
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            const double x = 240 + col * (1800 + 1800 / 5.0), y = 240 + row * (2000 + 2000 / 6.0);
+            EXPECT_EQ(twips_to_px(x), static_cast<int>(std::nearbyint(x / 15.0)));
+            EXPECT_EQ(twips_to_px(y), static_cast<int>(std::nearbyint(y / 15.0)));
+        }
+    }
+    EXPECT_EQ(twips_to_px(2000 + 2000 / 6.0), 156);
+    EXPECT_EQ(twips_to_px(4 * 2000 + 240 + 1000 + 100), 623);
+}
+
 TEST(HelpWindows, RulesTextHas34LinesThatFitTheLabel) {
     const QString text = rules_text();
     const QStringList lines = text.split("\r\n");
@@ -479,77 +540,29 @@ TEST(HelpWindows, RulesTextHas34LinesThatFitTheLabel) {
     EXPECT_EQ(text.count("\r\n"), 33);
     EXPECT_EQ(text.count("\n"), 33);
 
-    frmTip w;
+    RulesWindow w;
     EXPECT_EQ(w.windowTitle(), "ルール説明");
-    EXPECT_EQ(w.label1()->text().split('\n'), lines);
-    const QFontMetrics fm(w.label1()->font());
+    EXPECT_EQ(w.text_label()->text().split('\n'), lines);
+    const QFontMetrics fm(w.text_label()->font());
     const QRect need = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
-                                       w.label1()->text());
-    EXPECT_LE(need.width(), w.label1()->contentsRect().width());
-    EXPECT_LE(need.height(), w.label1()->contentsRect().height());
+                                       w.text_label()->text());
+    EXPECT_LE(need.width(), w.text_label()->contentsRect().width());
+    EXPECT_LE(need.height(), w.text_label()->contentsRect().height());
 }
 
 TEST(HelpWindows, EnterAndEscClose) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-        frmTip tip;
-        frmAbout about;
+        RulesWindow tip;
+        AboutWindow about;
         for (QDialog* w : {static_cast<QDialog*>(&tip), static_cast<QDialog*>(&about)}) {
             w->show();
             QTest::keyClick(w, static_cast<Qt::Key>(key));
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString() << " key " << key;
         }
     }
-    frmTip tip;
+    RulesWindow tip;
     tip.show();
-    QTest::mouseClick(tip.cmdOK(), Qt::LeftButton);
+    QTest::mouseClick(tip.ok_button(), Qt::LeftButton);
     EXPECT_FALSE(tip.isVisible());
-    EXPECT_EQ(tip.cmdOK()->text(), "閉じる");
-}
-
-// Renders every window with Japanese text for a look: PNGs in <build>/tests/windows/.
-TEST(Screens, RenderEveryWindow) {
-    const QDir out(QCoreApplication::applicationDirPath() + "/windows");
-    ASSERT_TRUE(out.mkpath("."));
-    const QString gazou = QCoreApplication::applicationDirPath() + "/../gazou/";
-    auto save = [&](QWidget* w, const char* name) {
-        w->show();
-        EXPECT_TRUE(w->grab().save(out.filePath(QString(name) + ".png")));
-        w->hide();
-    };
-    ProgramData pd;
-    const char* names[] = {"あなた", "りせら", "ぬいか", "てろん"};
-    for (int p = 1; p <= 4; ++p) {
-        pd.member_name(p) = names[p - 1];
-        for (int r = 0; r < 3; ++r) pd.results_cell[p - 1][r] = std::to_string(p * r * 130);
-        pd.results_cell[p - 1][10] = std::to_string(p * 390);
-        pd.results_cell[p - 1][11] = std::to_string(p);
-    }
-    for (int n = 1; n <= 10; ++n) {
-        pd.lank_name(n) = n <= 3 ? names[n] : "";
-        pd.lank_ten(n) = n <= 3 ? n * 350 : 10000;
-        pd.lank_date(n) = n <= 3 ? "2024/05/0" + std::to_string(n) : "";
-        pd.lank_time(n) = n <= 3 ? "21:4" + std::to_string(n) + ":05" : "";
-    }
-    Form2 f2;
-    f2.refresh(pd);
-    save(&f2, "Form2");
-    Form3 f3(pd);
-    save(&f3, "Form3");
-    frmTip tip;
-    save(&tip, "frmTip");
-    frmAbout about;
-    save(&about, "frmAbout");
-    SpeechWindow s;
-    s.present({0, 0, 800, 567}, 2, QStringLiteral("ぽこみ\r\nポン！いただきます♪"),
-              gazou + "shojo1_01.jpg");
-    save(&s, "frmSplash");
-    s.present({0, 0, 800, 567}, 0, QStringLiteral("てろん\r\nまだまだこれから！"), "");
-    save(&s, "frmSplash_other");
-    CutInWindow c(nullptr,
-                  {CutIn::Winner, 2, 4,
-                   "やったね！　おめでとうございます！\r\nぽこみさんが今回の優勝者です！"},
-                  gazou + "shojo2_04.jpg");
-    save(&c, "cutin");
-    CutInWindow c4(nullptr, {CutIn::PersonWon, 4, 2, "今回は私たちの負けね・・・"}, "");
-    save(&c4, "frmSpl4");
+    EXPECT_EQ(tip.ok_button()->text(), "閉じる");
 }

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/default_files.h"
+
 namespace {
 
 constexpr int kWidth = 400;
@@ -1608,8 +1610,8 @@ int main(int argc, char** argv) {
     for (int s = 0; s < 4; ++s) {
         for (int k = 0; k < 4; ++k) {
             QImage img = drawCharacter(styles[s], poses[k], unsigned(17 * s + k));
-            const QString name =
-                QDir(outDir).filePath(QString("shojo%1_0%2.jpg").arg(s + 1).arg(k + 1));
+            const QString name = QDir(outDir).filePath(
+                QString::fromUtf8(kavalo::kDefaultPictures[static_cast<size_t>(s * 4 + k)]));
             if (!img.save(name, "JPG", 92)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
                 return 1;

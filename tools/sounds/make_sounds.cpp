@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/default_files.h"
+
 namespace {
 
 constexpr int kPpq = 480;  // ticks per quarter note
@@ -747,14 +749,15 @@ int main(int argc, char** argv) {
     }
     const std::string dir = std::string(argv[1]) + "/";
     try {
-        write_midi(dir + "Cafe_GM.mid", cafe(), "Cafe");
-        write_midi(dir + "b01_クリア.mid", win_game(), "Clear");
-        write_midi(dir + "b02_ゲームオーバー.mid", lose_game(), "Game over");
-        write_midi(dir + "DX_Jingle10.mid", win_match(), "Fanfare");
-        write_midi(dir + "DX_Jingle14.mid", lose_match(), "Next time");
+        const auto& names = kavalo::kDefaultSounds;
+        write_midi(dir + names[0], cafe(), "Cafe");
+        write_midi(dir + names[1], win_game(), "Clear");
+        write_midi(dir + names[2], lose_game(), "Game over");
+        write_midi(dir + names[3], win_match(), "Fanfare");
+        write_midi(dir + names[4], lose_match(), "Next time");
         if (argc == 4) {
-            write_wave(dir + "yatta.wav", shape_voice(read_wave(argv[2]), 0.7f));
-            write_wave(dir + "katta.wav", shape_voice(read_wave(argv[3]), 0.6f));
+            write_wave(dir + names[5], shape_voice(read_wave(argv[2]), 0.7f));
+            write_wave(dir + names[6], shape_voice(read_wave(argv[3]), 0.6f));
         }
     } catch (const std::exception& e) {
         std::cerr << "make_sounds: " << e.what() << "\n";

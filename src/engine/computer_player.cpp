@@ -1,0 +1,177 @@
+#include "engine/computer_player.h"
+
+#include <algorithm>
+
+#include "melds/meld_tests.h"
+#include "model/cards.h"
+
+namespace kavalo {
+
+namespace {
+
+bool is_six_or_eight(int32_t c) {
+    const int32_t r = rank_of(c);
+    return r == 6 || r == 8;
+}
+
+// c_t lies in the same suit as c_s at a distance that can still make a run with it.
+bool run_partner(int32_t cs, int32_t ct) {
+    const int32_t d = ct - cs;
+    switch (rank_of(cs)) {
+        case 1:
+            return d == 1 || d == 2;
+        case 2:
+            return d == -1 || d == 1 || d == 2;
+        case 12:
+            return d == -2 || d == -1 || d == 1;
+        case 13:
+            return d == -2 || d == -1;
+        default:
+            return d == -2 || d == -1 || d == 1 || d == 2;
+    }
+}
+
+// The card two ranks away whose place in a run makes this card worth keeping; 0 for none.
+int32_t gap_card(int32_t c) {
+    const int32_t r = rank_of(c);
+    if (r <= 4) return c + 2;
+    if (r <= 6) return c - 2;
+    if (r == 7) return 0;
+    if (r <= 9) return c + 2;
+    return c - 2;
+}
+
+}  // namespace
+
+bool ComputerPlayer::accept_call(const SeatView&, CallKind) {
+    return true;  // with a choice of ﾎﾟﾝ cards, the first two found
+}
+
+void ComputerPlayer::begin_meld_phase(const SeatView&) {
+    phase_ = Phase::Kan;
+    slot_ = 1;
+}
+
+MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
+    const int32_t p = seat.seat();
+    seat.copy_visible(scratch_);
+    GameState& g = scratch_;
+    g.turn = p;
+    for (;;) {
+        switch (phase_) {
+            case Phase::Kan:
+                phase_ = Phase::Pon;
+                slot_ = 1;
+                if (g.hand_count(p) >= 4) {
+                    for (int s = 1; s <= kSlots; ++s) {
+                        const int32_t c = g.hand(p, s);
+                        // One ｶﾝ from the hand per turn.
+                        if (c != 0 && KAN_CHK(g, 2, c, s) != 0) return {kMeldKan, s};
+                    }
+                }
+                break;
+            case Phase::Pon:
+                // The search goes on after the ﾎﾟﾝ just made; the tests skip a hand below three.
+                while (slot_ <= kSlots) {
+                    const int s = slot_++;
+                    const int32_t c = g.hand(p, s);
+                    if (c != 0 && PON_CHK(g, 2, c, s) != 0) return {kMeldPon, s};
+                }
+                phase_ = Phase::Chi;
+                slot_ = 1;
+                break;
+            case Phase::Chi:
+                while (slot_ <= kSlots) {
+                    const int s = slot_++;
+                    const int32_t c = g.hand(p, s);
+                    if (c != 0 && TIE_CHK(g, c, s) != 0) return {kMeldChi, s};
+                }
+                phase_ = Phase::Seven;
+                break;
+            case Phase::Seven:
+                phase_ = Phase::LayOff;
+                if (g.hand_count(p) >= 1 && SEVEN_CHK(g) != 0) return {kMeldSeven, 0};
+                break;
+            case Phase::LayOff:
+                // A card laid onto a run can make an earlier slot playable: search from slot 1
+                // each time.
+                if (g.hand_count(p) >= 1 && g.has_meld(p) == 1) {
+                    for (int s = 1; s <= kSlots; ++s) {
+                        const int32_t r = TUKERU_CHK(g, s);
+                        if (r != 0) return {r == kMeldTukeEither ? kMeldTukeRun : r, s};
+                    }
+                }
+                phase_ = Phase::Done;
+                break;
+            case Phase::Done:
+                return {};
+        }
+    }
+}
+
+int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
+    const int32_t p = seat.seat();
+    seat.copy_visible(scratch_);
+    GameState& g = scratch_;
+    int32_t c[kSlots + 1];
+    int32_t keep[kSlots + 1] = {};
+    for (int s = 1; s <= kSlots; ++s) c[s] = g.hand(p, s);
+
+    for (int s = 1; s <= kSlots; ++s) {
+        if (c[s] == 0) continue;
+        const int32_t r = CARD_CNV(g, c[s]);
+        for (int d = 1; d <= 8; ++d) {
+            if (g.group_rank(d) != 0 && g.group_rank(d) == r) {
+                keep[s] = 4;
+                break;
+            }
+        }
+    }
+    for (int s = 1; s <= kSlots; ++s) {
+        if (c[s] != 0 && keep[s] < 4 && extends_run(g, c[s])) keep[s] = 4;
+    }
+    bool seven_group = false;
+    for (int d = 1; d <= 8; ++d) seven_group = seven_group || g.group_rank(d) == 7;
+    if (!seven_group) {
+        for (int s = 1; s <= kSlots; ++s) {
+            if (c[s] != 0 && keep[s] < 3 && is_six_or_eight(c[s])) keep[s] = 3;
+        }
+    }
+
+    if (g.hand_count(p) > 2) {
+        // Only the first related card (by slot) counts for each slot.
+        for (int s = 1; s <= kSlots; ++s) {
+            if (c[s] == 0 || keep[s] >= 2) continue;
+            for (int t = 1; t <= kSlots; ++t) {
+                if (t == s || c[t] == 0) continue;
+                if (run_partner(c[s], c[t])) {
+                    keep[s] = 1;
+                    keep[t] = std::max(keep[t], 1);
+                    break;
+                }
+                if (rank_of(c[t]) == rank_of(c[s])) {
+                    keep[s] = 2;
+                    keep[t] = std::max(keep[t], 2);
+                    break;
+                }
+            }
+        }
+        for (int s = 1; s <= kSlots; ++s) {
+            if (c[s] == 0 || keep[s] != 0) continue;
+            const int32_t look = gap_card(c[s]);
+            if (look != 0 && g.run_card(look) == 1) keep[s] = 1;
+        }
+    }
+
+    // Lowest value first; within it the highest rank, then the lowest slot.
+    for (int v = 0; v <= 4; ++v) {
+        for (int r = 13; r >= 1; --r) {
+            for (int t = 1; t <= kSlots; ++t) {
+                if (c[t] != 0 && keep[t] == v && rank_of(c[t]) == r) return t;
+            }
+        }
+    }
+    return 0;  // no card held: cannot happen at a discard
+}
+
+}  // namespace kavalo

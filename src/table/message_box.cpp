@@ -1,0 +1,62 @@
+#include "table/message_box.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kavalo {
+
+Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                        Icon icon, const QString& object_name) {
+    QMessageBox box(parent);
+    if (!object_name.isEmpty()) box.setObjectName(object_name);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setIcon(icon == Icon::Exclamation   ? QMessageBox::Warning
+                : icon == Icon::Information ? QMessageBox::Information
+                                            : QMessageBox::NoIcon);
+    switch (buttons) {
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Kavalo", "はい"));
+            box.button(QMessageBox::No)->setText(QCoreApplication::translate("Kavalo", "いいえ"));
+            box.setDefaultButton(QMessageBox::Yes);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.button(QMessageBox::Cancel)
+                ->setText(QCoreApplication::translate("Kavalo", "キャンセル"));
+            box.setDefaultButton(QMessageBox::Ok);
+            break;
+        case Buttons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            box.button(QMessageBox::Retry)
+                ->setText(QCoreApplication::translate("Kavalo", "再試行"));
+            box.button(QMessageBox::Cancel)
+                ->setText(QCoreApplication::translate("Kavalo", "キャンセル"));
+            box.setDefaultButton(QMessageBox::Retry);
+            break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        case QMessageBox::Retry:
+            return Answer::Retry;
+        default:
+            return buttons == Buttons::YesNo ? Answer::No
+                   : buttons == Buttons::Ok  ? Answer::Ok
+                                             : Answer::Cancel;
+    }
+}
+
+}  // namespace kavalo

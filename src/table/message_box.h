@@ -1,0 +1,19 @@
+#pragma once
+// The one builder of the program's message boxes: the button captions of a Japanese system,
+// plain text, CR LF as a line break.
+
+#include <QString>
+
+#include "engine/view.h"
+
+class QWidget;
+
+namespace kavalo {
+
+// Shows a modal box and answers the button pressed. Closing the box by its title bar answers
+// Cancel for OK/Cancel and Retry/Cancel, No for Yes/No, OK for a lone OK. object_name, when
+// given, names the box for tests that look for it.
+Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                        Icon icon, const QString& object_name = {});
+
+}  // namespace kavalo
