@@ -430,7 +430,15 @@ void check_load(std::string_view file) {
         back.program_dir = g_dir;
         back.ini_path = g_ini;
         CHECK(read_ranking(back));
-        for (int n = 1; n <= 9; ++n) CHECK(back.lank_name(n) == pd.lank_name(n));
+        // A name is written as one line of text: CR, LF and NUL become spaces, blanks around
+        // it are not kept.
+        auto as_written = [](std::string name) {
+            for (char& c : name) {
+                if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+            }
+            return std::string(strip(name));
+        };
+        for (int n = 1; n <= 9; ++n) CHECK(back.lank_name(n) == as_written(pd.lank_name(n)));
         CHECK(write_ranking_file(pd));
     }
 

@@ -5,13 +5,10 @@
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
+#include "model/texts.h"
 #include "model/timings.h"
 
 namespace kavalo {
-
-namespace {
-constexpr const char* kConfirm = "確認";
-}
 
 // The offer of the last discard: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ; the first call made ends it. turn has been
 // advanced to the player after the discarder.
@@ -49,8 +46,7 @@ Engine::Offer Engine::offer_discard() {
                 take_call(CallKind::Pon, kMeldPon);
                 return Offer::Called;
             }
-            view_.message("ポンするカードを選択して下さい。", kConfirm, Buttons::Ok,
-                          Icon::Exclamation);
+            view_.message(texts::kChoosePon, texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
             g_.select_mode = 1;
             return Offer::Select;
         }
@@ -64,8 +60,7 @@ Engine::Offer Engine::offer_discard() {
                 take_call(CallKind::Chi, kMeldChi);
                 return Offer::Called;
             }
-            view_.message("チーするカードを選択して下さい。", kConfirm, Buttons::Ok,
-                          Icon::Exclamation);
+            view_.message(texts::kChooseChi, texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
             g_.select_mode = 2;
             return Offer::Select;
         }
@@ -99,13 +94,13 @@ void Engine::NAKI_RTN(int32_t source, int32_t kind) {
         std::string text;
         switch (kind) {
             case kMeldKan:
-                text = "カン" + line(p, 1);
+                text = texts::kCallKan + line(p, 1);
                 break;
             case kMeldPon:
-                text = "ポン" + line(p, 1);
+                text = texts::kCallPon + line(p, 1);
                 break;
             case kMeldChi:
-                text = "チー" + line(p, 1);
+                text = texts::kCallChi + line(p, 1);
                 break;
             case kMeldSeven:
                 text = line(p, 3);
@@ -209,7 +204,7 @@ void Engine::TIETOI_AGARI(int32_t own_card) {
         view_.open_winner_hand(p);
         for (int s = 1; s <= kSlots; ++s) g_.hand(p, s) = 0;
     }
-    view_.message(pd_.member_name(p) + "\r\n" + line(p, 2), "上がり", Buttons::Ok,
+    view_.message(pd_.member_name(p) + "\r\n" + line(p, 2), texts::kTitleWin, Buttons::Ok,
                   Icon::Exclamation);
     g_.tietoi_win = 1;
     OWARI_RTN();

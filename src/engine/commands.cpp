@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
+#include "model/texts.h"
 
 namespace kavalo {
 
@@ -132,7 +133,7 @@ void Engine::run_command(Cmd cmd) {
         case kCmdTuke: {
             int32_t kind = g_.tuke_kind;
             if (kind == kMeldTukeEither) {
-                kind = view_.message("ポンに付けますか？", "確認", Buttons::YesNo,
+                kind = view_.message(texts::kAskAddToPon, texts::kTitleConfirm, Buttons::YesNo,
                                      Icon::Exclamation) == Answer::Yes
                            ? kMeldTukeGroup
                            : kMeldTukeRun;

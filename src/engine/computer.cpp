@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
+#include "model/texts.h"
 #include "model/timings.h"
 
 namespace kavalo {
@@ -76,7 +77,7 @@ void Engine::SUTERU_RTN(int32_t card, int32_t slot) {
         OWARI_RTN();
     } else if (g_.stock_out_count == 2) {
         game_drawn_ = true;
-        view_.message("ドローです．．．", "引分け", Buttons::Ok, Icon::Exclamation);
+        view_.message(texts::kDraw, texts::kTitleDraw, Buttons::Ok, Icon::Exclamation);
         CD_OPEN();
         view_.pause(kHandsShownMs);
         KEISAN();

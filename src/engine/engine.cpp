@@ -5,6 +5,7 @@
 #include "engine/computer_player.h"
 #include "engine/person_player.h"
 #include "model/cards.h"
+#include "model/texts.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -124,8 +125,9 @@ void Engine::timer_tick() {
             g_.banner_text.clear();
         } else {
             const int32_t p = g_.streak_player;
-            g_.banner_text = "ただいま、" + (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
-                             "さんが" + std::to_string(g_.streak_count) + "連勝中です！";
+            g_.banner_text =
+                texts::kStreakBefore + (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
+                texts::kStreakMiddle + std::to_string(g_.streak_count) + texts::kStreakAfter;
             g_.banner_phase = 1;
         }
     } else {

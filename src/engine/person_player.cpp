@@ -1,23 +1,26 @@
 #include "engine/person_player.h"
 
+#include "model/texts.h"
+
 namespace kavalo {
 
 bool PersonPlayer::accept_call(const SeatView&, CallKind kind) {
     const char* text = nullptr;
     switch (kind) {
         case CallKind::Kan:
-            text = "カンできます。カンしますか？";
+            text = texts::kAskKan;
             break;
         case CallKind::Pon:
-            text = "ポンできます。ポンしますか？";
+            text = texts::kAskPon;
             break;
         case CallKind::Chi:
-            text = "チーできます。チーしますか？";
+            text = texts::kAskChi;
             break;
         default:
             return true;  // ﾁｰﾄｲﾂ is never asked
     }
-    return view_.message(text, "確認", Buttons::YesNo, Icon::Exclamation) == Answer::Yes;
+    return view_.message(text, texts::kTitleConfirm, Buttons::YesNo, Icon::Exclamation) ==
+           Answer::Yes;
 }
 
 }  // namespace kavalo

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "model/cards.h"
+#include "model/texts.h"
 #include "model/timings.h"
 #include "settings/settings.h"
 
@@ -86,29 +87,24 @@ void Engine::RENSYO() {
     switch (g_.streak_count) {
         case 3:
             if (pd_.total_score(w) <= 0) {
-                FRM_DSP(w,
-                        std::string("３連勝です！") + kCrLf +
-                            "私の得点がマイナス１００点になります．．．",
+                FRM_DSP(w, std::string(texts::kThreeWins) + kCrLf + texts::kMinusHundred,
                         kStreakSpeechMs);
                 pd_.total_score(w) -= 100;
             } else {
-                FRM_DSP(w, std::string("３連勝です！") + kCrLf + "私の得点が半分になります．．．",
+                FRM_DSP(w, std::string(texts::kThreeWins) + kCrLf + texts::kHalved,
                         kStreakSpeechMs);
                 pd_.total_score(w) /= 2;  // positive here, so this rounds down
             }
             break;
         case 5:
-            FRM_DSP(w, std::string("５連勝です！") + kCrLf + "他の人の得点が２倍になります．．．",
+            FRM_DSP(w, std::string(texts::kFiveWins) + kCrLf + texts::kOthersDoubled,
                     kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) *= 2;
             }
             break;
         case 10:
-            FRM_DSP(w,
-                    std::string("１０戦全勝です！あなたはプロです！") + kCrLf +
-                        "他の人の得点が９９９９９点になります．．．",
-                    kStreakSpeechMs);
+            FRM_DSP(w, std::string(texts::kTenWins) + kCrLf + texts::kOthersMax, kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) = 99999;
             }
@@ -169,7 +165,7 @@ void Engine::KEKKA() {
     for (int p = 1; p <= kPlayers; ++p) pd_.total_score(p) = 0;
     clear_results();
 
-    if (view_.message("もう一度プレイしますか？", "リトライ", Buttons::YesNo, Icon::Exclamation) ==
+    if (view_.message(texts::kAskRetry, texts::kTitleRetry, Buttons::YesNo, Icon::Exclamation) ==
         Answer::Yes) {
         next_game_ = true;
     } else {
@@ -224,9 +220,9 @@ void Engine::SAITEN() {
     for (;;) {
         const SaveResult saved = store_(pd_, enter_result);
         if (saved.ok) break;
-        const std::string text = "ランキングとハイスコアを保存できませんでした。\r\n" + saved.path +
-                                 "\r\n" + saved.reason + "\r\n\r\nもう一度保存しますか？";
-        if (view_.message(text, "保存エラー", Buttons::RetryCancel, Icon::Exclamation) !=
+        const std::string text = std::string(texts::kSaveFailed) + kCrLf + saved.path + kCrLf +
+                                 saved.reason + kCrLf + kCrLf + texts::kAskSaveAgain;
+        if (view_.message(text, texts::kTitleSaveError, Buttons::RetryCancel, Icon::Exclamation) !=
             Answer::Retry)
             break;
         restore_ranking(pd_, before);
@@ -243,16 +239,16 @@ CutInScreen Engine::cutin_winner() const {
     c.kind = CutIn::Winner;
     c.speaker = pd_.match_rank(2) != 1 ? 2 : pd_.match_rank(3) != 1 ? 3 : 4;
     c.picture = 4;
-    c.text = "やったね！　おめでとうございます！";
+    c.text = texts::kCongratulations;
     const int32_t w = pd_.lank_player;
     const std::string name = w >= 1 && w <= kPlayers ? pd_.member_name(w) : std::string();
     if (pd_.lank_in == 0) {
         c.text += kCrLf + name + break_after_period(line(c.speaker, 6));
     } else if (pd_.lank_in == 1) {
-        c.text += kCrLf + name + "さんが" + kCrLf + "ハイスコアです！";
+        c.text += kCrLf + name + texts::kNameSuffix + kCrLf + texts::kHighScore;
     } else {
-        c.text += kCrLf + name + "さんが" + kCrLf + std::to_string(pd_.lank_in) +
-                  "位にランクインしました！";
+        c.text += kCrLf + name + texts::kNameSuffix + kCrLf + std::to_string(pd_.lank_in) +
+                  texts::kRankedIn;
     }
     return c;
 }
@@ -263,8 +259,7 @@ CutInScreen Engine::cutin_person_won() const {
     c.kind = CutIn::PersonWon;
     c.speaker = pd_.match_rank(4) != 1 ? 4 : pd_.match_rank(3) != 1 ? 3 : 2;
     c.picture = 2;
-    c.text = pd_.member_sex(c.speaker) == 1 ? "今回は私たちの負けね・・・"
-                                            : "今回は俺達の負けだな・・・";
+    c.text = pd_.member_sex(c.speaker) == 1 ? texts::kWeLostFemale : texts::kWeLostMale;
     return c;
 }
 
@@ -276,12 +271,10 @@ CutInScreen Engine::cutin_person_lost() const {
     for (int p = 2; p <= kPlayers; ++p) {
         if (pd_.match_rank(p) == 1) c.speaker = p;
     }
-    c.text = "うーん、残念。";
+    c.text = texts::kTooBad;
     const int32_t r = pd_.match_rank(1);
     if (r >= 2 && r <= 4) {
-        static const char* const kPlace[] = {"２番でした・・・", "３番でした・・・",
-                                             "４番でした・・・"};
-        c.text += kPlace[r - 2];
+        c.text += texts::kPlaces[r - 2];
         c.text += std::string(kCrLf) + kCrLf + break_after_period(line(c.speaker, r + 5));
     }
     return c;

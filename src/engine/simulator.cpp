@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "model/texts.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -401,7 +402,7 @@ Simulation::Simulation(uint64_t seed, int matches)
     engine_.set_profile_writer([](const std::string&, const std::string&, const std::string&,
                                   const std::string&) { return true; });
     view_->set_answerer([this](const std::string&, const std::string& title, Buttons buttons) {
-        if (title == "リトライ") {
+        if (title == texts::kTitleRetry) {
             return !rec_->stopped && rec_->sum.matches < matches_ ? Answer::Yes : Answer::No;
         }
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;

@@ -146,7 +146,8 @@ bool StartMenu::read_settings() {
         return true;
     }
     show_message(this, QString::fromStdString(settings_error_text(pd_, report)),
-                 u8(kSettingsErrorTitle), MsgButtons::Ok, MsgIcon::Exclamation);
+                 QCoreApplication::translate("Kavalo", kSettingsErrorTitle), MsgButtons::Ok,
+                 MsgIcon::Exclamation);
     end_program();
     return false;
 }
@@ -155,7 +156,8 @@ void StartMenu::show_settings_notice() {
     if (settings_notice_.isEmpty()) return;
     const QString text = settings_notice_;
     settings_notice_.clear();
-    show_message(this, text, u8(kSettingsRepairTitle), MsgButtons::Ok, MsgIcon::Information);
+    show_message(this, text, QCoreApplication::translate("Kavalo", kSettingsRepairTitle),
+                 MsgButtons::Ok, MsgIcon::Information);
 }
 
 void StartMenu::form_load() {

@@ -15,13 +15,13 @@
 #include <ctime>
 
 #include "common/default_files.h"
+#include "model/texts.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
 
-const char* const kSettingsErrorTitle = "初期値ファイルエラー";
-const char* const kSettingsErrorText =
-    "初期値ファイルの処理でエラーが発生しました。\r\nソフトウェアの解凍からやり直して下さい。";
+const char* const kSettingsErrorTitle = texts::kSettingsErrorTitle;
+const char* const kSettingsErrorText = texts::kSettingsErrorText;
 
 namespace {
 
@@ -170,14 +170,14 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
                    const std::string& why) {
         fixes.push_back({sec, key, value});
         notes.push_back("[" + sec + "] " + key + ": " + why + " → " +
-                        (value.empty() ? std::string("空欄") : value));
+                        (value.empty() ? std::string(texts::kValueEmpty) : value));
     };
     auto missing = [&](const std::string& sec, const std::string& key) {
         return !doc.has_key(sec, key);
     };
     auto fill_missing = [&](const std::vector<ProfileEntry>& defaults) {
         for (const ProfileEntry& e : defaults) {
-            if (missing(e.section, e.key)) fix(e.section, e.key, e.value, "ありません");
+            if (missing(e.section, e.key)) fix(e.section, e.key, e.value, texts::kKeyMissing);
         }
     };
 
@@ -185,11 +185,11 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
     std::string score_why;
     int64_t score = 0;
     if (missing("HiScore", "Score")) {
-        score_why = "ありません";
+        score_why = texts::kKeyMissing;
     } else if (doc.get("HiScore", "Score", v, kBufScore) == 0) {
-        score_why = "空欄です";
+        score_why = texts::kKeyEmpty;
     } else if (to_whole(v, INT16_MIN, INT16_MAX, score) != Conv::Ok) {
-        score_why = "読めない値です (" + v + ")";
+        score_why = texts::kKeyUnreadable + v + ")";
     }
     if (!score_why.empty()) {
         std::string best = "10000", holder = "???";
@@ -200,27 +200,27 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
             if (doc.get("Lank1", "Name", v, kBufRank) > 0) holder = v;
         }
         fix("HiScore", "Score", best, score_why);
-        if (missing("HiScore", "Player")) fix("HiScore", "Player", holder, "ありません");
+        if (missing("HiScore", "Player")) fix("HiScore", "Player", holder, texts::kKeyMissing);
     } else if (missing("HiScore", "Player")) {
-        fix("HiScore", "Player", "???", "ありません");
+        fix("HiScore", "Player", "???", texts::kKeyMissing);
     }
 
     for (int n = 1; n <= kRows; ++n) {
         const std::string sec = numbered("Lank", n);
         for (const char* key : {"Name", "Ten", "Date", "Time"}) {
-            if (missing(sec, key)) fix(sec, key, "", "ありません");
+            if (missing(sec, key)) fix(sec, key, "", texts::kKeyMissing);
         }
         int32_t ten = 0;
         if (doc.get(sec, "Ten", v, kBufRank) > 0 && !to_int32(v, ten))
-            fix(sec, "Ten", "", "読めない値です (" + v + ")");
+            fix(sec, "Ten", "", texts::kKeyUnreadable + v + ")");
     }
 
     int32_t ninzu = 4;
     if (missing("Mentu", "Ninzu")) {
-        fix("Mentu", "Ninzu", "4", "ありません");
+        fix("Mentu", "Ninzu", "4", texts::kKeyMissing);
     } else if (doc.get("Mentu", "Ninzu", v, kBufNinzu) > 0 &&
                (!to_int32(v, ninzu) || ninzu > kSets || ninzu < 4)) {
-        fix("Mentu", "Ninzu", "4", "読めない値です (" + v + ")");
+        fix("Mentu", "Ninzu", "4", texts::kKeyUnreadable + v + ")");
         ninzu = 4;
     }
 
@@ -231,13 +231,13 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
         const int m = std::atoi(e.section.c_str() + 5);
         if (m > ninzu) continue;  // sets beyond the count are not read
         if (missing(e.section, e.key)) {
-            fix(e.section, e.key, e.value, "ありません");
+            fix(e.section, e.key, e.value, texts::kKeyMissing);
             continue;
         }
         int32_t sex = 0;
         if (e.key == "Sex" && doc.get(e.section, "Sex", v, kBufSex) > 0 &&
             (!to_int32(v, sex) || std::to_string(sex).front() == '-'))
-            fix(e.section, "Sex", "1", "読めない値です (" + v + ")");
+            fix(e.section, "Sex", "1", texts::kKeyUnreadable + v + ")");
     }
 
     std::vector<ProfileEntry> rest;
@@ -266,7 +266,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     if (status == ProfileDocument::Status::Missing ||
         (status == ProfileDocument::Status::Ok && doc.empty())) {
         // The first start (an empty file holds nothing to keep either).
-        if (after_defaults) return error("ファイルを作成できません");
+        if (after_defaults) return error(texts::kCannotCreate);
         const std::size_t slash = path.rfind('/');
         if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
         return write_default_settings(pd, &report);
@@ -376,31 +376,11 @@ std::vector<ProfileEntry> ranking_entries(const ProgramData& pd) {
 
 }  // namespace
 
-const std::array<const char*, 4> kDefaultSetNames = {"ぽこみ", "りせら", "ぬいか", "てろん"};
+const std::array<const char*, 4> kDefaultSetNames = texts::kDefaultSetNames;
 
-const std::array<const char*, 9> kDefaultFemaleLines = {
-    "しちゃおっと！",
-    "チートイツです！",
-    "７を出しちゃおっと！",
-    "付けちゃおっと！",
-    "やったー！上がりです！",
-    "さんが今回の優勝者です！",
-    "んー、もうちょっとでしたね。次は１番目指して頑張ってね！",
-    "はー、まだまだ青いですね。次は気合入れて頑張ってね！",
-    "あーあ、バリシケですね。顔を洗って出直してきてね！",
-};
+const std::array<const char*, 9> kDefaultFemaleLines = texts::kDefaultFemaleLines;
 
-const std::array<const char*, 9> kDefaultMaleLines = {
-    "しておくか！",
-    "チートイツだな！",
-    "７を出しちゃうぞ！",
-    "付けておくか！",
-    "よっしゃー！上がりだぜ！",
-    "さんが今回の優勝者だ！",
-    "んー、もうちょっとだったな。次は１番目指して頑張れよ！",
-    "はー、まだまだ青いな。次は気合入れて頑張りな！",
-    "あーあ、バリシケじゃん。顔を洗って出直してきな！",
-};
+const std::array<const char*, 9> kDefaultMaleLines = texts::kDefaultMaleLines;
 
 LoadResult load_settings(ProgramData& pd, LoadReport* report) {
     LoadReport local;
@@ -433,26 +413,26 @@ std::string settings_error_text(const ProgramData& pd, const LoadReport& report)
     return text;
 }
 
-const char* const kSettingsRepairTitle = "初期値ファイルの修復";
+const char* const kSettingsRepairTitle = texts::kSettingsRepairTitle;
 
 std::string settings_repair_text(const ProgramData& pd, const LoadReport& report) {
     std::string text;
     if (!report.set_aside_path.empty()) {
-        text = "初期値ファイルが使えない状態だったため、別の名前で残して新しく作成しました。\r\n" +
-               pd.ini_path + "\r\n→ " + report.set_aside_path;
+        text = std::string(texts::kSettingsSetAside) + "\r\n" + pd.ini_path + "\r\n→ " +
+               report.set_aside_path;
     } else {
-        text = "初期値ファイルに足りない項目や読めない値があったため、修復しました。\r\n" +
-               pd.ini_path;
-        if (!report.backup_path.empty()) text += "\r\n修復前のファイル: " + report.backup_path;
-        if (report.repair_not_saved)
-            text += "\r\n（ファイルに書き込めないため、修復は今回だけ有効です）";
+        text = std::string(texts::kSettingsRepaired) + "\r\n" + pd.ini_path;
+        if (!report.backup_path.empty())
+            text += "\r\n" + (texts::kSettingsBackup + report.backup_path);
+        if (report.repair_not_saved) text += std::string("\r\n") + texts::kSettingsNotSaved;
     }
     constexpr std::size_t kShown = 12;
     text += "\r\n";
     for (std::size_t i = 0; i < report.repairs.size() && i < kShown; ++i)
         text += "\r\n" + report.repairs[i];
     if (report.repairs.size() > kShown)
-        text += "\r\nほか " + std::to_string(report.repairs.size() - kShown) + " 項目";
+        text += "\r\n" + (texts::kMoreBefore + std::to_string(report.repairs.size() - kShown)) +
+                texts::kMoreAfter;
     return text;
 }
 
@@ -594,7 +574,7 @@ int ansi_byte_length(const std::string& utf8) {
 }
 
 std::string break_after_period(const std::string& utf8) {
-    static const std::string kPeriod = "。";
+    static const std::string kPeriod = texts::kPeriod;
     const std::size_t p = utf8.find(kPeriod);
     if (p == std::string::npos) return utf8;
     std::string out = utf8;

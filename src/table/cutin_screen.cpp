@@ -2,6 +2,7 @@
 
 #include <qdrawutil.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,7 +113,8 @@ CutInWindow::CutInWindow(QWidget* parent, const CutInScreen& screen, const QStri
     pal.setColor(QPalette::WindowText, Qt::white);
     label_->setPalette(pal);
     label_->setAutoFillBackground(false);
-    QString text = QString::fromStdString(screen.text);
+    // Translated when it is one catalogue text; composed ones come back as they are.
+    QString text = QCoreApplication::translate("Kavalo", screen.text.c_str());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     label_->setText(text);
     label_->move(k.labelX, kBand.top());

@@ -43,8 +43,11 @@ void TableWindow::let_events_run() {
 Answer TableWindow::message(const std::string& text, const std::string& title, Buttons buttons,
                             Icon icon) {
     throw_if_gone();
-    const Answer a = show_message_box(this, QString::fromStdString(text),
-                                      QString::fromStdString(title), buttons, icon);
+    // The engine's fixed texts come from the catalogue; a text without a translation, such as
+    // one composed with a name, comes back as it is.
+    const Answer a =
+        show_message_box(this, QCoreApplication::translate("Kavalo", text.c_str()),
+                         QCoreApplication::translate("Kavalo", title.c_str()), buttons, icon);
     throw_if_gone();
     return a;
 }
@@ -77,7 +80,9 @@ void TableWindow::labels_changed(const TableLabels& labels) {
         lblten_[i]->setText(QString::number(labels.totals[i]));
     }
     // lblkai keeps the last game's number between matches.
-    if (labels.game > 0) lblkai_->setText(QString::number(labels.game) + QString::fromUtf8("回戦"));
+    if (labels.game > 0)
+        lblkai_->setText(QString::number(labels.game) +
+                         QCoreApplication::translate("Kavalo", "回戦"));
     lblzan2_->setText(QString::number(labels.stock));
     high_score_changed(labels.hi_name, labels.hi_score);
     banner_changed(labels.banner);

@@ -42,7 +42,7 @@ bool is_side_picture(int i) {
     return (i >= 62 && i <= 69) || (i >= 78 && i <= 85) || i >= 87;
 }
 
-const char* const kCaption = "OrivaのKavalo(Ver1.10)";
+const char* const kCaption = QT_TRANSLATE_NOOP("Kavalo", "OrivaのKavalo(Ver1.10)");
 
 // A new control, not shown yet and without children, starts disabled: the attributes that
 // setEnabled(false) would set, without its change notification, whose first use brings up
@@ -168,7 +168,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     resize_state_ = 0;  // no re-layout until start-up has finished
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(QCoreApplication::translate("Kavalo", kCaption));
     install_font_substitutions();
 
     // The menu belongs to the window (the client area lies below it), never to a desktop's
@@ -233,26 +233,32 @@ void TableWindow::build_menu() {
     QMenuBar* bar = menuBar();
     auto add = [this](QMenu* m, QAction*& a, const char* name, const char* text, Qt::Key key,
                       void (TableWindow::*slot)()) {
-        a = m->addAction(QString::fromUtf8(text));
+        a = m->addAction(QCoreApplication::translate("Kavalo", text));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(Qt::CTRL | key));
         connect(a, &QAction::triggered, this, slot);
     };
-    QMenu* file = bar->addMenu(QString::fromUtf8("ﾌｧｲﾙ(&F)"));
+    QMenu* file = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
-    add(file, mnu_kaisi_, "mnu_kaisi", "ゲーム開始(&S)", Qt::Key_S, &TableWindow::on_kaisi);
-    add(file, mnu_bgm_, "mnu_bgm", "ＢＧＭ演奏(&G)", Qt::Key_G, &TableWindow::on_bgm);
+    add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("Kavalo", "ゲーム開始(&S)"), Qt::Key_S,
+        &TableWindow::on_kaisi);
+    add(file, mnu_bgm_, "mnu_bgm", QT_TRANSLATE_NOOP("Kavalo", "ＢＧＭ演奏(&G)"), Qt::Key_G,
+        &TableWindow::on_bgm);
     mnu_bgm_->setCheckable(true);
-    add(file, mnu_replay_, "mnu_replay", "最初から始める(&R)", Qt::Key_R, &TableWindow::on_replay);
-    add(file, mnu_clear_, "mnu_clear", "ランキングのクリア(&Ｃ)", Qt::Key_C,
-        &TableWindow::on_clear);
+    add(file, mnu_replay_, "mnu_replay", QT_TRANSLATE_NOOP("Kavalo", "最初から始める(&R)"),
+        Qt::Key_R, &TableWindow::on_replay);
+    add(file, mnu_clear_, "mnu_clear", QT_TRANSLATE_NOOP("Kavalo", "ランキングのクリア(&Ｃ)"),
+        Qt::Key_C, &TableWindow::on_clear);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_sp1"));
-    add(file, mnu_end_, "mnu_end", "終了(&X)", Qt::Key_X, &TableWindow::on_end);
+    add(file, mnu_end_, "mnu_end", QT_TRANSLATE_NOOP("Kavalo", "終了(&X)"), Qt::Key_X,
+        &TableWindow::on_end);
 
-    QMenu* help = bar->addMenu(QString::fromUtf8("ﾍﾙﾌﾟ(&H)"));
+    QMenu* help = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("mnu_help"));
-    add(help, menu_rule_, "menu_rule", "ルール説明(&B)", Qt::Key_B, &TableWindow::on_rule);
-    add(help, mnu_version_, "mnu_version", "ﾊﾞｰｼﾞｮﾝ情報(&A)", Qt::Key_A, &TableWindow::on_version);
+    add(help, menu_rule_, "menu_rule", QT_TRANSLATE_NOOP("Kavalo", "ルール説明(&B)"), Qt::Key_B,
+        &TableWindow::on_rule);
+    add(help, mnu_version_, "mnu_version", QT_TRANSLATE_NOOP("Kavalo", "ﾊﾞｰｼﾞｮﾝ情報(&A)"),
+        Qt::Key_A, &TableWindow::on_version);
 }
 
 void TableWindow::build_controls() {
@@ -292,7 +298,7 @@ void TableWindow::build_controls() {
                      japanese_font(kPGothic, 11.25, true), "#ff00ff");
     lblzan1_ = label(QStringLiteral("lblzan1"), QSize(49, 17), default_ui_font(), "#000000");
     lblzan2_ = label(QStringLiteral("lblzan2"), QSize(49, 17), default_ui_font(), "#000000");
-    lblzan1_->setText(QString::fromUtf8("残り"));
+    lblzan1_->setText(QCoreApplication::translate("Kavalo", "残り"));
     for (QLabel* l : {lblzan1_, lblzan2_}) {
         start_disabled(l);
         l->hide();
@@ -300,10 +306,15 @@ void TableWindow::build_controls() {
 
     static const char* const names[kCmdCount] = {"cmdtietoi", "cmdkan",  "cmdpon", "cmdtie",
                                                  "cmd7",      "cmdtuke", "cmdsute"};
-    static const char* const captions[kCmdCount] = {"ﾁｰﾄｲﾂ", "ｶﾝ",     "ﾎﾟﾝ",   "ﾁｰ",
-                                                    "7",     "付ける", "捨てる"};
+    static const char* const captions[kCmdCount] = {QT_TRANSLATE_NOOP("Kavalo", "ﾁｰﾄｲﾂ"),
+                                                    QT_TRANSLATE_NOOP("Kavalo", "ｶﾝ"),
+                                                    QT_TRANSLATE_NOOP("Kavalo", "ﾎﾟﾝ"),
+                                                    QT_TRANSLATE_NOOP("Kavalo", "ﾁｰ"),
+                                                    "7",
+                                                    QT_TRANSLATE_NOOP("Kavalo", "付ける"),
+                                                    QT_TRANSLATE_NOOP("Kavalo", "捨てる")};
     for (int c = 0; c < kCmdCount; ++c) {
-        auto* b = new QPushButton(QString::fromUtf8(captions[c]), surface_);
+        auto* b = new QPushButton(QCoreApplication::translate("Kavalo", captions[c]), surface_);
         b->setObjectName(QString::fromLatin1(names[c]));
         b->setFont(default_ui_font());
         b->resize(49, 25);
@@ -619,9 +630,10 @@ void TableWindow::on_bgm() {
 void TableWindow::on_replay() {
     if (gone_ || pending_ != Pending::None || replay_asking_) return;
     replay_asking_ = true;
-    const bool change = show_message_box(this, QString::fromUtf8("メンバを変更しますか？"),
-                                         QString::fromUtf8("最初から始める"), Buttons::YesNo,
-                                         Icon::Exclamation) == Answer::Yes;
+    const bool change =
+        show_message_box(this, QCoreApplication::translate("Kavalo", "メンバを変更しますか？"),
+                         QCoreApplication::translate("Kavalo", "最初から始める"), Buttons::YesNo,
+                         Icon::Exclamation) == Answer::Yes;
     replay_asking_ = false;
     request_gone(change ? Pending::StartOverChange : Pending::StartOverSame);
 }
@@ -631,13 +643,15 @@ void TableWindow::on_clear() {
     LoadReport report;
     if (!ranking_clear(this, pd_, &report)) {
         show_message_box(this, QString::fromStdString(settings_error_text(pd_, report)),
-                         QString::fromUtf8(kSettingsErrorTitle), Buttons::Ok, Icon::Exclamation);
+                         QCoreApplication::translate("Kavalo", kSettingsErrorTitle), Buttons::Ok,
+                         Icon::Exclamation);
         request_gone(Pending::Exit);
         return;
     }
     if (report.has_news()) {
         show_message_box(this, QString::fromStdString(settings_repair_text(pd_, report)),
-                         QString::fromUtf8(kSettingsRepairTitle), Buttons::Ok, Icon::Information);
+                         QCoreApplication::translate("Kavalo", kSettingsRepairTitle), Buttons::Ok,
+                         Icon::Information);
     }
     high_score_changed(pd_.hi_name, pd_.hi_score);
 }

@@ -1,0 +1,138 @@
+// Every fixed text the engine and the settings show, in one place so Qt's lupdate can collect
+// them. Outside Qt the marker is a no-op; the Qt side translates them where it shows them.
+
+#pragma once
+
+#include <array>
+
+#ifndef QT_TRANSLATE_NOOP
+// Spelled as Qt spells it, so either definition may come first.
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
+namespace kavalo::texts {
+
+// --- questions
+inline constexpr const char* kAskKan = QT_TRANSLATE_NOOP("Kavalo", "カンできます。カンしますか？");
+inline constexpr const char* kAskPon = QT_TRANSLATE_NOOP("Kavalo", "ポンできます。ポンしますか？");
+inline constexpr const char* kAskChi = QT_TRANSLATE_NOOP("Kavalo", "チーできます。チーしますか？");
+inline constexpr const char* kAskAddToPon = QT_TRANSLATE_NOOP("Kavalo", "ポンに付けますか？");
+inline constexpr const char* kAskRetry = QT_TRANSLATE_NOOP("Kavalo", "もう一度プレイしますか？");
+inline constexpr const char* kAskSaveAgain = QT_TRANSLATE_NOOP("Kavalo", "もう一度保存しますか？");
+
+// --- instructions and notices
+inline constexpr const char* kChoosePon =
+    QT_TRANSLATE_NOOP("Kavalo", "ポンするカードを選択して下さい。");
+inline constexpr const char* kChooseChi =
+    QT_TRANSLATE_NOOP("Kavalo", "チーするカードを選択して下さい。");
+inline constexpr const char* kDraw = QT_TRANSLATE_NOOP("Kavalo", "ドローです．．．");
+inline constexpr const char* kSaveFailed =
+    QT_TRANSLATE_NOOP("Kavalo", "ランキングとハイスコアを保存できませんでした。");
+
+// --- message box titles
+inline constexpr const char* kTitleConfirm = QT_TRANSLATE_NOOP("Kavalo", "確認");
+inline constexpr const char* kTitleWin = QT_TRANSLATE_NOOP("Kavalo", "上がり");
+inline constexpr const char* kTitleDraw = QT_TRANSLATE_NOOP("Kavalo", "引分け");
+inline constexpr const char* kTitleRetry = QT_TRANSLATE_NOOP("Kavalo", "リトライ");
+inline constexpr const char* kTitleSaveError = QT_TRANSLATE_NOOP("Kavalo", "保存エラー");
+
+// --- call names, spoken before the caller's line
+inline constexpr const char* kCallKan = QT_TRANSLATE_NOOP("Kavalo", "カン");
+inline constexpr const char* kCallPon = QT_TRANSLATE_NOOP("Kavalo", "ポン");
+inline constexpr const char* kCallChi = QT_TRANSLATE_NOOP("Kavalo", "チー");
+
+// --- streak banner: kStreakBefore + name + kStreakMiddle + count + kStreakAfter
+inline constexpr const char* kStreakBefore = QT_TRANSLATE_NOOP("Kavalo", "ただいま、");
+inline constexpr const char* kStreakMiddle = QT_TRANSLATE_NOOP("Kavalo", "さんが");
+inline constexpr const char* kStreakAfter = QT_TRANSLATE_NOOP("Kavalo", "連勝中です！");
+
+// --- cut-in screens
+inline constexpr const char* kThreeWins = QT_TRANSLATE_NOOP("Kavalo", "３連勝です！");
+inline constexpr const char* kMinusHundred =
+    QT_TRANSLATE_NOOP("Kavalo", "私の得点がマイナス１００点になります．．．");
+inline constexpr const char* kHalved =
+    QT_TRANSLATE_NOOP("Kavalo", "私の得点が半分になります．．．");
+inline constexpr const char* kFiveWins = QT_TRANSLATE_NOOP("Kavalo", "５連勝です！");
+inline constexpr const char* kOthersDoubled =
+    QT_TRANSLATE_NOOP("Kavalo", "他の人の得点が２倍になります．．．");
+inline constexpr const char* kTenWins =
+    QT_TRANSLATE_NOOP("Kavalo", "１０戦全勝です！あなたはプロです！");
+inline constexpr const char* kOthersMax =
+    QT_TRANSLATE_NOOP("Kavalo", "他の人の得点が９９９９９点になります．．．");
+inline constexpr const char* kCongratulations =
+    QT_TRANSLATE_NOOP("Kavalo", "やったね！　おめでとうございます！");
+// name + kNameSuffix, then kHighScore or a place + kRankedIn
+inline constexpr const char* kNameSuffix = QT_TRANSLATE_NOOP("Kavalo", "さんが");
+inline constexpr const char* kHighScore = QT_TRANSLATE_NOOP("Kavalo", "ハイスコアです！");
+inline constexpr const char* kRankedIn = QT_TRANSLATE_NOOP("Kavalo", "位にランクインしました！");
+inline constexpr const char* kWeLostFemale =
+    QT_TRANSLATE_NOOP("Kavalo", "今回は私たちの負けね・・・");
+inline constexpr const char* kWeLostMale =
+    QT_TRANSLATE_NOOP("Kavalo", "今回は俺達の負けだな・・・");
+inline constexpr const char* kTooBad = QT_TRANSLATE_NOOP("Kavalo", "うーん、残念。");
+inline constexpr std::array<const char*, 3> kPlaces = {
+    QT_TRANSLATE_NOOP("Kavalo", "２番でした・・・"),
+    QT_TRANSLATE_NOOP("Kavalo", "３番でした・・・"),
+    QT_TRANSLATE_NOOP("Kavalo", "４番でした・・・"),
+};
+
+// --- settings messages
+inline constexpr const char* kSettingsErrorTitle =
+    QT_TRANSLATE_NOOP("Kavalo", "初期値ファイルエラー");
+inline constexpr const char* kSettingsErrorText = QT_TRANSLATE_NOOP(
+    "Kavalo",
+    "初期値ファイルの処理でエラーが発生しました。\r\nソフトウェアの解凍からやり直して下さい。");
+inline constexpr const char* kSettingsRepairTitle =
+    QT_TRANSLATE_NOOP("Kavalo", "初期値ファイルの修復");
+inline constexpr const char* kSettingsSetAside = QT_TRANSLATE_NOOP(
+    "Kavalo", "初期値ファイルが使えない状態だったため、別の名前で残して新しく作成しました。");
+inline constexpr const char* kSettingsRepaired = QT_TRANSLATE_NOOP(
+    "Kavalo", "初期値ファイルに足りない項目や読めない値があったため、修復しました。");
+inline constexpr const char* kSettingsBackup = QT_TRANSLATE_NOOP("Kavalo", "修復前のファイル: ");
+inline constexpr const char* kSettingsNotSaved =
+    QT_TRANSLATE_NOOP("Kavalo", "（ファイルに書き込めないため、修復は今回だけ有効です）");
+// kMoreBefore + count + kMoreAfter
+inline constexpr const char* kMoreBefore = QT_TRANSLATE_NOOP("Kavalo", "ほか ");
+inline constexpr const char* kMoreAfter = QT_TRANSLATE_NOOP("Kavalo", " 項目");
+inline constexpr const char* kCannotCreate =
+    QT_TRANSLATE_NOOP("Kavalo", "ファイルを作成できません");
+// Why a settings key was repaired, and what an empty new value reads as.
+inline constexpr const char* kKeyMissing = QT_TRANSLATE_NOOP("Kavalo", "ありません");
+inline constexpr const char* kKeyEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄です");
+inline constexpr const char* kKeyUnreadable = QT_TRANSLATE_NOOP("Kavalo", "読めない値です (");
+inline constexpr const char* kValueEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄");
+
+// --- defaults written to a new settings file
+inline constexpr std::array<const char*, 4> kDefaultSetNames = {
+    QT_TRANSLATE_NOOP("Kavalo", "ぽこみ"),
+    QT_TRANSLATE_NOOP("Kavalo", "りせら"),
+    QT_TRANSLATE_NOOP("Kavalo", "ぬいか"),
+    QT_TRANSLATE_NOOP("Kavalo", "てろん"),
+};
+inline constexpr std::array<const char*, 9> kDefaultFemaleLines = {
+    QT_TRANSLATE_NOOP("Kavalo", "しちゃおっと！"),
+    QT_TRANSLATE_NOOP("Kavalo", "チートイツです！"),
+    QT_TRANSLATE_NOOP("Kavalo", "７を出しちゃおっと！"),
+    QT_TRANSLATE_NOOP("Kavalo", "付けちゃおっと！"),
+    QT_TRANSLATE_NOOP("Kavalo", "やったー！上がりです！"),
+    QT_TRANSLATE_NOOP("Kavalo", "さんが今回の優勝者です！"),
+    QT_TRANSLATE_NOOP("Kavalo", "んー、もうちょっとでしたね。次は１番目指して頑張ってね！"),
+    QT_TRANSLATE_NOOP("Kavalo", "はー、まだまだ青いですね。次は気合入れて頑張ってね！"),
+    QT_TRANSLATE_NOOP("Kavalo", "あーあ、バリシケですね。顔を洗って出直してきてね！"),
+};
+inline constexpr std::array<const char*, 9> kDefaultMaleLines = {
+    QT_TRANSLATE_NOOP("Kavalo", "しておくか！"),
+    QT_TRANSLATE_NOOP("Kavalo", "チートイツだな！"),
+    QT_TRANSLATE_NOOP("Kavalo", "７を出しちゃうぞ！"),
+    QT_TRANSLATE_NOOP("Kavalo", "付けておくか！"),
+    QT_TRANSLATE_NOOP("Kavalo", "よっしゃー！上がりだぜ！"),
+    QT_TRANSLATE_NOOP("Kavalo", "さんが今回の優勝者だ！"),
+    QT_TRANSLATE_NOOP("Kavalo", "んー、もうちょっとだったな。次は１番目指して頑張れよ！"),
+    QT_TRANSLATE_NOOP("Kavalo", "はー、まだまだ青いな。次は気合入れて頑張りな！"),
+    QT_TRANSLATE_NOOP("Kavalo", "あーあ、バリシケじゃん。顔を洗って出直してきな！"),
+};
+
+// Where a long line is broken; a separator, not a text to translate.
+inline constexpr const char* kPeriod = "。";
+
+}  // namespace kavalo::texts
