@@ -91,8 +91,8 @@ class View {
     virtual void deal_card(int seat, int i, int cd_no) = 0;
     // Draw by seat p into slot 8 (MEKURI step 2).
     virtual void draw_card(int seat, int cd_no) = 0;
-    // Discard from slot mai of seat p to the pile; then the pile picture shows cd_no.
-    virtual void discard_card(int seat, int mai, int cd_no) = 0;
+    // Discard the card in `slot` of `seat` onto the pile; the pile picture then shows cd_no.
+    virtual void discard_card(int seat, int slot, int cd_no) = 0;
     // The pile picture shows discard_pile(discard_count), or is hidden when the pile is empty.
     virtual void pile_changed() = 0;
     // ZAHYO_IDO's motion: the card in slot `slot` of seat p goes to the table.
@@ -109,9 +109,9 @@ class View {
     virtual void stock_refill(bool stock_shown) = 0;
 
     // --- speech and windows
-    // FRM_DSP: text (lines separated by CR LF) shown beside seat kbn (other values: centred,
+    // FRM_DSP: text (lines separated by CR LF) shown beside seat speaker (other values: centred,
     // no picture) for ms.
-    virtual void speech(int kbn, const std::string& text, int ms) = 0;
+    virtual void speech(int speaker, const std::string& text, int ms) = 0;
     // The results window, modal; the engine has filled ProgramData::results_cell and match_rank.
     virtual void show_results() = 0;
     // The ranking window (RankingWindow), modal.

@@ -12,10 +12,10 @@ struct Candidates {
     int n = 0;
 };
 
-Candidates candidates(const GameState& g, int32_t kbn) {
+Candidates candidates(const GameState& g, int32_t mode) {
     Candidates c;
     c.p[c.n++] = g.turn;
-    if (kbn == 1) {
+    if (mode == 1) {
         c.p[c.n++] = next_player(g.turn);
         c.p[c.n++] = next_player(next_player(g.turn));
     }
@@ -68,9 +68,9 @@ bool shape_needs(int32_t shape, int32_t ref, int32_t cd) {
 
 }  // namespace
 
-int32_t TIETOI_CHK(GameState& g, int32_t kbn, int32_t cd_no) {
+int32_t TIETOI_CHK(GameState& g, int32_t mode, int32_t cd_no) {
     g.saved_turn = g.turn;
-    const Candidates c = candidates(g, kbn);
+    const Candidates c = candidates(g, mode);
     for (int i = 0; i < c.n; ++i) {
         const int32_t p = c.p[i];
         Arr<int32_t, 4> pair_count;
@@ -109,12 +109,12 @@ int32_t TIETOI_CHK(GameState& g, int32_t kbn, int32_t cd_no) {
     return 0;
 }
 
-int32_t KAN_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti) {
+int32_t KAN_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot) {
     MARK_CNV(g, cd_no);
     g.kan_slot.fill(0);
     g.saved_turn = g.turn;
-    g.kan_slot(1) = iti;
-    const Candidates c = candidates(g, kbn);
+    g.kan_slot(1) = slot;
+    const Candidates c = candidates(g, mode);
     for (int i = 0; i < c.n; ++i) {
         const int32_t p = c.p[i];
         if (g.hand_count(p) < 4) continue;
@@ -133,11 +133,11 @@ int32_t KAN_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti) {
     return 0;
 }
 
-int32_t PON_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti) {
+int32_t PON_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot) {
     MARK_CNV(g, cd_no);
     g.saved_turn = g.turn;
-    g.pon_slot(1) = iti;
-    const Candidates c = candidates(g, kbn);
+    g.pon_slot(1) = slot;
+    const Candidates c = candidates(g, mode);
     for (int i = 0; i < c.n; ++i) {
         const int32_t p = c.p[i];
         if (g.hand_count(p) < 3) continue;
@@ -160,26 +160,26 @@ int32_t PON_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti) {
     return 0;
 }
 
-int32_t PON_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3) {
+int32_t PON_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3) {
     if (g.hand_count(g.turn) < 3) return 0;
-    const int32_t c1 = g.hand(1, iti1);
-    const int32_t c2 = g.hand(1, iti2);
-    const int32_t c3 = g.hand(1, iti3);
+    const int32_t c1 = g.hand(1, slot1);
+    const int32_t c2 = g.hand(1, slot2);
+    const int32_t c3 = g.hand(1, slot3);
     MARK_CNV(g, c1);
     if (in_other_suit(g, c2) && in_other_suit(g, c3)) {
-        g.pon_slot(1) = iti1;
-        g.pon_slot(2) = iti2;
-        g.pon_slot(3) = iti3;
+        g.pon_slot(1) = slot1;
+        g.pon_slot(2) = slot2;
+        g.pon_slot(3) = slot3;
         return kMeldPon;
     }
     return 0;
 }
 
-int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t iti) {
+int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t slot) {
     if (g.hand_count(g.turn) < 3) return 0;
     Arr<int32_t, 9> shape_count;
     Arr2<int32_t, 9, 3> shape_slot;
-    for (int shape = 1; shape <= 9; ++shape) shape_slot(shape, 1) = iti;
+    for (int shape = 1; shape <= 9; ++shape) shape_slot(shape, 1) = slot;
 
     const Shapes sh = shapes_of_rank(CARD_CNV(g, cd_no));
     for (int s = 1; s <= 8; ++s) {
@@ -204,10 +204,10 @@ int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t iti) {
     return result;
 }
 
-int32_t TIE_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3) {
+int32_t TIE_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3) {
     if (g.hand_count(g.turn) < 3) return 0;
-    const int32_t c1 = g.hand(1, iti1);
-    const int32_t others[2] = {g.hand(1, iti2), g.hand(1, iti3)};
+    const int32_t c1 = g.hand(1, slot1);
+    const int32_t others[2] = {g.hand(1, slot2), g.hand(1, slot3)};
     Arr<int32_t, 9> shape_count;
     const Shapes sh = shapes_of_rank(CARD_CNV(g, c1));
     for (const int32_t cd : others) {
@@ -217,9 +217,9 @@ int32_t TIE_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3) {
     }
     for (int shape = 1; shape <= 9; ++shape) {
         if (shape_count(shape) >= 2) {
-            g.chi_slot(1) = iti1;
-            g.chi_slot(2) = iti2;
-            g.chi_slot(3) = iti3;
+            g.chi_slot(1) = slot1;
+            g.chi_slot(2) = slot2;
+            g.chi_slot(3) = slot3;
             return kMeldChi;
         }
     }
@@ -245,10 +245,10 @@ bool extends_run(const GameState& g, int32_t cd_no) {
     return up || down;
 }
 
-int32_t TUKERU_CHK(GameState& g, int32_t iti) {
+int32_t TUKERU_CHK(GameState& g, int32_t slot) {
     if (g.hand_count(g.turn) < 1) return 0;
     g.tuke_slot = 0;
-    const int32_t cd = g.hand(g.turn, iti);
+    const int32_t cd = g.hand(g.turn, slot);
     if (cd == 0) return 0;
 
     int32_t result = 0;
@@ -256,13 +256,13 @@ int32_t TUKERU_CHK(GameState& g, int32_t iti) {
     for (int i = 1; i <= 8; ++i) {
         if (g.group_rank(i) == r) {
             result = kMeldTukeGroup;
-            g.tuke_slot = iti;
+            g.tuke_slot = slot;
             break;
         }
     }
     if (extends_run(g, cd)) {
         result = result == kMeldTukeGroup ? kMeldTukeEither : kMeldTukeRun;
-        g.tuke_slot = iti;
+        g.tuke_slot = slot;
     }
     return result;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The eight meld tests. They move no cards: each answers with a small code and leaves the hand
 // slots of the meld in the working arrays of GameState (kan_slot, pon_slot, chi_slot,
-// seven_slot, tuke_slot). kbn 1 = a discard is offered (the three players after the
-// discarder are examined, nearest first, starting at g.turn); any other kbn = only g.turn.
+// seven_slot, tuke_slot). mode 1 = a discard is offered (the three players after the
+// discarder are examined, nearest first, starting at g.turn); any other mode = only g.turn.
 
 #include "model/state.h"
 
 namespace kavalo {
 
-// Meld kinds, also the results of the tests and the kbn of NAKI_RTN.
+// Meld kinds, also the results of the tests and the kind of NAKI_RTN.
 enum MeldKind : int32_t {
     kMeldKan = 1,
     kMeldPon = 2,
@@ -20,21 +20,21 @@ enum MeldKind : int32_t {
 };
 
 // Going out with pairs: cd_no makes four pairs of a seven-card hand. 1 = yes.
-int32_t TIETOI_CHK(GameState& g, int32_t kbn, int32_t cd_no);
-// ｶﾝ: the other three cards of cd_no's rank are held (kan_slot; cd_no is in slot iti).
-int32_t KAN_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti);
+int32_t TIETOI_CHK(GameState& g, int32_t mode, int32_t cd_no);
+// ｶﾝ: the other three cards of cd_no's rank are held (kan_slot; cd_no is in `slot`).
+int32_t KAN_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot);
 // ﾎﾟﾝ: two other cards of cd_no's rank are held (pon_slot); 2 = a third one too, a choice.
-int32_t PON_CHK(GameState& g, int32_t kbn, int32_t cd_no, int32_t iti);
+int32_t PON_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot);
 // ﾎﾟﾝ of the person's three chosen slots: one rank.
-int32_t PON_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3);
+int32_t PON_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3);
 // ﾁｰ for g.turn: two held cards make a run with cd_no (chi_slot); the count of shapes found.
-int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t iti);
+int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t slot);
 // ﾁｰ of the person's three chosen slots: a run of one suit.
-int32_t TIE_CHK2(GameState& g, int32_t iti1, int32_t iti2, int32_t iti3);
+int32_t TIE_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3);
 // The 7s held by g.turn (seven_slot).
 int32_t SEVEN_CHK(GameState& g);
-// Lay-off of the card in slot iti onto a group (5), a run (6) or either (7) (tuke_slot).
-int32_t TUKERU_CHK(GameState& g, int32_t iti);
+// Lay-off of the card in `slot` onto a group (5), a run (6) or either (7) (tuke_slot).
+int32_t TUKERU_CHK(GameState& g, int32_t slot);
 
 // The lay-off rule alone: can cd_no extend a run on the table (run_card of a neighbour of
 // its suit; no wrap)? Shared by TUKERU_CHK and the computer's discard choice.

@@ -22,11 +22,11 @@ int32_t MARK_CNV(GameState& g, int32_t cd_no) {
     return 0;
 }
 
-void SORT(GameState& g, int32_t tbn) {
+void SORT(GameState& g, int32_t seat) {
     int32_t key[8];
     int32_t suit[8];
     for (int i = 1; i <= 7; ++i) {
-        const int32_t c = g.hand(tbn, i);
+        const int32_t c = g.hand(seat, i);
         if (c == 0) {
             key[i] = 99;
             suit[i] = 0;
@@ -43,7 +43,7 @@ void SORT(GameState& g, int32_t tbn) {
             }
         }
     }
-    for (int i = 1; i <= 7; ++i) g.hand(tbn, i) = key[i] == 99 ? 0 : key[i] + (suit[i] - 1) * 13;
+    for (int i = 1; i <= 7; ++i) g.hand(seat, i) = key[i] == 99 ? 0 : key[i] + (suit[i] - 1) * 13;
 }
 
 }  // namespace kavalo

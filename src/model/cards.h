@@ -11,9 +11,9 @@ int32_t CARD_CNV(GameState& g, int32_t cd_no);
 // The other three cards of cd_no's rank, ascending suit order, into g.other_suit(1-3).
 int32_t MARK_CNV(GameState& g, int32_t cd_no);
 
-// Orders slots 1-7 of player tbn by rank: one shell pass per gap 4, 3, 2, 1 (deliberately not
+// Orders slots 1-7 of player seat by rank: one shell pass per gap 4, 3, 2, 1 (deliberately not
 // a full sort; the hand may stay slightly out of order). Slot 8 is never touched.
-void SORT(GameState& g, int32_t tbn);
+void SORT(GameState& g, int32_t seat);
 
 inline int32_t rank_of(int32_t cd_no) {
     return (cd_no >= 1 && cd_no <= 52) ? (cd_no - 1) % 13 + 1 : 0;

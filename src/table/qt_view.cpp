@@ -166,8 +166,8 @@ void TableWindow::draw_card(int seat, int cd_no) {
     IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableWindow::discard_card(int seat, int mai, int cd_no) {
-    img(slot_first(seat) + mai - 1)->hide();
+void TableWindow::discard_card(int seat, int slot, int cd_no) {
+    img(slot_first(seat) + slot - 1)->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     CardPicture* face = img(cd_no);
     const QPoint to = pile_pos();
@@ -310,11 +310,12 @@ void TableWindow::stock_refill(bool stock_shown) {
 
 // --- speech and windows
 
-void TableWindow::speech(int kbn, const std::string& text, int ms) {
+void TableWindow::speech(int speaker, const std::string& text, int ms) {
     throw_if_gone();
-    const QString picture =
-        kbn >= 1 && kbn <= kPlayers ? QString::fromStdString(seat_picture_[kbn]) : QString();
-    speech_->present(frameGeometry(), kbn, text_of(text), picture);
+    const QString picture = speaker >= 1 && speaker <= kPlayers
+                                ? QString::fromStdString(seat_picture_[speaker])
+                                : QString();
+    speech_->present(frameGeometry(), speaker, text_of(text), picture);
     struct Hide {
         SpeechWindow* s;
         ~Hide() { s->hide(); }

@@ -42,13 +42,13 @@ SpeechWindow::SpeechWindow(QWidget* parent)
     resize(kWidth, 4545 / kTwips);
 }
 
-QRect SpeechWindow::placement(const QRect& f, int kbn) {
+QRect SpeechWindow::placement(const QRect& f, int speaker) {
     // The placement table is in twips; work there and round once at the end.
     const double fl = f.left() * kTwips, ft = f.top() * kTwips;
     const double fw = f.width() * kTwips, fh = f.height() * kTwips;
     const double sw = kWidth * kTwips;
     double left, top, height;
-    switch (kbn) {
+    switch (speaker) {
         case 1:
             left = fl + (fw - sw) / 2 + 500;
             top = ft + fh - 4545;
@@ -78,10 +78,10 @@ QRect SpeechWindow::placement(const QRect& f, int kbn) {
     return QRect(nint(left / kTwips), nint(top / kTwips), kWidth, nint(height / kTwips));
 }
 
-void SpeechWindow::present(const QRect& tableFrame, int kbn, const QString& text,
+void SpeechWindow::present(const QRect& tableFrame, int speaker, const QString& text,
                            const QString& picturePath) {
-    const bool seat = kbn >= 1 && kbn <= 4;
-    setGeometry(placement(tableFrame, kbn));
+    const bool seat = speaker >= 1 && speaker <= 4;
+    setGeometry(placement(tableFrame, speaker));
     if (seat)
         picture_label_->setPixmap(load_picture_or_standby(picturePath, kStandbySize));
     else

@@ -18,13 +18,14 @@ class SpeechWindow : public QWidget {
 
     explicit SpeechWindow(QWidget* parent = nullptr);
 
-    // Places the window by seat kbn (1-4; any other value: caption alone, centred) against
+    // Places the window by seat speaker (1-4; any other value: caption alone, centred) against
     // the table window's frame `tableFrame`, shows `text` (lines split by CR LF) and the
     // picture (the stand-by picture when it cannot be loaded), shows and paints at once.
-    void present(const QRect& tableFrame, int kbn, const QString& text, const QString& picturePath);
+    void present(const QRect& tableFrame, int speaker, const QString& text,
+                 const QString& picturePath);
 
-    // Window geometry for a speech of seat kbn beside a table window with frame f.
-    static QRect placement(const QRect& f, int kbn);
+    // Window geometry for a speech of seat speaker beside a table window with frame f.
+    static QRect placement(const QRect& f, int speaker);
 
     QLabel* picture_label() const { return picture_label_; }
     QLabel* text_label() const { return text_label_; }

@@ -124,14 +124,14 @@ class TableWindow : public QMainWindow, public View {
     void arrange(int seat) override;
     void deal_card(int seat, int i, int cd_no) override;
     void draw_card(int seat, int cd_no) override;
-    void discard_card(int seat, int mai, int cd_no) override;
+    void discard_card(int seat, int slot, int cd_no) override;
     void pile_changed() override;
     void move_to_table(int seat, int slot, int cd_no, int group) override;
     void tietoi_claim(int seat, int cd_no) override;
     void open_winner_hand(int seat) override;
     void open_hands(int seat_mask) override;
     void stock_refill(bool stock_shown) override;
-    void speech(int kbn, const std::string& text, int ms) override;
+    void speech(int speaker, const std::string& text, int ms) override;
     void show_results() override;
     void show_ranking() override;
     void show_cutin(const CutInScreen& screen) override;
