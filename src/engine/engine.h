@@ -82,7 +82,7 @@ class Engine {
   private:
     friend class EngineProbe;  // tests drive single procedures
 
-    // Outcome of offering the last discard (BATLE step 4).
+    // Outcome of offering the last discard to the other seats (within BATLE).
     enum class Offer { None, Tietoi, Called, Select };
 
     template <class F>

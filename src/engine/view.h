@@ -89,7 +89,7 @@ class View {
     // --- card motion (IDO with 30-pixel steps; lets events run between steps)
     // Deal: i-th card (1-7) of seat p flies from the stock to position q = i.
     virtual void deal_card(int seat, int i, int cd_no) = 0;
-    // Draw by seat p into slot 8 (MEKURI step 2).
+    // MEKURI: the drawn card flies from the stock into slot 8 of the seat.
     virtual void draw_card(int seat, int cd_no) = 0;
     // Discard the card in `slot` of `seat` onto the pile; the pile picture then shows cd_no.
     virtual void discard_card(int seat, int slot, int cd_no) = 0;
@@ -99,13 +99,14 @@ class View {
     // group > 0: same-rank group place `group` (1-8) with the card's suit;
     // group == 0: the run grid cell of the card; group == -1: a ninth-rank group with no place.
     virtual void move_to_table(int seat, int slot, int cd_no, int group) = 0;
-    // TIETOI_AGARI step 1: the discard moves from the pile next to the claimer's 7th card.
+    // TIETOI_AGARI, first: the discard moves from the pile next to the claimer's 7th card.
     virtual void tietoi_claim(int seat, int cd_no) = 0;
-    // TIETOI_AGARI step 2: a computer winner's hand (slots 1-8) shown face up.
+    // TIETOI_AGARI, then: a computer winner's hand (slots 1-8) shown face up.
     virtual void open_winner_hand(int seat) = 0;
     // CD_OPEN: the listed seats' remaining cards shown face up; mask bit (1 << seat).
     virtual void open_hands(int seat_mask) = 0;
-    // MEKURI step 5: pile pictures hidden, stock hidden; shown again with stock_shown(true).
+    // MEKURI, when the pile becomes the stock: pile pictures hidden, stock hidden; shown again
+    // with stock_shown(true).
     virtual void stock_refill(bool stock_shown) = 0;
 
     // --- speech and windows

@@ -13,7 +13,7 @@ namespace kavalo {
 
 namespace {
 constexpr int kTwips = 15;  // twips per pixel
-// Two lines of the small caption font need more than the 25 pixels of the original label.
+// Two lines of the small caption font need more than the 25 pixels the old layout gave it.
 constexpr int kLabelHeight = 32;
 const QSize kStandbySize(300, 400);
 

@@ -16,9 +16,9 @@ void install_font_substitutions() {
     QFont::insertSubstitutions(QString::fromUtf8(kGothic), {"IPAGothic", "Monospace"});
 }
 
-QFont japanese_font(const char* specName, double pointSize, bool bold) {
+QFont japanese_font(const char* faceName, double pointSize, bool bold) {
     install_font_substitutions();
-    QFont f(QString::fromUtf8(specName));
+    QFont f(QString::fromUtf8(faceName));
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;

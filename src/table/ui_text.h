@@ -14,7 +14,7 @@ inline constexpr const char* kGothic = "ＭＳ ゴシック";     // fixed pitch
 void install_font_substitutions();
 
 // A font of the named face (kPGothic or kGothic); installs the substitutions on first use.
-QFont japanese_font(const char* specName, double pointSize, bool bold = false);
+QFont japanese_font(const char* faceName, double pointSize, bool bold = false);
 
 // The small font of captions that use the system default (speech window, rules text).
 QFont default_ui_font();
