@@ -129,9 +129,11 @@ std::string encode(std::string_view text, bool utf8) {
     return utf8 ? cp932::clean_utf8(text) : cp932::from_utf8(text);
 }
 
-// A name the INI form can hold: the write of such a name must be read back under it.
+// A name the INI form can hold: the write of such a name must be read back under it. The
+// program's own names are text; a NUL would make the file look like binary data.
 bool sane_name(const std::string& n, bool utf8) {
     if (n.empty() || n.find(kReplacement) != std::string::npos) return false;
+    if (n.find('\0') != std::string::npos) return false;
     if (n.find_first_of("[]=\r\n") != std::string::npos) return false;
     if (strip(n) != n) return false;
     return decode(encode(n, utf8), utf8) == n;

@@ -466,6 +466,7 @@ ProfileLock::~ProfileLock() {
 
 struct ProfileDocument::Impl {
     Status status = Status::Missing;
+    bool readable() const { return status == Status::Ok || status == Status::Binary; }
     std::string reason;
     std::string raw;
     IniText ini;
@@ -522,12 +523,13 @@ ProfileDocument::Status ProfileDocument::read(const std::string& path) {
             break;
     }
     d.ini.assign(d.raw);
+    d.lines = split_lines(d.ini.body);
+    d.build_index();
+    // Still readable key by key; the load sets such a file aside rather than repair it.
     if (d.ini.binary) {
         d.reason = "テキストファイルではありません";
         return d.status = Status::Binary;
     }
-    d.lines = split_lines(d.ini.body);
-    d.build_index();
     return d.status = Status::Ok;
 }
 
@@ -545,14 +547,14 @@ const std::string& ProfileDocument::bytes() const {
 }
 
 bool ProfileDocument::has_key(const std::string& section, const std::string& key) const {
-    return impl_->status == Status::Ok && impl_->find(section, key) != nullptr;
+    return impl_->readable() && impl_->find(section, key) != nullptr;
 }
 
 int ProfileDocument::get(const std::string& section, const std::string& key, std::string& out,
                          int buffer_size) const {
     out.clear();
     const Impl& d = *impl_;
-    if (d.status != Status::Ok || buffer_size == 1 || buffer_size < 0) return 0;
+    if (!d.readable() || buffer_size == 1 || buffer_size < 0) return 0;
     const Line* line = d.find(section, key);
     if (line == nullptr) return 0;
     const std::string_view text(d.ini.body.data() + line->begin, line->content_end - line->begin);
@@ -609,7 +611,6 @@ SaveResult save_profile_strings(const std::vector<ProfileEntry>& entries, const 
         return SaveResult::failed(path, error_text(errno));
     IniText ini;
     ini.assign(std::move(bytes));
-    if (ini.binary) return SaveResult::failed(path, "テキストファイルではありません");
     for (const ProfileEntry& e : entries) set_value(ini, e);
     if (!replace_file(path, ini.bytes(), &reason)) return SaveResult::failed(path, reason);
     return {};
