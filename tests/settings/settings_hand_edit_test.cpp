@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 
+#include "common/files.h"
 #include "settings/cp932.h"
 #include "settings/settings.h"
 
@@ -20,14 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::put;
+using test::slurp;
 
 std::string sjis(const std::string& utf8) {
     return cp932::from_utf8(utf8);

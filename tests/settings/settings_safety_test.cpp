@@ -17,6 +17,7 @@
 #include <future>
 #include <iterator>
 
+#include "common/files.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -24,14 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::put;
+using test::slurp;
 
 // Enters (name, total) the way the match end does: the first row whose total is not better.
 std::function<bool(ProgramData&)> enter(const std::string& name, int total) {

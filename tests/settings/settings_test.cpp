@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/files.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
@@ -18,14 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::put;
+using test::slurp;
 
 class SettingsTest : public ::testing::Test {
   protected:
