@@ -1,10 +1,31 @@
 #include "table/message_box.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace kavalo {
+
+namespace {
+// A Yes/No question has no escape answer: Esc and the title bar's close button would
+// otherwise count as いいえ and could throw a match away by a slip. A close the dialog asks
+// for itself (after a button) is not spontaneous and passes.
+class NoEscape : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const bool escape = e->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+        const bool window_close = e->type() == QEvent::Close && e->spontaneous();
+        if (!escape && !window_close) return false;
+        e->ignore();
+        return true;
+    }
+};
+}  // namespace
 
 Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
                         Icon icon, const QString& object_name) {
@@ -22,6 +43,10 @@ Answer show_message_box(QWidget* parent, const QString& text, const QString& tit
             box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Kavalo", "はい"));
             box.button(QMessageBox::No)->setText(QCoreApplication::translate("Kavalo", "いいえ"));
             box.setDefaultButton(QMessageBox::Yes);
+            // Y and N answer, as on the buttons' letters of a Latin keyboard.
+            box.button(QMessageBox::Yes)->setShortcut(QKeySequence(Qt::Key_Y));
+            box.button(QMessageBox::No)->setShortcut(QKeySequence(Qt::Key_N));
+            box.installEventFilter(new NoEscape(&box));
             break;
         case Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -10,9 +10,10 @@ class QWidget;
 
 namespace kavalo {
 
-// Shows a modal box and answers the button pressed. Closing the box by its title bar answers
-// Cancel for OK/Cancel and Retry/Cancel, No for Yes/No, OK for a lone OK. object_name, when
-// given, names the box for tests that look for it.
+// Shows a modal box and answers the button pressed. Esc or closing the box by its title bar
+// answers Cancel for OK/Cancel and Retry/Cancel and OK for a lone OK; a Yes/No question has no
+// such answer (Esc and the close button do nothing) and takes Y and N as keys. object_name,
+// when given, names the box for tests that look for it.
 Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
                         Icon icon, const QString& object_name = {});
 

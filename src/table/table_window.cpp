@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenuBar>
@@ -208,6 +209,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     engine_->table_load();
 
     connect(surface_, &TableSurface::resized, this, &TableWindow::form_resize);
+    qApp->installEventFilter(this);
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     Timer1_->setInterval(1000);
@@ -238,6 +240,10 @@ void TableWindow::build_menu() {
         a->setShortcut(QKeySequence(Qt::CTRL | key));
         connect(a, &QAction::triggered, this, slot);
     };
+    // The conventional keys of Linux games next to the window's own.
+    auto also = [](QAction* a, QKeySequence extra) {
+        a->setShortcuts({a->shortcut(), extra});
+    };
     QMenu* file = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
     add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("Kavalo", "ゲーム開始(&S)"), Qt::Key_S,
@@ -259,6 +265,9 @@ void TableWindow::build_menu() {
         &TableWindow::on_rule);
     add(help, mnu_version_, "mnu_version", QT_TRANSLATE_NOOP("Kavalo", "ﾊﾞｰｼﾞｮﾝ情報(&A)"),
         Qt::Key_A, &TableWindow::on_version);
+    also(mnu_kaisi_, QKeySequence(Qt::Key_F2));
+    also(mnu_end_, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    also(menu_rule_, QKeySequence(Qt::Key_F1));
 }
 
 void TableWindow::build_controls() {
@@ -594,7 +603,38 @@ void TableWindow::carry_out_pending() {
 }
 
 void TableWindow::after_entry(EngineResult) {
-    if (pending_ != Pending::None) carry_out_pending();
+    if (pending_ != Pending::None) {
+        carry_out_pending();
+        return;
+    }
+    if (deferred_) QTimer::singleShot(0, this, &TableWindow::run_deferred);
+}
+
+void TableWindow::run_deferred() {
+    QAction* a = deferred_;
+    deferred_ = nullptr;
+    if (a && !gone_ && pending_ == Pending::None && !engine_->busy() && a->isEnabled())
+        a->trigger();
+}
+
+// During a computer's turn the person's keys wait until the next event point; when that is a
+// question box, a menu key would reach the box and be lost there. It is kept instead and run
+// once the turn has unwound.
+bool TableWindow::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || gone_ ||
+        !engine_->busy())
+        return QMainWindow::eventFilter(watched, e);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() == this) return QMainWindow::eventFilter(watched, e);
+    const QKeySequence key(static_cast<QKeyEvent*>(e)->keyCombination());
+    for (QAction* a : findChildren<QAction*>()) {
+        if (a->shortcuts().contains(key)) {
+            deferred_ = a;
+            e->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TableWindow::release_midi() {
@@ -618,7 +658,12 @@ void TableWindow::on_command(Cmd cmd) {
 }
 
 void TableWindow::on_kaisi() {
-    if (gone_ || engine_->busy()) return;
+    if (gone_) return;
+    if (engine_->busy()) {
+        // Given during a computer's turn: it runs when the turn has unwound.
+        deferred_ = mnu_kaisi_;
+        return;
+    }
     after_entry(engine_->mnu_kaisi());
 }
 
@@ -657,13 +702,25 @@ void TableWindow::on_clear() {
 }
 
 void TableWindow::on_end() {
-    request_gone(Pending::Exit);
+    if (may_leave()) request_gone(Pending::Exit);
 }
 
 void TableWindow::closeEvent(QCloseEvent* e) {
     // The window goes only through carry_out_pending; a close is an exit request.
     e->ignore();
-    request_gone(Pending::Exit);
+    if (may_leave()) request_gone(Pending::Exit);
+}
+
+bool TableWindow::may_leave() {
+    if (gone_ || pending_ != Pending::None || leave_asking_) return false;
+    if (pd_.game_no <= 0 || (hooks_.match_kept && hooks_.match_kept())) return true;
+    leave_asking_ = true;
+    const bool leave =
+        show_message_box(this, QCoreApplication::translate("Kavalo", "対戦中です。終了しますか？"),
+                         QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
+                         Icon::Exclamation, QStringLiteral("leave_question")) == Answer::Yes;
+    leave_asking_ = false;
+    return leave;
 }
 
 void TableWindow::on_rule() {

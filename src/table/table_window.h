@@ -79,6 +79,8 @@ struct TableHooks {
     std::function<void(bool change_members)> restart;
     // 終了 or the window closed: end the program.
     std::function<void()> exit;
+    // Whether a running match is kept for the next start; leaving it then needs no question.
+    std::function<bool()> match_kept;
 };
 
 class TableWindow : public QMainWindow, public View {
@@ -143,6 +145,7 @@ class TableWindow : public QMainWindow, public View {
 
   protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
 
   private:
@@ -190,6 +193,9 @@ class TableWindow : public QMainWindow, public View {
     void on_replay();
     void on_clear();
     void on_end();
+    // 終了 and the close button: a running match is only left when the person agrees.
+    bool may_leave();
+    void run_deferred();
     void on_rule();
     void on_version();
     void on_timer();
@@ -238,6 +244,10 @@ class TableWindow : public QMainWindow, public View {
     QEventLoop* pause_loop_ = nullptr;
     Pending pending_ = Pending::None;
     bool replay_asking_ = false;
+    bool leave_asking_ = false;
+    // A menu command whose key reached a question box during a computer's turn; it runs once
+    // the turn has unwound.
+    QPointer<QAction> deferred_;
     bool bgm_on_ = false;  // music on, as the engine last showed it
     bool gone_ = false;    // the pending command has been carried out
 };

@@ -740,10 +740,13 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
             if (!sent && w->engine().busy() && g.turn >= 2 && g.stock_left < 20) {
                 sent = true;
                 const std::string how = c.how;
-                if (how == "close") {
-                    w->close();
-                } else if (how == "mnu_end") {
-                    w->findChild<QAction*>("mnu_end")->trigger();
+                if (how == "close" || how == "mnu_end") {
+                    // A running match is left only after "対戦中です。終了しますか？".
+                    QTimer::singleShot(5, w.get(), [&] { asked = Bot::answer_box(true); });
+                    if (how == "close")
+                        w->close();
+                    else
+                        w->findChild<QAction*>("mnu_end")->trigger();
                 } else {
                     // The question is asked at once, inside the running turn.
                     QTimer::singleShot(5, w.get(), [&, yes = how == "replay-yes"] {
@@ -769,9 +772,7 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
         EXPECT_FALSE(busy_when_gone) << "the engine had returned before the command ran";
         EXPECT_TRUE(w->engine().gone());
         EXPECT_FALSE(w->isVisible());
-        if (std::string(c.how).rfind("replay", 0) == 0) {
-            EXPECT_TRUE(asked);
-        }
+        EXPECT_TRUE(asked);
         bot.stop();
         on_gone_ = nullptr;
     }
