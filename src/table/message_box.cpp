@@ -17,8 +17,8 @@ class NoEscape : public QObject {
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        const bool escape = e->type() == QEvent::KeyPress &&
-                            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+        const bool escape =
+            e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
         const bool window_close = e->type() == QEvent::Close && e->spontaneous();
         if (!escape && !window_close) return false;
         e->ignore();

@@ -241,9 +241,7 @@ void TableWindow::build_menu() {
         connect(a, &QAction::triggered, this, slot);
     };
     // The conventional keys of Linux games next to the window's own.
-    auto also = [](QAction* a, QKeySequence extra) {
-        a->setShortcuts({a->shortcut(), extra});
-    };
+    auto also = [](QAction* a, QKeySequence extra) { a->setShortcuts({a->shortcut(), extra}); };
     QMenu* file = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
     add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("Kavalo", "ゲーム開始(&S)"), Qt::Key_S,
