@@ -39,6 +39,7 @@ struct FullTable {
         seat_default_members(pd);
         w = std::make_unique<TableWindow>(pd, TableHooks{}, std::make_unique<SeededRandom>(1));
         w->set_time_scale(0);
+        w->set_preferences(Preferences{});  // 標準, whatever the person chose
         w->show();
         GameState& g = w->engine().state();
         g.stock_left = 24;

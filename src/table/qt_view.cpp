@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <limits>
 
 #include "audio/midi.h"
 #include "model/cards.h"
@@ -29,6 +30,10 @@ QString text_of(const std::string& s) {
 // --- time and events
 
 void TableWindow::pause(int ms) {
+    wait_for(paced_pause_ms(prefs_.speed, ms));
+}
+
+void TableWindow::wait_for(int ms) {
     throw_if_gone();
     hold_input(scaled(ms));
     throw_if_gone();
@@ -128,10 +133,13 @@ void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
         Moving(int& mv, int i) : m(mv) { m = i; }
         ~Moving() { m = -1; }
     } moving(moving_, idx);
+    // 最速 moves the card in one step.
+    const int paced = paced_motion_step_px(prefs_.speed);
+    const int step = paced > 0 ? paced : std::numeric_limits<int>::max() / 4;
     int x = x1, y = y1;
     for (;;) {
-        if (mx) x = x1 > x2 ? std::max(x - kMotionStepPx, x2) : std::min(x + kMotionStepPx, x2);
-        if (my) y = y1 > y2 ? std::max(y - kMotionStepPx, y2) : std::min(y + kMotionStepPx, y2);
+        if (mx) x = x1 > x2 ? std::max(x - step, x2) : std::min(x + step, x2);
+        if (my) y = y1 > y2 ? std::max(y - step, y2) : std::min(y + step, y2);
         pic->move(mx ? x : pic->x(), my ? y : pic->y());
         if ((!mx || x == x2) && (!my || y == y2)) return;
         const int ms = scaled(slp_tm);
@@ -320,7 +328,7 @@ void TableWindow::speech(int speaker, const std::string& text, int ms) {
         SpeechWindow* s;
         ~Hide() { s->hide(); }
     } hide_after{speech_};
-    pause(ms);
+    wait_for(paced_speech_ms(prefs_.speed, ms));
 }
 
 void TableWindow::show_results() {
@@ -352,12 +360,15 @@ void TableWindow::show_cutin(const CutInScreen& screen) {
 
 // --- music
 
+// Every piece other than the music while playing is a jingle (the end of a game or a match).
 void TableWindow::midi_file(const std::string& path) {
+    midi_is_jingle_ = path != engine_->state().bgm_file;
     if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->FileName(path);
 }
 
 void TableWindow::midi_play() {
+    if (midi_is_jingle_ && !prefs_.jingles) return;
     if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->Play();
 }
@@ -370,7 +381,9 @@ void TableWindow::midi_play_loop2() {
     if (midi_) midi_->PlayLoop2();
 }
 
+// The wave sounds are the characters' voices.
 void TableWindow::play_wave(const std::string& path, int mode) {
+    if (!prefs_.voices) return;
     ::kavalo::play_wave(path, mode);
 }
 

@@ -20,6 +20,8 @@
 #include <cmath>
 
 #include "audio/midi.h"
+#include "history/history_db.h"
+#include "history/history_recorder.h"
 #include "model/cards.h"
 #include "settings/settings.h"
 #include "table/card_art.h"
@@ -166,6 +168,10 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     : QMainWindow(parent), pd_(pd), hooks_(std::move(hooks)), rnd_(std::move(rnd)) {
     if (!rnd_) rnd_ = std::make_unique<ClockRandom>();
     engine_ = std::make_unique<Engine>(pd_, *this, *rnd_, clock_);
+    prefs_ = load_preferences();
+    recorder_ = std::make_unique<HistoryRecorder>(
+        *engine_, [this] { return history(); }, [this](const QString& t) { report_history(t); });
+    engine_->set_observer(recorder_.get());
     resize_state_ = 0;  // no re-layout until start-up has finished
 
     setObjectName(QStringLiteral("Form1"));
@@ -266,6 +272,7 @@ void TableWindow::build_menu() {
     also(mnu_kaisi_, QKeySequence(Qt::Key_F2));
     also(mnu_end_, QKeySequence(Qt::CTRL | Qt::Key_Q));
     also(menu_rule_, QKeySequence(Qt::Key_F1));
+    build_choice_menus(file, help);
 }
 
 void TableWindow::build_controls() {

@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/view.h"
 #include "model/program_data.h"
+#include "table/preferences.h"
 
 class QAction;
 class QEventLoop;
@@ -24,6 +25,8 @@ class QTimer;
 
 namespace kavalo {
 
+class HistoryDatabase;
+class HistoryRecorder;
 class MidiPlayer;
 class SpeechWindow;
 class ResultsWindow;
@@ -102,6 +105,13 @@ class TableWindow : public QMainWindow, public View {
     QWidget* surface() const;
     // Pauses and card-motion sleeps are multiplied by this factor (tests run with 0).
     void set_time_scale(double s) { time_scale_ = s; }
+    // The player's pace, sound and strength choices (read at start, saved when changed from the
+    // menu). strength is for the computer players.
+    const Preferences& preferences() const { return prefs_; }
+    void set_preferences(const Preferences& prefs);
+    // The history database beside the settings file, opened on first use; nullptr when it
+    // cannot be opened (told once).
+    HistoryDatabase* history();
     int resize_state() const { return resize_state_; }
     int layout_count() const { return layout_count_; }
     QSize upright_size() const { return {w_, h_}; }
@@ -158,6 +168,10 @@ class TableWindow : public QMainWindow, public View {
     };
 
     void build_menu();
+    // The pace, sound and strength items of the file menu and the statistics item of the help
+    // menu (table/table_choices.cpp).
+    void build_choice_menus(QMenu* file, QMenu* help);
+    void check_choice_items();
     void build_controls();
     void form_resize();
     void relayout_for(QSize area);
@@ -179,6 +193,8 @@ class TableWindow : public QMainWindow, public View {
     int q_of_slot(int seat, int slot) const;
 
     int scaled(int ms) const;
+    // Waits ms as it is (the pace already applied).
+    void wait_for(int ms);
     void hold_input(int ms);
     void throw_if_gone();
     void request_gone(Pending p);
@@ -198,6 +214,8 @@ class TableWindow : public QMainWindow, public View {
     void run_deferred();
     void on_rule();
     void on_version();
+    void on_statistics();
+    void report_history(const QString& text);
     void on_timer();
 
     ProgramData& pd_;
@@ -225,6 +243,11 @@ class TableWindow : public QMainWindow, public View {
     QAction* mnu_end_ = nullptr;
     QAction* menu_rule_ = nullptr;
     QAction* mnu_version_ = nullptr;
+    QAction* mnu_statistics_ = nullptr;
+    QAction* mnu_voices_ = nullptr;
+    QAction* mnu_jingles_ = nullptr;
+    std::array<QAction*, 3> mnu_speed_{};
+    std::array<QAction*, 2> mnu_strength_{};
     QTimer* Timer1_ = nullptr;
     SpeechWindow* speech_ = nullptr;
     ResultsWindow* form2_ = nullptr;
@@ -250,6 +273,13 @@ class TableWindow : public QMainWindow, public View {
     QPointer<QAction> deferred_;
     bool bgm_on_ = false;  // music on, as the engine last showed it
     bool gone_ = false;    // the pending command has been carried out
+
+    // Choices and history
+    Preferences prefs_;
+    bool midi_is_jingle_ = false;  // the open piece is not the music while playing
+    std::unique_ptr<HistoryDatabase> history_db_;
+    std::unique_ptr<HistoryRecorder> recorder_;
+    bool history_opened_ = false;
 };
 
 // The four default characters at seats 1-4 (material sets 1-4), until the start menu exists.

@@ -26,6 +26,7 @@
 
 #include "app/program.h"
 #include "audio/device.h"
+#include "common/sound_files.h"
 #include "common/watchdog.h"
 #include "materials/options_window.h"
 #include "materials/start_menu.h"
@@ -40,6 +41,8 @@ namespace {
 
 using test::Answers;
 using test::TempProgram;
+using test::tiny_midi;
+using test::tiny_wave;
 constexpr auto Ok = QMessageBox::Ok;
 
 bool wait_until(const std::function<bool()>& done, int ms = 5000) {
@@ -71,13 +74,6 @@ QByteArray huge_jpeg() {
     return b;
 }
 
-// The smallest Standard MIDI File that plays: one note of a quarter.
-QByteArray tiny_midi() {
-    return QByteArray::fromHex(
-        "4d546864000000060000000100604d54726b0000000c00903c40608"
-        "03c4000ff2f00");
-}
-
 // One track: `events` program changes at its start (running status, two bytes each), then its
 // end a quarter later.
 QByteArray midi_with_events(int events) {
@@ -89,33 +85,6 @@ QByteArray midi_with_events(int events) {
     for (int shift = 24; shift >= 0; shift -= 8)
         file.append(static_cast<char>((body.size() >> shift) & 0xFF));
     return file + body;
-}
-
-// One second of a quiet tone, 8-bit mono at 8000 Hz.
-QByteArray tiny_wave() {
-    QByteArray data(8000, '\0');
-    for (int i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(128 + ((i / 8) % 2 ? 20 : -20));
-    QByteArray h("RIFF");
-    auto u32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i) h.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](quint16 v) {
-        h.append(static_cast<char>(v & 0xFF));
-        h.append(static_cast<char>(v >> 8));
-    };
-    u32(36 + static_cast<quint32>(data.size()));
-    h.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    h.append("data");
-    u32(static_cast<quint32>(data.size()));
-    return h + data;
 }
 
 // The person's odd folder, and the files in it.

@@ -1103,6 +1103,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A real mixer and sequencer behind a device that plays to nowhere.
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    // The pace and sound choices the monkey makes stay apart from the person's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
 #ifdef KAVALO_SOAK_SANITIZED
     __sanitizer_set_death_callback(print_trail_on_death);
 #endif

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "history/history_db.h"
 #include "model/cards.h"
 #include "settings/settings.h"
 #include "table/cutin_screen.h"
@@ -711,6 +712,12 @@ TEST_F(TableTest, WholeMatchThroughTheEndScreens) {
     EXPECT_EQ(child<QLabel>(*w, "lblkai")->text(), QString::fromUtf8("10回戦"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(exits_, 0);
+    // The history beside the settings file holds the match, game by game.
+    HistoryDatabase* history = w->history();
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->path(), dir_.filePath("help/Kavalo-history.sqlite"));
+    EXPECT_EQ(history->games(), 10);
+    EXPECT_EQ(history->finished_matches(), 1);
 }
 
 // 終了, closing and 最初から始める in the middle of a computer turn: the turn ends at its next

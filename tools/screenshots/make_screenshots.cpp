@@ -27,6 +27,9 @@
 #include <string>
 
 #include "engine/random.h"
+#include "engine/simulator.h"
+#include "history/history_db.h"
+#include "history/history_recorder.h"
 #include "materials/file_chooser.h"
 #include "materials/options_window.h"
 #include "materials/start_menu.h"
@@ -37,6 +40,7 @@
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/speech_window.h"
+#include "table/statistics_window.h"
 #include "table/table_window.h"
 
 using namespace kavalo;
@@ -117,7 +121,7 @@ struct Program {
 
 void start_menu_and_options() {
     Program p;
-    p.pd.load_state = 2;
+    p.pd.load_state = LoadState::AskedForPicture;
     StartMenu menu(p.pd, [] {});
     menu.show();
     save(menu, "start-menu");
@@ -184,6 +188,22 @@ void table_windows() {
     shot(c, "cutin");
     CutInWindow c4(nullptr, {CutIn::PersonWon, 4, 2, "今回は私たちの負けね・・・"}, "");
     shot(c4, "cutin-person-won");
+}
+
+// The statistics window over the history of twenty matches the simulator played, with the
+// ranking those matches made.
+void statistics() {
+    Program p;
+    HistoryDatabase db(HistoryDatabase::path_beside(p.pd.ini_path));
+    Simulation sim(5, 20);
+    HistoryRecorder rec(sim.engine(), [&] { return &db; }, {});
+    sim.set_listener(&rec);
+    sim.run();
+    const ProgramData& pd = sim.engine().data();
+    StatisticsWindow w(&db, pd.lank_ten(10), pd.member_name(1));
+    w.resize(640, 560);
+    w.show();
+    save(w, "statistics");
 }
 
 // A game in progress with runs and groups on the table and the person to play, as a player
@@ -296,6 +316,7 @@ int main(int argc, char** argv) {
     }
     start_menu_and_options();
     table_windows();
+    statistics();
     game_with_melds();
     card_sheet();
     return g_failures == 0 ? 0 : 1;

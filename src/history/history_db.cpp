@@ -1,0 +1,424 @@
+#include "history/history_db.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+#include <map>
+#include <utility>
+
+namespace kavalo {
+
+namespace {
+
+constexpr const char* kFileName = "Kavalo-history.sqlite";
+
+// Qt SQL names each open database; two tables (or a test) may hold one each.
+QString next_connection_name() {
+    static std::atomic<int> count{0};
+    return QStringLiteral("kavalo-history-%1").arg(++count);
+}
+
+const char* end_word(GameEnd e) {
+    switch (e) {
+        case GameEnd::Tietoi:
+            return "tietoi";
+        case GameEnd::Draw:
+            return "draw";
+        case GameEnd::Win:
+            break;
+    }
+    return "win";
+}
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The schema of version 1. Seats are 1-4; a match row is finished once game 10 is written.
+const char* const kSchema[] = {
+    "CREATE TABLE matches("
+    " id INTEGER PRIMARY KEY,"
+    " started_at TEXT NOT NULL,"
+    " finished INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE match_seats("
+    " match_id INTEGER NOT NULL REFERENCES matches(id),"
+    " seat INTEGER NOT NULL CHECK(seat BETWEEN 1 AND 4),"
+    " name TEXT NOT NULL,"
+    " total INTEGER,"
+    " rank INTEGER,"
+    " PRIMARY KEY(match_id, seat))",
+    "CREATE TABLE games("
+    " id INTEGER PRIMARY KEY,"
+    " match_id INTEGER NOT NULL REFERENCES matches(id),"
+    " game_no INTEGER NOT NULL,"
+    " ended TEXT NOT NULL CHECK(ended IN ('win', 'tietoi', 'draw')),"
+    " winner INTEGER NOT NULL,"
+    " played_at TEXT NOT NULL)",
+    "CREATE TABLE game_seats("
+    " game_id INTEGER NOT NULL REFERENCES games(id),"
+    " seat INTEGER NOT NULL CHECK(seat BETWEEN 1 AND 4),"
+    " score INTEGER NOT NULL,"
+    " streak_bonus INTEGER NOT NULL,"
+    " total INTEGER NOT NULL,"
+    " PRIMARY KEY(game_id, seat))",
+    "CREATE INDEX match_seats_by_name ON match_seats(name, match_id, total, rank)",
+    "CREATE INDEX games_by_end ON games(ended, match_id, winner)",
+};
+
+}  // namespace
+
+QString HistoryDatabase::path_beside(const std::string& ini_path) {
+    return QFileInfo(q(ini_path)).absoluteDir().filePath(QString::fromLatin1(kFileName));
+}
+
+HistoryDatabase::HistoryDatabase(const QString& path)
+    : path_(path), connection_(next_connection_name()) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        db.setDatabaseName(path_);
+        // Another copy of the game may be writing its game at the same moment.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    }
+    ok_ = open_file();
+    // Only a file that is damaged or not ours is set aside; a busy or newer one stays.
+    if (!ok_ && damaged_ && set_aside()) {
+        ok_ = open_file();
+        if (ok_) notice_ = set_aside_notice();
+    }
+    if (!ok_ && notice_.isEmpty()) {
+        notice_ =
+            QCoreApplication::translate("Kavalo",
+                                        "成績の記録ファイルを開けません。成績は記録されません。")
+                .append(QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(path_), error_));
+    }
+}
+
+HistoryDatabase::~HistoryDatabase() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+// Opens the file and checks that it is this program's database, creating the schema in a new
+// file. False leaves the connection closed.
+bool HistoryDatabase::open_file() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.open()) {
+        error_ = db.lastError().text();
+        return false;
+    }
+    if (!readable()) {
+        db.close();
+        return false;
+    }
+    QSqlQuery pragma(db);
+    if (!pragma.exec(QStringLiteral("PRAGMA user_version")) || !pragma.next()) {
+        error_ = pragma.lastError().text();
+        db.close();
+        return false;
+    }
+    const int version = pragma.value(0).toInt();
+    if (version > kSchemaVersion) {
+        // A newer program's file is left alone, never set aside or written.
+        error_ = QStringLiteral("version %1").arg(version);
+        notice_ = QCoreApplication::translate(
+                      "Kavalo", "成績の記録ファイルは新しい版のものです。成績は記録されません。")
+                      .append(QStringLiteral("\n%1").arg(QDir::toNativeSeparators(path_)));
+        db.close();
+        return false;
+    }
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    if (version == 0 && !create_schema()) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+// The file is an SQLite database and either empty or this program's, with its tables' first
+// pages readable. Cheap on purpose (a whole-file check takes longer than the statistics window
+// may): damage further in is found by the statement that meets it (see damaged()).
+bool HistoryDatabase::readable() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery check(db);
+    auto failed = [&] {
+        error_ = check.lastError().text();
+        damaged_ = is_damage(check.lastError());
+        return false;
+    };
+    if (!check.exec(QStringLiteral("PRAGMA user_version")) || !check.next()) return failed();
+    const int version = check.value(0).toInt();
+    if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                   "name IN ('matches', 'match_seats', 'games', 'game_seats')")) ||
+        !check.next())
+        return failed();
+    const int ours = check.value(0).toInt();
+    if (version == 0) {
+        if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !check.next())
+            return failed();
+        // Tables without a version are some other program's file.
+        if (check.value(0).toInt() == 0) return true;
+        error_ = QStringLiteral("not a history database");
+        damaged_ = true;
+        return false;
+    }
+    if (version > kSchemaVersion) return true;  // told by open_file
+    if (ours != 4) {
+        error_ = QStringLiteral("tables missing");
+        damaged_ = true;
+        return false;
+    }
+    for (const char* table : {"matches", "match_seats", "games", "game_seats"}) {
+        if (!check.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table))))
+            return failed();
+    }
+    return true;
+}
+
+bool HistoryDatabase::is_damage(const QSqlError& e) {
+    // SQLITE_CORRUPT, SQLITE_NOTADB
+    const int code = e.nativeErrorCode().toInt();
+    return code == 11 || code == 26;
+}
+
+// A statement met a damaged file: it is set aside and a new one started, told by notice().
+void HistoryDatabase::damaged(const QSqlError& e) {
+    if (!is_damage(e)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    ok_ = set_aside() && open_file();
+    notice_ = ok_ ? set_aside_notice()
+                  : QCoreApplication::translate(
+                        "Kavalo", "成績の記録ファイルが読めません。成績は記録されません。")
+                        .append(QStringLiteral("\n%1").arg(QDir::toNativeSeparators(path_)));
+}
+
+QString HistoryDatabase::set_aside_notice() const {
+    return QCoreApplication::translate(
+               "Kavalo", "成績の記録ファイルが読めないため、別の名前で残して新しく始めました。")
+        .append(QStringLiteral("\n%1\n→ %2")
+                    .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(set_aside_)));
+}
+
+bool HistoryDatabase::create_schema() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.transaction()) {
+        error_ = db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    for (const char* statement : kSchema) {
+        if (!query.exec(QString::fromLatin1(statement))) {
+            error_ = query.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!query.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) || !db.commit()) {
+        error_ = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+// Renames the unreadable file (and its write-ahead log) out of the way.
+bool HistoryDatabase::set_aside() {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path_ + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        target = path_ + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+    }
+    if (!QFile::rename(path_, target)) {
+        error_ = QStringLiteral("cannot rename the file");
+        return false;
+    }
+    const QString wal = path_ + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal)) QFile::rename(wal, target + QStringLiteral("-wal"));
+    QFile::remove(path_ + QStringLiteral("-shm"));
+    set_aside_ = target;
+    return true;
+}
+
+int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
+                                     const GameRecord& game) {
+    if (!ok_) return 0;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.transaction()) {
+        error_ = db.lastError().text();
+        return 0;
+    }
+    QSqlQuery query(db);
+    auto fail = [&] {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        db.rollback();
+        damaged(e);
+        return int64_t{0};
+    };
+    if (match_id == 0) {
+        query.prepare(QStringLiteral("INSERT INTO matches(started_at) VALUES(?)"));
+        query.addBindValue(q(match.started_at));
+        if (!query.exec()) return fail();
+        match_id = query.lastInsertId().toLongLong();
+        query.prepare(
+            QStringLiteral("INSERT INTO match_seats(match_id, seat, name) VALUES(?, ?, ?)"));
+        for (int seat = 1; seat <= 4; ++seat) {
+            query.addBindValue(static_cast<qlonglong>(match_id));
+            query.addBindValue(seat);
+            query.addBindValue(q(match.members[static_cast<size_t>(seat - 1)]));
+            if (!query.exec()) return fail();
+        }
+    }
+    query.prepare(
+        QStringLiteral("INSERT INTO games(match_id, game_no, ended, winner, played_at) "
+                       "VALUES(?, ?, ?, ?, ?)"));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    query.addBindValue(game.game_no);
+    query.addBindValue(QString::fromLatin1(end_word(game.end)));
+    query.addBindValue(game.end == GameEnd::Draw ? 0 : game.winner);
+    query.addBindValue(q(game.played_at));
+    if (!query.exec()) return fail();
+    const qlonglong game_id = query.lastInsertId().toLongLong();
+    query.prepare(
+        QStringLiteral("INSERT INTO game_seats(game_id, seat, score, streak_bonus, total) "
+                       "VALUES(?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i < 4; ++i) {
+        query.addBindValue(game_id);
+        query.addBindValue(static_cast<int>(i + 1));
+        query.addBindValue(game.score[i]);
+        query.addBindValue(game.streak[i]);
+        query.addBindValue(game.total[i]);
+        if (!query.exec()) return fail();
+    }
+    if (match.finished) {
+        query.prepare(
+            QStringLiteral("UPDATE match_seats SET total = ?, rank = ? WHERE match_id = ? AND "
+                           "seat = ?"));
+        for (size_t i = 0; i < 4; ++i) {
+            query.addBindValue(match.total[i]);
+            query.addBindValue(match.rank[i]);
+            query.addBindValue(static_cast<qlonglong>(match_id));
+            query.addBindValue(static_cast<int>(i + 1));
+            if (!query.exec()) return fail();
+        }
+        query.prepare(QStringLiteral("UPDATE matches SET finished = 1 WHERE id = ?"));
+        query.addBindValue(static_cast<qlonglong>(match_id));
+        if (!query.exec()) return fail();
+    }
+    if (!db.commit()) {
+        error_ = db.lastError().text();
+        db.rollback();
+        return 0;
+    }
+    return match_id;
+}
+
+std::vector<CharacterStats> HistoryDatabase::character_stats() {
+    std::map<std::string, CharacterStats> by_name;
+    if (!ok_) return {};
+    QSqlError damage;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(
+            QStringLiteral("SELECT s.name, count(*), sum(s.rank = 1), avg(s.total), min(s.total) "
+                           "FROM match_seats s JOIN matches m ON m.id = s.match_id "
+                           "WHERE m.finished = 1 GROUP BY s.name"))) {
+        while (query.next()) {
+            const std::string name = query.value(0).toString().toStdString();
+            CharacterStats& c = by_name[name];
+            c.name = name;
+            c.matches = query.value(1).toInt();
+            c.wins = query.value(2).toInt();
+            c.average = query.value(3).toDouble();
+            c.best = query.value(4).toInt();
+        }
+    } else {
+        error_ = query.lastError().text();
+        damage = query.lastError();
+    }
+    if (query.exec(
+            QStringLiteral("SELECT s.name, count(*) FROM games g "
+                           "JOIN match_seats s ON s.match_id = g.match_id AND s.seat = g.winner "
+                           "WHERE g.ended = 'tietoi' GROUP BY s.name"))) {
+        while (query.next()) {
+            const std::string name = query.value(0).toString().toStdString();
+            CharacterStats& c = by_name[name];
+            c.name = name;
+            c.tietoi = query.value(1).toInt();
+        }
+    } else {
+        error_ = query.lastError().text();
+        damage = query.lastError();
+    }
+    query.finish();
+    if (is_damage(damage)) {
+        damaged(damage);
+        return {};
+    }
+    std::vector<CharacterStats> out;
+    out.reserve(by_name.size());
+    for (auto& [name, c] : by_name) out.push_back(std::move(c));
+    return out;
+}
+
+std::vector<MatchTotal> HistoryDatabase::totals_of(const std::string& name) {
+    std::vector<MatchTotal> out;
+    if (!ok_) return out;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT m.id, s.total FROM match_seats s "
+                       "JOIN matches m ON m.id = s.match_id "
+                       "WHERE s.name = ? AND m.finished = 1 ORDER BY m.id"));
+    query.addBindValue(q(name));
+    if (query.exec()) {
+        while (query.next()) out.push_back({query.value(0).toLongLong(), query.value(1).toInt()});
+    }
+    if (query.lastError().isValid()) {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        damaged(e);
+        return {};
+    }
+    return out;
+}
+
+QString HistoryDatabase::take_notice() {
+    return std::exchange(notice_, QString());
+}
+
+int HistoryDatabase::finished_matches() const {
+    if (!ok_) return 0;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM matches WHERE finished = 1")) ||
+        !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+int HistoryDatabase::games() const {
+    if (!ok_) return 0;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM games")) || !query.next()) return 0;
+    return query.value(0).toInt();
+}
+
+}  // namespace kavalo

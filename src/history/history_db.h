@@ -1,0 +1,116 @@
+#pragma once
+// The history of finished games and matches: an SQLite database (Qt SQL) beside the settings
+// file. The settings file's ranking stays the authority for the ranking; this file only adds
+// what it cannot hold. Each game is written in one transaction (WAL), so a crash or a kill
+// leaves every committed game and never a half of one. A file that cannot be read is renamed
+// aside and a new one started.
+
+#include <QSqlError>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kavalo {
+
+// How a game ended. Stored as the words "win", "tietoi", "draw".
+enum class GameEnd { Win, Tietoi, Draw };
+
+// One finished game, seats 1-4 at [0..3].
+struct GameRecord {
+    int game_no = 0;
+    GameEnd end = GameEnd::Win;
+    int winner = 0;                   // seat 1-4; 0 in a drawn game
+    std::array<int32_t, 4> score{};   // this game's charge
+    std::array<int32_t, 4> streak{};  // the streak step's change of the total
+    std::array<int32_t, 4> total{};   // the match total after the game, bonus included
+    std::string played_at;            // "yyyy-MM-dd HH:mm:ss", local time
+};
+
+// The members of a match, and, once game 10 is written, its totals and places.
+struct MatchRecord {
+    std::string started_at;  // "yyyy-MM-dd HH:mm:ss", local time
+    std::array<std::string, 4> members;
+    bool finished = false;
+    std::array<int32_t, 4> total{};
+    std::array<int32_t, 4> rank{};  // 1-4, ties share a place
+};
+
+// One character's figures over the finished matches it played.
+struct CharacterStats {
+    std::string name;
+    int matches = 0;
+    int wins = 0;        // matches finished in first place (a shared first counts)
+    double average = 0;  // of the match totals
+    int32_t best = 0;    // the lowest match total
+    int tietoi = 0;      // games won with ﾁｰﾄｲﾂ (in any match, finished or not)
+};
+
+// One finished match total of a character, in the order played.
+struct MatchTotal {
+    int64_t match_id = 0;
+    int32_t total = 0;
+};
+
+class HistoryDatabase {
+  public:
+    static constexpr int kSchemaVersion = 1;
+
+    // The database's file for a settings file: beside it, in the same folder.
+    static QString path_beside(const std::string& ini_path);
+
+    // Opens (or creates) the database at path. A file that is not a readable database of
+    // this program is renamed to "<name>.unreadable-<date>" and a new one started; notice()
+    // then says so. When even a new file cannot be made, ok() is false.
+    explicit HistoryDatabase(const QString& path);
+    ~HistoryDatabase();
+    HistoryDatabase(const HistoryDatabase&) = delete;
+    HistoryDatabase& operator=(const HistoryDatabase&) = delete;
+
+    bool ok() const { return ok_; }
+    const QString& path() const { return path_; }
+    // What the person should be told about the opening (a file set aside, a failure); empty
+    // when nothing happened.
+    const QString& notice() const { return notice_; }
+    // The notice, once: cleared by taking it.
+    QString take_notice();
+    // The file an unreadable database was renamed to; empty when none was.
+    const QString& set_aside_path() const { return set_aside_; }
+    // The reason of the last failure.
+    const QString& last_error() const { return error_; }
+
+    // Writes one game in one transaction. match_id 0 starts a new match with `match`'s
+    // members (the match row is written in the same transaction); answers the match's id, or
+    // 0 on failure. When match.finished is set the match's totals and places are written too.
+    int64_t record_game(int64_t match_id, const MatchRecord& match, const GameRecord& game);
+
+    // Every character that played a finished match or won with ﾁｰﾄｲﾂ, by name. A read or a
+    // write that meets a damaged file sets it aside and starts a new one (notice() says so).
+    std::vector<CharacterStats> character_stats();
+    // A character's finished match totals, oldest first.
+    std::vector<MatchTotal> totals_of(const std::string& name);
+    // Counts for checks: finished matches, games.
+    int finished_matches() const;
+    int games() const;
+
+  private:
+    bool open_file();
+    bool readable();
+    static bool is_damage(const QSqlError& e);
+    void damaged(const QSqlError& e);
+    QString set_aside_notice() const;
+    bool create_schema();
+    bool set_aside();
+
+    QString path_;
+    QString connection_;
+    QString notice_;
+    QString set_aside_;
+    mutable QString error_;
+    bool ok_ = false;
+    bool damaged_ = false;  // the file is not a readable database of this program
+};
+
+}  // namespace kavalo

@@ -1,0 +1,104 @@
+#include "history/history_recorder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <utility>
+
+namespace kavalo {
+
+namespace {
+std::string now_text() {
+    return QDateTime::currentDateTime()
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
+}
+
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+}  // namespace
+
+HistoryRecorder::HistoryRecorder(const Engine& engine, std::function<HistoryDatabase*()> open,
+                                 std::function<void(const QString&)> report)
+    : engine_(engine), open_(std::move(open)), report_(std::move(report)) {}
+
+void HistoryRecorder::on_match(int) {
+    const ProgramData& pd = engine_.data();
+    match_ = MatchRecord{};
+    match_.started_at = now_text();
+    for (int p = 1; p <= kPlayers; ++p) {
+        match_.members[static_cast<size_t>(p - 1)] = trimmed(pd.member_name(p));
+    }
+    match_id_ = 0;
+    in_match_ = true;
+    game_open_ = false;
+}
+
+void HistoryRecorder::on_game_end(int game, bool drawn) {
+    if (!in_match_) return;
+    const ProgramData& pd = engine_.data();
+    const GameState& g = engine_.state();
+    game_ = GameRecord{};
+    game_.game_no = game;
+    game_.end = drawn ? GameEnd::Draw : g.tietoi_win == 1 ? GameEnd::Tietoi : GameEnd::Win;
+    game_.winner = drawn ? 0 : g.winner;
+    for (int p = 1; p <= kPlayers; ++p) {
+        const auto i = static_cast<size_t>(p - 1);
+        game_.score[i] = pd.game_score(p);
+        before_streak_[i] = pd.total_score(p);
+    }
+    game_open_ = true;
+}
+
+void HistoryRecorder::on_streak() {
+    if (!in_match_ || !game_open_) return;
+    game_open_ = false;
+    const ProgramData& pd = engine_.data();
+    for (int p = 1; p <= kPlayers; ++p) {
+        const auto i = static_cast<size_t>(p - 1);
+        game_.total[i] = pd.total_score(p);
+        game_.streak[i] = game_.total[i] - before_streak_[i];
+    }
+    game_.played_at = now_text();
+    if (game_.game_no == 10) {
+        // The places as the results window shows them: ties share a place.
+        match_.finished = true;
+        match_.total = game_.total;
+        for (size_t i = 0; i < 4; ++i) {
+            int32_t rank = 1;
+            for (size_t j = 0; j < 4; ++j) {
+                if (match_.total[j] < match_.total[i]) ++rank;
+            }
+            match_.rank[i] = rank;
+        }
+    }
+    HistoryDatabase* db = open_ ? open_() : nullptr;
+    if (!db || !db->ok()) {
+        fail({});  // the opening has told why
+        return;
+    }
+    const int64_t id = db->record_game(match_id_, match_, game_);
+    if (id == 0) {
+        // A damaged file was set aside: the next match goes into the new one.
+        const QString notice = db->take_notice();
+        fail(!notice.isEmpty()
+                 ? notice
+                 : QCoreApplication::translate(
+                       "Kavalo", "成績を記録できませんでした。この対戦の成績は記録されません。")
+                       .append(QStringLiteral("\n%1\n%2").arg(db->path(), db->last_error())));
+        return;
+    }
+    match_id_ = id;
+    if (match_.finished) in_match_ = false;
+}
+
+void HistoryRecorder::fail(const QString& text) {
+    in_match_ = false;
+    if (reported_ || text.isEmpty()) return;
+    reported_ = true;
+    if (report_) report_(text);
+}
+
+}  // namespace kavalo

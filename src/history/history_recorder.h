@@ -1,0 +1,45 @@
+#pragma once
+// Listens to the engine and writes every finished game, and with game 10 the match's totals and
+// places, into the history database. It only reads the engine's data; a failing write is told
+// once through `report` and the rest of that match is not recorded, and the game goes on.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "engine/engine.h"
+#include "engine/observer.h"
+#include "history/history_db.h"
+
+namespace kavalo {
+
+class HistoryRecorder : public GameObserver {
+  public:
+    // open: the database to write to, opened when the first game ends (nullptr: none).
+    // report: told once of the first failure (a database that could not be opened or written).
+    HistoryRecorder(const Engine& engine, std::function<HistoryDatabase*()> open,
+                    std::function<void(const QString&)> report);
+
+    void on_match(int match) override;
+    void on_game_end(int game, bool drawn) override;
+    void on_streak() override;
+
+    // The match the games are written to (0 before the first game of a match is written).
+    int64_t match_id() const { return match_id_; }
+
+  private:
+    void fail(const QString& text);
+
+    const Engine& engine_;
+    std::function<HistoryDatabase*()> open_;
+    std::function<void(const QString&)> report_;
+    MatchRecord match_;
+    GameRecord game_;
+    std::array<int32_t, 4> before_streak_{};
+    int64_t match_id_ = 0;
+    bool in_match_ = false;   // on_match was seen and no write of this match has failed
+    bool game_open_ = false;  // on_game_end was seen, on_streak not yet
+    bool reported_ = false;
+};
+
+}  // namespace kavalo

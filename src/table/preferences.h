@@ -1,0 +1,39 @@
+#pragma once
+// The player's own choices that are not part of the settings file: the pace of the table, the
+// voice and jingle switches and the computer players' strength. Kept per user with QSettings
+// in the user's config folder ($XDG_CONFIG_HOME/kavalo/kavalo.ini); a missing or unreadable
+// value is its default, which is the game as it always was.
+
+#include <QString>
+
+namespace kavalo {
+
+// ゲーム速度: 標準 = the timings of model/timings.h; 速い = every pause and card motion at half;
+// 最速 = no pauses and no motion, only speeches, for 0.5 s.
+enum class GameSpeed { Standard, Fast, Fastest };
+// 強さ of the computer players: ふつう = the fixed rules; つよい = the stronger player.
+enum class Strength { Normal, Strong };
+
+struct Preferences {
+    GameSpeed speed = GameSpeed::Standard;
+    bool voices = true;   // the characters' spoken sounds (the wave files, 音声 6 and 7)
+    bool jingles = true;  // the end-of-game and end-of-match tunes (音声 2-5)
+    Strength strength = Strength::Normal;
+};
+
+// The preferences file: kavalo/kavalo.ini under QStandardPaths' config location.
+QString preferences_path();
+Preferences load_preferences();
+// False when the file could not be written.
+bool save_preferences(const Preferences& prefs);
+
+// --- the pace, applied by the table window to what the engine asks for
+
+// A pause of the table (before a turn, the hands shown, the end-of-game music ...).
+int paced_pause_ms(GameSpeed speed, int ms);
+// A speech window's time.
+int paced_speech_ms(GameSpeed speed, int ms);
+// How far a travelling card moves per step (kMotionStepPx at 標準); 0 = it goes at once.
+int paced_motion_step_px(GameSpeed speed);
+
+}  // namespace kavalo

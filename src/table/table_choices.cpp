@@ -1,0 +1,135 @@
+// The table window's menus for the player's own choices (pace, voices, jingles, strength) and
+// the statistics window over the history database.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "history/history_db.h"
+#include "table/statistics_window.h"
+#include "table/table_window.h"
+
+namespace kavalo {
+
+namespace {
+std::string trimmed(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+}  // namespace
+
+// After ＢＧＭ演奏: ゲーム速度 ▸, ボイス, ジングル, 強さ ▸; at the end of ﾍﾙﾌﾟ: 成績.
+void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
+    auto tr = [](const char* text) { return QCoreApplication::translate("Kavalo", text); };
+    QAction* before = mnu_replay_;
+
+    QMenu* speed = new QMenu(tr(QT_TRANSLATE_NOOP("Kavalo", "ゲーム速度(&P)")), file);
+    speed->setObjectName(QStringLiteral("mnu_speed"));
+    auto* speeds = new QActionGroup(speed);
+    const char* const speed_texts[] = {QT_TRANSLATE_NOOP("Kavalo", "標準"),
+                                       QT_TRANSLATE_NOOP("Kavalo", "速い"),
+                                       QT_TRANSLATE_NOOP("Kavalo", "最速")};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = speed->addAction(tr(speed_texts[i]));
+        a->setObjectName(QStringLiteral("mnu_speed_%1").arg(i));
+        a->setCheckable(true);
+        speeds->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] {
+            Preferences p = prefs_;
+            p.speed = static_cast<GameSpeed>(i);
+            set_preferences(p);
+            save_preferences(prefs_);
+        });
+        mnu_speed_[static_cast<size_t>(i)] = a;
+    }
+    file->insertMenu(before, speed);
+
+    auto sound_switch = [&](QAction*& a, const char* name, const char* text,
+                            bool Preferences::*on) {
+        a = new QAction(tr(text), file);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, on](bool checked) {
+            Preferences p = prefs_;
+            p.*on = checked;
+            set_preferences(p);
+            save_preferences(prefs_);
+        });
+        file->insertAction(before, a);
+    };
+    sound_switch(mnu_voices_, "mnu_voices", QT_TRANSLATE_NOOP("Kavalo", "ボイス(&V)"),
+                 &Preferences::voices);
+    sound_switch(mnu_jingles_, "mnu_jingles", QT_TRANSLATE_NOOP("Kavalo", "ジングル(&J)"),
+                 &Preferences::jingles);
+
+    QMenu* strength = new QMenu(tr(QT_TRANSLATE_NOOP("Kavalo", "強さ(&T)")), file);
+    strength->setObjectName(QStringLiteral("mnu_strength"));
+    auto* strengths = new QActionGroup(strength);
+    const char* const strength_texts[] = {QT_TRANSLATE_NOOP("Kavalo", "ふつう"),
+                                          QT_TRANSLATE_NOOP("Kavalo", "つよい")};
+    for (int i = 0; i < 2; ++i) {
+        QAction* a = strength->addAction(tr(strength_texts[i]));
+        a->setObjectName(QStringLiteral("mnu_strength_%1").arg(i));
+        a->setCheckable(true);
+        strengths->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] {
+            Preferences p = prefs_;
+            p.strength = static_cast<Strength>(i);
+            set_preferences(p);
+            save_preferences(prefs_);
+        });
+        mnu_strength_[static_cast<size_t>(i)] = a;
+    }
+    file->insertMenu(before, strength);
+
+    mnu_statistics_ = help->addAction(tr(QT_TRANSLATE_NOOP("Kavalo", "成績(&K)")));
+    mnu_statistics_->setObjectName(QStringLiteral("mnu_statistics"));
+    connect(mnu_statistics_, &QAction::triggered, this, &TableWindow::on_statistics);
+    check_choice_items();
+}
+
+void TableWindow::check_choice_items() {
+    mnu_speed_[static_cast<size_t>(prefs_.speed)]->setChecked(true);
+    mnu_strength_[static_cast<size_t>(prefs_.strength)]->setChecked(true);
+    mnu_voices_->setChecked(prefs_.voices);
+    mnu_jingles_->setChecked(prefs_.jingles);
+}
+
+void TableWindow::set_preferences(const Preferences& prefs) {
+    prefs_ = prefs;
+    check_choice_items();
+}
+
+HistoryDatabase* TableWindow::history() {
+    if (!history_opened_ && !pd_.ini_path.empty()) {
+        history_opened_ = true;
+        history_db_ = std::make_unique<HistoryDatabase>(HistoryDatabase::path_beside(pd_.ini_path));
+        const QString notice = history_db_->take_notice();
+        if (!notice.isEmpty()) report_history(notice);
+    }
+    return history_db_ && history_db_->ok() ? history_db_.get() : nullptr;
+}
+
+// Told without waiting for an answer: the engine may be in the middle of its work.
+void TableWindow::report_history(const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Kavalo", "成績"),
+                                text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("history_notice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void TableWindow::on_statistics() {
+    HistoryDatabase* db = history();
+    StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
+    // The figures' reading may have found the file damaged and started a new one.
+    const QString notice = db ? db->take_notice() : QString();
+    if (!notice.isEmpty()) report_history(notice);
+    w.exec();
+}
+
+}  // namespace kavalo

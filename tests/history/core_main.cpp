@@ -1,0 +1,10 @@
+// GoogleTest main with a QCoreApplication (Qt SQL loads its SQLite driver as a plugin).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

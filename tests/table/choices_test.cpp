@@ -1,0 +1,213 @@
+// The player's own choices: the pace applied to every pause, speech and card motion (標準 as
+// before, 速い at half, 最速 without pauses but 0.5 s speeches), the voice and jingle switches,
+// and the menu items that keep them (with the strength) in the preferences file, never in the
+// settings file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMoveEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include "audio/device.h"
+#include "common/files.h"
+#include "common/sound_files.h"
+#include "model/timings.h"
+#include "settings/settings.h"
+#include "table/preferences.h"
+#include "table/table_window.h"
+
+using namespace kavalo;
+
+namespace {
+
+TEST(Pace, EveryTimingAtEachSpeed) {
+    const int pauses[] = {kTurnPauseMs, kRefillPauseMs, kCallPauseMs, kHandsShownMs,
+                          kGameEndMusicMs};
+    const int speeches[] = {kCallSpeechMs, kWinSpeechMs, kStreakSpeechMs};
+    for (int ms : pauses) {
+        EXPECT_EQ(paced_pause_ms(GameSpeed::Standard, ms), ms);
+        EXPECT_EQ(paced_pause_ms(GameSpeed::Fast, ms), ms / 2);
+        EXPECT_EQ(paced_pause_ms(GameSpeed::Fastest, ms), 0);
+    }
+    for (int ms : speeches) {
+        EXPECT_EQ(paced_speech_ms(GameSpeed::Standard, ms), ms);
+        EXPECT_EQ(paced_speech_ms(GameSpeed::Fast, ms), ms / 2);
+        EXPECT_EQ(paced_speech_ms(GameSpeed::Fastest, ms), 500);
+    }
+    EXPECT_EQ(paced_motion_step_px(GameSpeed::Standard), kMotionStepPx);
+    EXPECT_EQ(paced_motion_step_px(GameSpeed::Fast), 2 * kMotionStepPx);
+    EXPECT_EQ(paced_motion_step_px(GameSpeed::Fastest), 0);
+}
+
+class MoveRecorder : public QObject {
+  public:
+    explicit MoveRecorder(QWidget* w) { w->installEventFilter(this); }
+    std::vector<QPoint> seen;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Move) seen.push_back(static_cast<QMoveEvent*>(e)->pos());
+        return false;
+    }
+};
+
+class ChoicesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QFile::remove(preferences_path());
+        QDir(dir_.path()).mkpath("help");
+        pd_.program_dir = dir_.path().toStdString();
+        ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
+        seat_default_members(pd_);
+    }
+    void TearDown() override { QFile::remove(preferences_path()); }
+
+    std::unique_ptr<TableWindow> make() {
+        auto w =
+            std::make_unique<TableWindow>(pd_, TableHooks{}, std::make_unique<SeededRandom>(5));
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
+    void set_speed(TableWindow& w, GameSpeed speed) {
+        Preferences p = w.preferences();
+        p.speed = speed;
+        w.set_preferences(p);
+    }
+    static qint64 time_of(const std::function<void()>& f) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        return t.elapsed();
+    }
+
+    QTemporaryDir dir_;
+    ProgramData pd_;
+};
+
+TEST_F(ChoicesTest, TheWindowPacesPausesSpeechesAndMotions) {
+    auto w = make();
+    EXPECT_EQ(w->preferences().speed, GameSpeed::Standard) << "標準 without a preferences file";
+    CardPicture* card = w->img(9);
+    const struct {
+        GameSpeed speed;
+        int pause_ms;
+        qint64 pause_min, pause_max;
+        int speech_ms;
+        qint64 speech_min, speech_max;
+        std::vector<QPoint> visits;
+    } cases[] = {
+        {GameSpeed::Standard, 400, 390, 1000, 400, 390, 1000, {{30, 0}, {60, 0}, {90, 0}}},
+        {GameSpeed::Fast, 800, 390, 750, 800, 390, 750, {{60, 0}, {90, 0}}},
+        {GameSpeed::Fastest, 3000, 0, 250, 3000, 490, 1500, {{90, 0}}},
+    };
+    w->set_time_scale(1.0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.speed));
+        set_speed(*w, c.speed);
+        const qint64 pause = time_of([&] { w->pause(c.pause_ms); });
+        EXPECT_GE(pause, c.pause_min);
+        EXPECT_LT(pause, c.pause_max);
+        const qint64 speech = time_of([&] { w->speech(2, "ロン", c.speech_ms); });
+        EXPECT_GE(speech, c.speech_min);
+        EXPECT_LT(speech, c.speech_max);
+        card->move(0, 0);
+        card->show();
+        QCoreApplication::processEvents();
+        MoveRecorder moves(card);
+        w->IDO(9, 0, 0, 90, 0, 1);
+        EXPECT_EQ(moves.seen, c.visits);
+        card->removeEventFilter(&moves);
+    }
+}
+
+TEST_F(ChoicesTest, MenuChoicesAreKeptInThePreferencesFileOnly) {
+    const std::string ini_before = test::slurp(pd_.ini_path);
+    {
+        auto w = make();
+        const Preferences p = w->preferences();
+        EXPECT_EQ(p.speed, GameSpeed::Standard);
+        EXPECT_TRUE(p.voices);
+        EXPECT_TRUE(p.jingles);
+        EXPECT_EQ(p.strength, Strength::Normal);
+        EXPECT_TRUE(w->findChild<QAction*>("mnu_speed_0")->isChecked());
+        EXPECT_TRUE(w->findChild<QAction*>("mnu_strength_0")->isChecked());
+        w->findChild<QAction*>("mnu_speed_2")->trigger();
+        w->findChild<QAction*>("mnu_voices")->trigger();
+        w->findChild<QAction*>("mnu_strength_1")->trigger();
+        EXPECT_EQ(w->preferences().speed, GameSpeed::Fastest);
+        EXPECT_FALSE(w->preferences().voices);
+        EXPECT_TRUE(w->preferences().jingles);
+        EXPECT_EQ(w->preferences().strength, Strength::Strong);
+    }
+    EXPECT_TRUE(QFile::exists(preferences_path()));
+    EXPECT_EQ(test::slurp(pd_.ini_path), ini_before);
+    const Preferences read = load_preferences();
+    EXPECT_EQ(read.speed, GameSpeed::Fastest);
+    EXPECT_FALSE(read.voices);
+    EXPECT_TRUE(read.jingles);
+    EXPECT_EQ(read.strength, Strength::Strong);
+    auto w = make();
+    EXPECT_TRUE(w->findChild<QAction*>("mnu_speed_2")->isChecked());
+    EXPECT_FALSE(w->findChild<QAction*>("mnu_speed_0")->isChecked());
+    EXPECT_FALSE(w->findChild<QAction*>("mnu_voices")->isChecked());
+    EXPECT_TRUE(w->findChild<QAction*>("mnu_jingles")->isChecked());
+    EXPECT_TRUE(w->findChild<QAction*>("mnu_strength_1")->isChecked());
+}
+
+TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
+    const QByteArray old_driver = qgetenv("SDL_AUDIODRIVER");
+    audio::device_close();
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ASSERT_TRUE(audio::device_open()) << "no SDL dummy audio driver";
+    const std::string music = dir_.filePath("music.mid").toStdString();
+    const std::string jingle = dir_.filePath("jingle.mid").toStdString();
+    const std::string voice = dir_.filePath("voice.wav").toStdString();
+    test::put(music, test::tiny_midi().toStdString());
+    test::put(jingle, test::tiny_midi().toStdString());
+    test::put(voice, test::tiny_wave().toStdString());
+    pd_.oto(1) = music;
+    auto sequencer_playing = [] {
+        audio::SequencerLock seq;
+        return seq && seq->state() == audio::Sequencer::State::Playing;
+    };
+    auto w = make();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Preferences p = w->preferences();
+        p.voices = on;
+        p.jingles = on;
+        w->set_preferences(p);
+
+        audio::device_stop_wave();
+        w->play_wave(voice, 0);
+        EXPECT_EQ(audio::device_wave_playing(), on);
+        audio::device_stop_wave();
+
+        w->midi_stop();
+        w->midi_file(jingle);
+        w->midi_play();
+        EXPECT_EQ(sequencer_playing(), on);
+        w->midi_stop();
+        // The music while playing follows ＢＧＭ演奏 alone.
+        w->midi_file(music);
+        w->midi_play();
+        EXPECT_TRUE(sequencer_playing());
+        w->midi_stop();
+    }
+    w.reset();
+    audio::device_close();
+    if (old_driver.isEmpty())
+        qunsetenv("SDL_AUDIODRIVER");
+    else
+        qputenv("SDL_AUDIODRIVER", old_driver);
+}
+
+}  // namespace
