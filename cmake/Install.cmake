@@ -1,12 +1,16 @@
 # cmake --install <build> --prefix DIR lays the program out as
 #   DIR/lib/kavalo/kavalo            the executable; its folder is the program folder
-#   DIR/lib/kavalo/help/             empty: the settings file is written there on the first run
 #   DIR/lib/kavalo/gazou/, sound/    the default character pictures, music and voices
-#   DIR/bin/kavalo                   a link to the executable (the program folder is found
+#   DIR/lib/kavalo/translations/     the interface translations (.qm)
+#   DIR/games/kavalo (DIR = /usr) or DIR/bin/kavalo (elsewhere)
+#                                    a link to the executable (the program folder is found
 #                                    through /proc/self/exe, so the link may be anywhere)
-#   DIR/share/applications/kavalo.desktop, DIR/share/icons/hicolor/scalable/apps/kavalo.svg
-# The settings file of the build tree never travels. The program writes its settings into its
-# own folder, so DIR must be writable by the person who plays (e.g. --prefix ~/.local).
+#   DIR/share/applications/kavalo.desktop, DIR/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml
+#   DIR/share/icons/hicolor/{48x48,128x128,256x256,scalable}/apps/kavalo.{png,svg}
+#   DIR/share/man/man6/kavalo.6.gz, DIR/share/doc/kavalo/{copyright,changelog.gz}
+# The settings file of the build tree never travels. Where the program writes its settings is
+# decided at run time (src/settings/data_folder.h): help/ in a writable program folder outside
+# /usr, else the player's ~/.local/share/kavalo/.
 
 set(KAVALO_INSTALL_DIR lib/kavalo)
 
@@ -16,7 +20,6 @@ if(NOT TARGET kavalo)
 endif()
 
 install(TARGETS kavalo RUNTIME DESTINATION ${KAVALO_INSTALL_DIR})
-install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/help)
 
 include(${CMAKE_SOURCE_DIR}/cmake/DefaultFiles.cmake)
 list(TRANSFORM KAVALO_DEFAULT_PICTURE_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/gazou/
@@ -30,17 +33,64 @@ list(TRANSFORM KAVALO_DEFAULT_SOUND_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/sound/
 install(FILES ${KAVALO_DEFAULT_SOUNDS} DESTINATION ${KAVALO_INSTALL_DIR}/sound OPTIONAL)
 install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/sound)
 
+install(FILES ${KAVALO_QM_FILES} DESTINATION ${KAVALO_INSTALL_DIR}/translations)
+
+# Desktop files made at build time: PNG icons rendered from the SVG (rsvg-convert, librsvg2-bin)
+# and the compressed manual page and changelog.
+set(_kavalo_desktop_dir ${CMAKE_BINARY_DIR}/desktop)
+set(_kavalo_desktop_outputs)
+find_program(KAVALO_RSVG_CONVERT rsvg-convert)
+set(KAVALO_ICON_SIZES 48 128 256)
+if(KAVALO_RSVG_CONVERT)
+  foreach(_size IN LISTS KAVALO_ICON_SIZES)
+    set(_png ${_kavalo_desktop_dir}/icons/${_size}x${_size}/kavalo.png)
+    add_custom_command(OUTPUT ${_png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_kavalo_desktop_dir}/icons/${_size}x${_size}
+      COMMAND ${KAVALO_RSVG_CONVERT} -w ${_size} -h ${_size} -o ${_png}
+              ${CMAKE_SOURCE_DIR}/packaging/kavalo.svg
+      DEPENDS ${CMAKE_SOURCE_DIR}/packaging/kavalo.svg VERBATIM)
+    list(APPEND _kavalo_desktop_outputs ${_png})
+    install(FILES ${_png} DESTINATION share/icons/hicolor/${_size}x${_size}/apps)
+  endforeach()
+else()
+  message(WARNING "rsvg-convert (librsvg2-bin) not found: no PNG icons; run scripts/setup")
+endif()
+foreach(_doc packaging/kavalo.6 packaging/changelog)
+  get_filename_component(_name ${_doc} NAME)
+  add_custom_command(OUTPUT ${_kavalo_desktop_dir}/${_name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_kavalo_desktop_dir}
+    # -n: no name or time stamp, so the package is reproducible
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/${_doc}
+            ${_kavalo_desktop_dir}/${_name}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/${_doc} VERBATIM)
+  list(APPEND _kavalo_desktop_outputs ${_kavalo_desktop_dir}/${_name}.gz)
+endforeach()
+add_custom_target(kavalo_desktop_files ALL DEPENDS ${_kavalo_desktop_outputs})
+
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/kavalo.svg
   DESTINATION share/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.kavalo.Kavalo.metainfo.xml
+  DESTINATION share/metainfo)
+install(FILES ${_kavalo_desktop_dir}/kavalo.6.gz DESTINATION share/man/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/kavalo)
+install(FILES ${_kavalo_desktop_dir}/changelog.gz DESTINATION share/doc/kavalo)
 
-# The launcher link and the desktop entry name the prefix given at install time.
+# The launcher link and the desktop entry name the prefix given at install time. Games of a
+# system install go to /usr/games (Debian policy 11.11).
 install(CODE "
   set(_root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  file(MAKE_DIRECTORY \"\${_root}/bin\" \"\${_root}/share/applications\")
-  message(STATUS \"Installing: \${_root}/bin/kavalo\")
-  file(CREATE_LINK ../${KAVALO_INSTALL_DIR}/kavalo \"\${_root}/bin/kavalo\" SYMBOLIC)
-  set(KAVALO_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(_launcher_dir games)
+  else()
+    set(_launcher_dir bin)
+  endif()
+  file(MAKE_DIRECTORY \"\${_root}/\${_launcher_dir}\" \"\${_root}/share/applications\")
+  message(STATUS \"Installing: \${_root}/\${_launcher_dir}/kavalo\")
+  file(CREATE_LINK ../${KAVALO_INSTALL_DIR}/kavalo \"\${_root}/\${_launcher_dir}/kavalo\" SYMBOLIC)
+  set(KAVALO_EXEC \"\${CMAKE_INSTALL_PREFIX}/\${_launcher_dir}/kavalo\")
   message(STATUS \"Installing: \${_root}/share/applications/kavalo.desktop\")
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/kavalo.desktop.in\"
                  \"\${_root}/share/applications/kavalo.desktop\" @ONLY)
 ")
+
+include(${CMAKE_SOURCE_DIR}/cmake/Package.cmake)

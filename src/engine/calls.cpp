@@ -94,13 +94,13 @@ void Engine::NAKI_RTN(int32_t source, int32_t kind) {
         std::string text;
         switch (kind) {
             case kMeldKan:
-                text = texts::kCallKan + line(p, 1);
+                text = texts::tr(texts::kCallKan) + line(p, 1);
                 break;
             case kMeldPon:
-                text = texts::kCallPon + line(p, 1);
+                text = texts::tr(texts::kCallPon) + line(p, 1);
                 break;
             case kMeldChi:
-                text = texts::kCallChi + line(p, 1);
+                text = texts::tr(texts::kCallChi) + line(p, 1);
                 break;
             case kMeldSeven:
                 text = line(p, 3);

@@ -125,9 +125,10 @@ void Engine::timer_tick() {
             g_.banner_text.clear();
         } else {
             const int32_t p = g_.streak_player;
-            g_.banner_text =
-                texts::kStreakBefore + (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
-                texts::kStreakMiddle + std::to_string(g_.streak_count) + texts::kStreakAfter;
+            g_.banner_text = texts::tr(texts::kStreakBefore) +
+                             (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
+                             texts::tr(texts::kStreakMiddle) + std::to_string(g_.streak_count) +
+                             texts::tr(texts::kStreakAfter);
             g_.banner_phase = 1;
         }
     } else {

@@ -87,24 +87,25 @@ void Engine::RENSYO() {
     switch (g_.streak_count) {
         case 3:
             if (pd_.total_score(w) <= 0) {
-                FRM_DSP(w, std::string(texts::kThreeWins) + kCrLf + texts::kMinusHundred,
+                FRM_DSP(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kMinusHundred),
                         kStreakSpeechMs);
                 pd_.total_score(w) -= 100;
             } else {
-                FRM_DSP(w, std::string(texts::kThreeWins) + kCrLf + texts::kHalved,
+                FRM_DSP(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kHalved),
                         kStreakSpeechMs);
                 pd_.total_score(w) /= 2;  // positive here, so this rounds down
             }
             break;
         case 5:
-            FRM_DSP(w, std::string(texts::kFiveWins) + kCrLf + texts::kOthersDoubled,
+            FRM_DSP(w, texts::tr(texts::kFiveWins) + kCrLf + texts::tr(texts::kOthersDoubled),
                     kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) *= 2;
             }
             break;
         case 10:
-            FRM_DSP(w, std::string(texts::kTenWins) + kCrLf + texts::kOthersMax, kStreakSpeechMs);
+            FRM_DSP(w, texts::tr(texts::kTenWins) + kCrLf + texts::tr(texts::kOthersMax),
+                    kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) = 99999;
             }
@@ -220,8 +221,8 @@ void Engine::SAITEN() {
     for (;;) {
         const SaveResult saved = store_(pd_, enter_result);
         if (saved.ok) break;
-        const std::string text = std::string(texts::kSaveFailed) + kCrLf + saved.path + kCrLf +
-                                 saved.reason + kCrLf + kCrLf + texts::kAskSaveAgain;
+        const std::string text = texts::tr(texts::kSaveFailed) + kCrLf + saved.path + kCrLf +
+                                 saved.reason + kCrLf + kCrLf + texts::tr(texts::kAskSaveAgain);
         if (view_.message(text, texts::kTitleSaveError, Buttons::RetryCancel, Icon::Exclamation) !=
             Answer::Retry)
             break;
@@ -239,16 +240,17 @@ CutInScreen Engine::cutin_winner() const {
     c.kind = CutIn::Winner;
     c.speaker = pd_.match_rank(2) != 1 ? 2 : pd_.match_rank(3) != 1 ? 3 : 4;
     c.picture = 4;
-    c.text = texts::kCongratulations;
+    c.text = texts::tr(texts::kCongratulations);
     const int32_t w = pd_.lank_player;
     const std::string name = w >= 1 && w <= kPlayers ? pd_.member_name(w) : std::string();
     if (pd_.lank_in == 0) {
         c.text += kCrLf + name + break_after_period(line(c.speaker, 6));
     } else if (pd_.lank_in == 1) {
-        c.text += kCrLf + name + texts::kNameSuffix + kCrLf + texts::kHighScore;
+        c.text +=
+            kCrLf + name + texts::tr(texts::kNameSuffix) + kCrLf + texts::tr(texts::kHighScore);
     } else {
-        c.text += kCrLf + name + texts::kNameSuffix + kCrLf + std::to_string(pd_.lank_in) +
-                  texts::kRankedIn;
+        c.text += kCrLf + name + texts::tr(texts::kNameSuffix) + kCrLf +
+                  std::to_string(pd_.lank_in) + texts::tr(texts::kRankedIn);
     }
     return c;
 }
@@ -259,7 +261,7 @@ CutInScreen Engine::cutin_person_won() const {
     c.kind = CutIn::PersonWon;
     c.speaker = pd_.match_rank(4) != 1 ? 4 : pd_.match_rank(3) != 1 ? 3 : 2;
     c.picture = 2;
-    c.text = pd_.member_sex(c.speaker) == 1 ? texts::kWeLostFemale : texts::kWeLostMale;
+    c.text = texts::tr(pd_.member_sex(c.speaker) == 1 ? texts::kWeLostFemale : texts::kWeLostMale);
     return c;
 }
 
@@ -271,10 +273,10 @@ CutInScreen Engine::cutin_person_lost() const {
     for (int p = 2; p <= kPlayers; ++p) {
         if (pd_.match_rank(p) == 1) c.speaker = p;
     }
-    c.text = texts::kTooBad;
+    c.text = texts::tr(texts::kTooBad);
     const int32_t r = pd_.match_rank(1);
     if (r >= 2 && r <= 4) {
-        c.text += texts::kPlaces[r - 2];
+        c.text += texts::tr(texts::kPlaces[r - 2]);
         c.text += std::string(kCrLf) + kCrLf + break_after_period(line(c.speaker, r + 5));
     }
     return c;

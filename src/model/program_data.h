@@ -48,6 +48,8 @@ struct ProgramData {
 
     // In-memory settings (material sets)
     std::string program_dir;  // folder of the executable, no trailing '/'
+    // Folder of the settings file (settings/data_folder.h); empty: the program folder's help/
+    std::string data_dir;
     std::string ini_path;
     int32_t ninzu = 4;
     Arr<std::string, 20> sanka_name;

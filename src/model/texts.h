@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #ifndef QT_TRANSLATE_NOOP
 // Spelled as Qt spells it, so either definition may come first.
@@ -11,6 +12,21 @@
 #endif
 
 namespace kavalo::texts {
+
+// The translation of a text below, set by the Qt side when the interface is not Japanese.
+// Texts composed from pieces translate each piece through tr() before joining them; with no
+// hook tr() answers the text unchanged, so the engine's output stays byte for byte the same.
+using TranslateHook = std::string (*)(const char* text);
+inline TranslateHook& translate_hook() {
+    static TranslateHook hook = nullptr;
+    return hook;
+}
+inline void set_translate_hook(TranslateHook hook) {
+    translate_hook() = hook;
+}
+inline std::string tr(const char* text) {
+    return translate_hook() ? translate_hook()(text) : std::string(text);
+}
 
 // --- questions
 inline constexpr const char* kAskKan = QT_TRANSLATE_NOOP("Kavalo", "カンできます。カンしますか？");
@@ -102,34 +118,35 @@ inline constexpr const char* kKeyEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄で�
 inline constexpr const char* kKeyUnreadable = QT_TRANSLATE_NOOP("Kavalo", "読めない値です (");
 inline constexpr const char* kValueEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄");
 
-// --- defaults written to a new settings file
+// --- defaults written to a new settings file: character names and lines, which are the
+// settings file's and never translated (not marked for lupdate)
 inline constexpr std::array<const char*, 4> kDefaultSetNames = {
-    QT_TRANSLATE_NOOP("Kavalo", "ぽこみ"),
-    QT_TRANSLATE_NOOP("Kavalo", "りせら"),
-    QT_TRANSLATE_NOOP("Kavalo", "ぬいか"),
-    QT_TRANSLATE_NOOP("Kavalo", "てろん"),
+    "ぽこみ",
+    "りせら",
+    "ぬいか",
+    "てろん",
 };
 inline constexpr std::array<const char*, 9> kDefaultFemaleLines = {
-    QT_TRANSLATE_NOOP("Kavalo", "しちゃおっと！"),
-    QT_TRANSLATE_NOOP("Kavalo", "チートイツです！"),
-    QT_TRANSLATE_NOOP("Kavalo", "７を出しちゃおっと！"),
-    QT_TRANSLATE_NOOP("Kavalo", "付けちゃおっと！"),
-    QT_TRANSLATE_NOOP("Kavalo", "やったー！上がりです！"),
-    QT_TRANSLATE_NOOP("Kavalo", "さんが今回の優勝者です！"),
-    QT_TRANSLATE_NOOP("Kavalo", "んー、もうちょっとでしたね。次は１番目指して頑張ってね！"),
-    QT_TRANSLATE_NOOP("Kavalo", "はー、まだまだ青いですね。次は気合入れて頑張ってね！"),
-    QT_TRANSLATE_NOOP("Kavalo", "あーあ、バリシケですね。顔を洗って出直してきてね！"),
+    "しちゃおっと！",
+    "チートイツです！",
+    "７を出しちゃおっと！",
+    "付けちゃおっと！",
+    "やったー！上がりです！",
+    "さんが今回の優勝者です！",
+    "んー、もうちょっとでしたね。次は１番目指して頑張ってね！",
+    "はー、まだまだ青いですね。次は気合入れて頑張ってね！",
+    "あーあ、バリシケですね。顔を洗って出直してきてね！",
 };
 inline constexpr std::array<const char*, 9> kDefaultMaleLines = {
-    QT_TRANSLATE_NOOP("Kavalo", "しておくか！"),
-    QT_TRANSLATE_NOOP("Kavalo", "チートイツだな！"),
-    QT_TRANSLATE_NOOP("Kavalo", "７を出しちゃうぞ！"),
-    QT_TRANSLATE_NOOP("Kavalo", "付けておくか！"),
-    QT_TRANSLATE_NOOP("Kavalo", "よっしゃー！上がりだぜ！"),
-    QT_TRANSLATE_NOOP("Kavalo", "さんが今回の優勝者だ！"),
-    QT_TRANSLATE_NOOP("Kavalo", "んー、もうちょっとだったな。次は１番目指して頑張れよ！"),
-    QT_TRANSLATE_NOOP("Kavalo", "はー、まだまだ青いな。次は気合入れて頑張りな！"),
-    QT_TRANSLATE_NOOP("Kavalo", "あーあ、バリシケじゃん。顔を洗って出直してきな！"),
+    "しておくか！",
+    "チートイツだな！",
+    "７を出しちゃうぞ！",
+    "付けておくか！",
+    "よっしゃー！上がりだぜ！",
+    "さんが今回の優勝者だ！",
+    "んー、もうちょっとだったな。次は１番目指して頑張れよ！",
+    "はー、まだまだ青いな。次は気合入れて頑張りな！",
+    "あーあ、バリシケじゃん。顔を洗って出直してきな！",
 };
 
 // Where a long line is broken; a separator, not a text to translate.

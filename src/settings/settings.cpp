@@ -17,6 +17,7 @@
 #include "common/default_files.h"
 #include "model/texts.h"
 #include "settings/cp932.h"
+#include "settings/data_folder.h"
 
 namespace kavalo {
 
@@ -170,14 +171,15 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
                    const std::string& why) {
         fixes.push_back({sec, key, value});
         notes.push_back("[" + sec + "] " + key + ": " + why + " → " +
-                        (value.empty() ? std::string(texts::kValueEmpty) : value));
+                        (value.empty() ? texts::tr(texts::kValueEmpty) : value));
     };
     auto missing = [&](const std::string& sec, const std::string& key) {
         return !doc.has_key(sec, key);
     };
     auto fill_missing = [&](const std::vector<ProfileEntry>& defaults) {
         for (const ProfileEntry& e : defaults) {
-            if (missing(e.section, e.key)) fix(e.section, e.key, e.value, texts::kKeyMissing);
+            if (missing(e.section, e.key))
+                fix(e.section, e.key, e.value, texts::tr(texts::kKeyMissing));
         }
     };
 
@@ -185,11 +187,11 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
     std::string score_why;
     int64_t score = 0;
     if (missing("HiScore", "Score")) {
-        score_why = texts::kKeyMissing;
+        score_why = texts::tr(texts::kKeyMissing);
     } else if (doc.get("HiScore", "Score", v, kBufScore) == 0) {
-        score_why = texts::kKeyEmpty;
+        score_why = texts::tr(texts::kKeyEmpty);
     } else if (to_whole(v, INT16_MIN, INT16_MAX, score) != Conv::Ok) {
-        score_why = texts::kKeyUnreadable + v + ")";
+        score_why = texts::tr(texts::kKeyUnreadable) + v + ")";
     }
     if (!score_why.empty()) {
         std::string best = "10000", holder = "???";
@@ -200,27 +202,28 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
             if (doc.get("Lank1", "Name", v, kBufRank) > 0) holder = v;
         }
         fix("HiScore", "Score", best, score_why);
-        if (missing("HiScore", "Player")) fix("HiScore", "Player", holder, texts::kKeyMissing);
+        if (missing("HiScore", "Player"))
+            fix("HiScore", "Player", holder, texts::tr(texts::kKeyMissing));
     } else if (missing("HiScore", "Player")) {
-        fix("HiScore", "Player", "???", texts::kKeyMissing);
+        fix("HiScore", "Player", "???", texts::tr(texts::kKeyMissing));
     }
 
     for (int n = 1; n <= kRows; ++n) {
         const std::string sec = numbered("Lank", n);
         for (const char* key : {"Name", "Ten", "Date", "Time"}) {
-            if (missing(sec, key)) fix(sec, key, "", texts::kKeyMissing);
+            if (missing(sec, key)) fix(sec, key, "", texts::tr(texts::kKeyMissing));
         }
         int32_t ten = 0;
         if (doc.get(sec, "Ten", v, kBufRank) > 0 && !to_int32(v, ten))
-            fix(sec, "Ten", "", texts::kKeyUnreadable + v + ")");
+            fix(sec, "Ten", "", texts::tr(texts::kKeyUnreadable) + v + ")");
     }
 
     int32_t ninzu = 4;
     if (missing("Mentu", "Ninzu")) {
-        fix("Mentu", "Ninzu", "4", texts::kKeyMissing);
+        fix("Mentu", "Ninzu", "4", texts::tr(texts::kKeyMissing));
     } else if (doc.get("Mentu", "Ninzu", v, kBufNinzu) > 0 &&
                (!to_int32(v, ninzu) || ninzu > kSets || ninzu < 4)) {
-        fix("Mentu", "Ninzu", "4", texts::kKeyUnreadable + v + ")");
+        fix("Mentu", "Ninzu", "4", texts::tr(texts::kKeyUnreadable) + v + ")");
         ninzu = 4;
     }
 
@@ -231,13 +234,13 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
         const int m = std::atoi(e.section.c_str() + 5);
         if (m > ninzu) continue;  // sets beyond the count are not read
         if (missing(e.section, e.key)) {
-            fix(e.section, e.key, e.value, texts::kKeyMissing);
+            fix(e.section, e.key, e.value, texts::tr(texts::kKeyMissing));
             continue;
         }
         int32_t sex = 0;
         if (e.key == "Sex" && doc.get(e.section, "Sex", v, kBufSex) > 0 &&
             (!to_int32(v, sex) || std::to_string(sex).front() == '-'))
-            fix(e.section, "Sex", "1", texts::kKeyUnreadable + v + ")");
+            fix(e.section, "Sex", "1", texts::tr(texts::kKeyUnreadable) + v + ")");
     }
 
     std::vector<ProfileEntry> rest;
@@ -251,7 +254,7 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
 // The load; `after_defaults` is set when the defaults were just written, so that a file that
 // cannot be created ends in the error instead of writing the defaults again and again.
 LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
-    pd.ini_path = settings_path(pd.program_dir);
+    pd.ini_path = settings_path(pd);
     pd.hi_score = 10000;
     pd.hi_name = "???";
     const std::string& path = pd.ini_path;
@@ -259,6 +262,11 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
         report.error_reason = why;
         return LoadResult::Error;
     };
+    // The player's own data folder is made on the first start, parents included. The program
+    // folder's help/ is made below as it always was (it may be shared by a group).
+    if (!pd.data_dir.empty() && pd.data_dir != pd.program_dir + "/help" &&
+        !make_data_folder(pd.data_dir))
+        return error(pd.data_dir + ": " + std::strerror(errno));
 
     ProfileLock lock(path);
     ProfileDocument doc;
@@ -266,7 +274,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     if (status == ProfileDocument::Status::Missing ||
         (status == ProfileDocument::Status::Ok && doc.empty())) {
         // The first start (an empty file holds nothing to keep either).
-        if (after_defaults) return error(texts::kCannotCreate);
+        if (after_defaults) return error(texts::tr(texts::kCannotCreate));
         const std::size_t slash = path.rfind('/');
         if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
         return write_default_settings(pd, &report);
@@ -390,7 +398,7 @@ LoadResult load_settings(ProgramData& pd, LoadReport* report) {
 LoadResult write_default_settings(ProgramData& pd, LoadReport* report) {
     LoadReport local;
     LoadReport& r = report ? *report : local;
-    pd.ini_path = settings_path(pd.program_dir);
+    pd.ini_path = settings_path(pd);
     std::vector<ProfileEntry> e;
     add_hi_score(e, "???", 10000);
     add_empty_ranking(e);
@@ -407,7 +415,7 @@ LoadResult write_default_settings(ProgramData& pd, LoadReport* report) {
 }
 
 std::string settings_error_text(const ProgramData& pd, const LoadReport& report) {
-    std::string text = kSettingsErrorText;
+    std::string text = texts::tr(kSettingsErrorText);
     text += "\r\n\r\n" + pd.ini_path;
     if (!report.error_reason.empty()) text += "\r\n" + report.error_reason;
     return text;
@@ -418,21 +426,22 @@ const char* const kSettingsRepairTitle = texts::kSettingsRepairTitle;
 std::string settings_repair_text(const ProgramData& pd, const LoadReport& report) {
     std::string text;
     if (!report.set_aside_path.empty()) {
-        text = std::string(texts::kSettingsSetAside) + "\r\n" + pd.ini_path + "\r\n→ " +
+        text = texts::tr(texts::kSettingsSetAside) + "\r\n" + pd.ini_path + "\r\n→ " +
                report.set_aside_path;
     } else {
-        text = std::string(texts::kSettingsRepaired) + "\r\n" + pd.ini_path;
+        text = texts::tr(texts::kSettingsRepaired) + "\r\n" + pd.ini_path;
         if (!report.backup_path.empty())
-            text += "\r\n" + (texts::kSettingsBackup + report.backup_path);
-        if (report.repair_not_saved) text += std::string("\r\n") + texts::kSettingsNotSaved;
+            text += "\r\n" + (texts::tr(texts::kSettingsBackup) + report.backup_path);
+        if (report.repair_not_saved) text += "\r\n" + texts::tr(texts::kSettingsNotSaved);
     }
     constexpr std::size_t kShown = 12;
     text += "\r\n";
     for (std::size_t i = 0; i < report.repairs.size() && i < kShown; ++i)
         text += "\r\n" + report.repairs[i];
     if (report.repairs.size() > kShown)
-        text += "\r\n" + (texts::kMoreBefore + std::to_string(report.repairs.size() - kShown)) +
-                texts::kMoreAfter;
+        text += "\r\n" +
+                (texts::tr(texts::kMoreBefore) + std::to_string(report.repairs.size() - kShown)) +
+                texts::tr(texts::kMoreAfter);
     return text;
 }
 
@@ -567,6 +576,10 @@ std::string program_folder() {
 
 std::string settings_path(const std::string& program_dir) {
     return program_dir + "/help/Kavalo.ini";
+}
+
+std::string settings_path(const ProgramData& pd) {
+    return pd.data_dir.empty() ? settings_path(pd.program_dir) : pd.data_dir + "/Kavalo.ini";
 }
 
 int ansi_byte_length(const std::string& utf8) {

@@ -114,11 +114,11 @@ std::string settings_error_text(const ProgramData& pd, const LoadReport& report)
 extern const char* const kSettingsRepairTitle;
 std::string settings_repair_text(const ProgramData& pd, const LoadReport& report);
 
-// Reads the whole file into pd (ini_path is rebuilt from pd.program_dir). Only a missing (or
-// empty) file gets the defaults. A file that exists keeps every line: keys it lacks are added
-// and unreadable values are replaced by their defaults, after a copy of the old file was saved
-// as Kavalo.ini.bak. A file that cannot be used at all (not a regular file, over 1 MB, binary)
-// is renamed aside and a fresh one written. Error only when no usable file can be had.
+// Reads the whole file into pd (ini_path is rebuilt from pd.data_dir, else pd.program_dir). Only a
+// missing (or empty) file gets the defaults. A file that exists keeps every line: keys it lacks are
+// added and unreadable values are replaced by their defaults, after a copy of the old file was
+// saved as Kavalo.ini.bak. A file that cannot be used at all (not a regular file, over 1 MB,
+// binary) is renamed aside and a fresh one written. Error only when no usable file can be had.
 LoadResult load_settings(ProgramData& pd, LoadReport* report = nullptr);
 LoadResult write_default_settings(ProgramData& pd, LoadReport* report = nullptr);
 
@@ -163,6 +163,9 @@ bool reset_materials_file(const ProgramData& pd);
 // Folder of the running executable (no trailing '/'), and the settings file path under it.
 std::string program_folder();
 std::string settings_path(const std::string& program_dir);
+// The settings file of pd: Kavalo.ini in pd.data_dir, or help/Kavalo.ini under the program
+// folder when data_dir is empty. The default pictures and sounds are always the program's.
+std::string settings_path(const ProgramData& pd);
 
 // The default material set names and both default line sets (female "Kotoba", male "Kotoba2").
 extern const std::array<const char*, 4> kDefaultSetNames;

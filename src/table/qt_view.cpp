@@ -86,8 +86,8 @@ void TableWindow::labels_changed(const TableLabels& labels) {
     }
     // lblkai keeps the last game's number between matches.
     if (labels.game > 0)
-        lblkai_->setText(QString::number(labels.game) +
-                         QCoreApplication::translate("Kavalo", "回戦"));
+        lblkai_->setText(
+            QCoreApplication::translate("Kavalo", "%1回戦").arg(QString::number(labels.game)));
     lblzan2_->setText(QString::number(labels.stock));
     high_score_changed(labels.hi_name, labels.hi_score);
     banner_changed(labels.banner);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <array>
 
 #include "settings/settings.h"
 #include "table/message_box.h"
@@ -14,6 +15,15 @@ namespace kavalo {
 
 namespace {
 constexpr int kLabelH = 375 / kTwipsPerPixel;
+
+// The place column, in full-width digits.
+constexpr std::array<const char*, 10> kPlaces = {
+    QT_TRANSLATE_NOOP("Kavalo", "１位"), QT_TRANSLATE_NOOP("Kavalo", "２位"),
+    QT_TRANSLATE_NOOP("Kavalo", "３位"), QT_TRANSLATE_NOOP("Kavalo", "４位"),
+    QT_TRANSLATE_NOOP("Kavalo", "５位"), QT_TRANSLATE_NOOP("Kavalo", "６位"),
+    QT_TRANSLATE_NOOP("Kavalo", "７位"), QT_TRANSLATE_NOOP("Kavalo", "８位"),
+    QT_TRANSLATE_NOOP("Kavalo", "９位"), QT_TRANSLATE_NOOP("Kavalo", "１０位"),
+};
 
 QLabel* cell(QWidget* parent, const QString& name, int leftTw, int widthTw, int topTw,
              const QFont& font, const QColor& color) {
@@ -64,12 +74,8 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
     for (int i = 0; i < 10; ++i) {
         place_labels_[static_cast<size_t>(i)] =
             cell(this, QStringLiteral("Label2(%1)").arg(i), 240, 1095, 600 + 360 * i, head, black);
-        // Full-width digits: "１位" .. "１０位"
-        const QString digits = QString::number(i + 1);
-        QString place;
-        for (QChar ch : digits) place += QChar(ch.unicode() - u'0' + u'０');
-        place_labels_[static_cast<size_t>(i)]->setText(place +
-                                                       QCoreApplication::translate("Kavalo", "位"));
+        place_labels_[static_cast<size_t>(i)]->setText(
+            QCoreApplication::translate("Kavalo", kPlaces[static_cast<size_t>(i)]));
     }
 
     ok_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "ＯＫ"), this);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "model/texts.h"
 #include "table_fixture.h"
 
 namespace kavalo {
@@ -360,6 +361,37 @@ TEST_P(CutInText, SpeakerPictureAndText) {
 
 INSTANTIATE_TEST_SUITE_P(Scoring, CutInText, ::testing::ValuesIn(kCutInCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With a translation hook (the Qt side's, for a non-Japanese locale) each fixed piece is
+// translated before it is joined; names, numbers and dialogue lines are left as they are.
+std::string bracketed(const char* text) {
+    return "[" + std::string(text) + "]";
+}
+
+struct HookForTheTest {
+    HookForTheTest() { texts::set_translate_hook(&bracketed); }
+    ~HookForTheTest() { texts::set_translate_hook(nullptr); }
+};
+
+TEST(Translation, PiecesAreTranslatedBeforeTheyAreJoined) {
+    HookForTheTest hook;
+    Table t;
+    set_totals(t, {300, 100, 200, 400});
+    t.pd.lank_in = 3;
+    t.pd.lank_player = 2;
+    EXPECT_EQ(
+        EngineProbe::cutin_winner(t.e).text,
+        "[やったね！　おめでとうございます！]\r\nりせら[さんが]\r\n3[位にランクインしました！]");
+    t.pd.member_sex(4) = 2;
+    set_totals(t, {200, 300, 100, 100});
+    EXPECT_EQ(EngineProbe::cutin_person_lost(t.e).text,
+              "[うーん、残念。][３番でした・・・]"
+              "\r\n\r\nはー、まだまだ青いな。\r\n次は気合入れて頑張りな！");
+    t.g.streak_player = 2;
+    t.g.streak_count = 2;
+    t.e.timer_tick();
+    EXPECT_EQ(t.g.banner_text, "[ただいま、]りせら[さんが]2[連勝中です！]");
+}
 
 TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
     for (Answer again : {Answer::Yes, Answer::No}) {

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds the .deb of a build tree with cpack into a temporary folder, checks what it holds and
+# declares, unpacks it with dpkg-deb -x and starts the program from there offscreen, as a
+# player who cannot write the program folder (run as nobody when the test runs as root):
+#   - the first start writes the settings into the player's data folder, with the default
+#     pictures and sounds of the installed program folder; the second start reads that file;
+#   - two players (two HOME / XDG_DATA_HOME) get two files;
+#   - an English locale writes the same settings file as a Japanese one.
+# desktop-file-validate, appstreamcli and lintian run when they are installed (scripts/setup).
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+echo "== cpack"
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || {
+    cat "$work/cpack.log"
+    fail "cpack"
+}
+deb=$(ls "$work"/out/kavalo_*.deb)
+
+echo "== control fields"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for dep in timgm6mb-soundfont fonts-ipafont-gothic libqt6widgets6 libsdl2-mixer-2.0-0 libfluidsynth3 libc6; do
+    grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
+done
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
+
+echo "== contents"
+dpkg-deb -c "$deb" | awk '{print $6 $7 $8}' | sed 's|^\./|/|' >"$work/contents"
+for f in /usr/lib/kavalo/kavalo /usr/lib/kavalo/translations/kavalo_en.qm \
+    /usr/lib/kavalo/gazou/shojo1_01.jpg /usr/lib/kavalo/sound/Cafe_GM.mid \
+    /usr/share/applications/kavalo.desktop /usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml \
+    /usr/share/icons/hicolor/scalable/apps/kavalo.svg /usr/share/icons/hicolor/48x48/apps/kavalo.png \
+    /usr/share/icons/hicolor/128x128/apps/kavalo.png /usr/share/icons/hicolor/256x256/apps/kavalo.png \
+    /usr/share/man/man6/kavalo.6.gz /usr/share/doc/kavalo/copyright /usr/share/doc/kavalo/changelog.gz; do
+    grep -qx "$f" "$work/contents" || fail "package lacks $f"
+done
+grep -qx "/usr/games/kavalo->../lib/kavalo/kavalo" "$work/contents" || fail "no /usr/games/kavalo link"
+[ "$(grep -c '^/usr/lib/kavalo/gazou/.' "$work/contents")" -eq 16 ] || fail "not 16 pictures"
+[ "$(grep -c '^/usr/lib/kavalo/sound/.' "$work/contents")" -eq 7 ] || fail "not 7 sounds"
+if grep -q "Kavalo.ini\|/help" "$work/contents"; then fail "a settings file or help/ travels"; fi
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for size in 48 128 256; do
+    file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kavalo.png" |
+        grep -q "PNG image data, $size x $size" || fail "icon $size is not a ${size}px PNG"
+done
+grep -qx "Exec=/usr/games/kavalo" "$root/usr/share/applications/kavalo.desktop" ||
+    fail "desktop entry does not start /usr/games/kavalo"
+if command -v desktop-file-validate >/dev/null; then
+    echo "== desktop-file-validate"
+    desktop-file-validate "$root/usr/share/applications/kavalo.desktop"
+fi
+if command -v appstreamcli >/dev/null; then
+    echo "== appstreamcli validate"
+    appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml"
+fi
+if command -v lintian >/dev/null; then
+    echo "== lintian"
+    lintian --fail-on error "$deb"
+fi
+
+echo "== start from a read-only program folder"
+chmod -R a-w "$root/usr"
+as_player=()
+if [ "$(id -u)" -eq 0 ]; then
+    # root writes anywhere: the player is an ordinary account
+    as_player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+mkhome() {
+    mkdir -p "$1"
+    [ "$(id -u)" -ne 0 ] || chown 65534:65534 "$1"
+}
+program="$root/usr/lib/kavalo/kavalo"
+gazou="$root/usr/lib/kavalo/gazou"
+sound="$root/usr/lib/kavalo/sound"
+# start HOME XDG_DATA_HOME LANG: prints the program's report of the start menu
+start() {
+    env -i PATH=/usr/bin:/bin HOME="$1" ${2:+XDG_DATA_HOME="$2"} LANG="$3" \
+        QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy KAVALO_EXIT_AT_START_MENU=1 \
+        timeout 120 "${as_player[@]}" "$program" </dev/null
+}
+
+mkhome "$work/home1"
+out=$(start "$work/home1" "" C.UTF-8) || fail "first start ended without the start menu: $out"
+ini1="$work/home1/.local/share/kavalo/Kavalo.ini"
+[ "$out" = "start menu: $ini1" ] || fail "first start: $out"
+[ -f "$ini1" ] || fail "no $ini1"
+[ "$(stat -c %a "$work/home1/.local/share/kavalo")" = 700 ] || fail "data folder not private"
+grep -aq "^Gazo1=$gazou/shojo1_01.jpg" "$ini1" || fail "pictures do not point to $gazou"
+grep -aq "=$sound/Cafe_GM.mid" "$ini1" || fail "music does not point to $sound"
+cp "$ini1" "$work/first-start.ini"
+printed=$(env -i HOME="$work/home1" "${as_player[@]}" "$program" --print-data-dir)
+[ "$printed" = "$work/home1/.local/share/kavalo" ] || fail "--print-data-dir: $printed"
+
+# The second start reads the file: a value written by hand is still there afterwards.
+sed -i 's/^Player=.*/Player=PKGTEST/' "$ini1"
+out=$(start "$work/home1" "" C.UTF-8) || fail "second start: $out"
+grep -aq "^Player=PKGTEST" "$ini1" || fail "the second start did not keep the player's file"
+
+# A second player with XDG_DATA_HOME set, in an English locale: their own file, and the same
+# Japanese settings as the first player's new file.
+mkhome "$work/home2"
+mkhome "$work/xdg2"
+out=$(start "$work/home2" "$work/xdg2" en_US.UTF-8) || fail "second player: $out"
+ini2="$work/xdg2/kavalo/Kavalo.ini"
+[ "$out" = "start menu: $ini2" ] || fail "second player: $out"
+[ ! -e "$work/home2/.local/share/kavalo" ] || fail "XDG_DATA_HOME was not used"
+cmp -s "$work/first-start.ini" "$ini2" ||
+    fail "the English locale wrote other settings than the Japanese one"
+grep -aq "^Player=PKGTEST" "$ini1" || fail "the second player changed the first one's file"
+printed=$(env -i HOME="$work/home2" XDG_DATA_HOME="$work/xdg2" "${as_player[@]}" "$program" --print-data-dir)
+[ "$printed" = "$work/xdg2/kavalo" ] || fail "--print-data-dir with XDG_DATA_HOME: $printed"
+echo "package_install: all checks passed"

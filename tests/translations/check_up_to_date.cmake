@@ -1,0 +1,18 @@
+# Runs lupdate over SOURCE_DIR into a copy of TS_FILE and fails when the copy changed.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+get_filename_component(name ${TS_FILE} NAME)
+file(COPY ${TS_FILE} DESTINATION ${WORK_DIR})
+execute_process(COMMAND ${LUPDATE} ${OPTIONS} ${SOURCE_DIR} -ts ${WORK_DIR}/${name}
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "lupdate failed (${rc})")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${TS_FILE} ${WORK_DIR}/${name}
+                RESULT_VARIABLE differ)
+if(differ)
+  execute_process(COMMAND diff -u ${TS_FILE} ${WORK_DIR}/${name})
+  message(FATAL_ERROR "${TS_FILE} is not in step with the sources: run "
+                      "cmake --build build --target update_translations and translate the "
+                      "new texts (type=\"unfinished\")")
+endif()
