@@ -48,6 +48,7 @@ Engine::Offer Engine::offer_discard() {
             }
             view_.message(texts::kChoosePon, texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
             g_.select_mode = 1;
+            view_.turn_changed(g_.turn);
             return Offer::Select;
         }
         g_.turn = g_.saved_turn;
@@ -62,6 +63,7 @@ Engine::Offer Engine::offer_discard() {
             }
             view_.message(texts::kChooseChi, texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
             g_.select_mode = 2;
+            view_.turn_changed(g_.turn);
             return Offer::Select;
         }
     }
@@ -71,6 +73,7 @@ Engine::Offer Engine::offer_discard() {
 // A call the test has found for turn: the claimed card goes into slot 8 and the meld is made.
 void Engine::take_call(CallKind call, int meld) {
     if (obs_) obs_->on_call(g_.turn, call, g_.last_discard);
+    view_.turn_changed(g_.turn);
     g_.has_meld(g_.turn) = 1;
     g_.hand(g_.turn, 8) = g_.last_discard;
     NAKI_RTN(1, meld);

@@ -109,6 +109,7 @@ void Engine::PLAY_GAME() {
         }
         if (g_.game_over != 1) return;  // the person's turn
     }
+    view_.turn_changed(0);
 
     if (g_.bgm_on) {
         view_.midi_stop();
@@ -136,6 +137,7 @@ void Engine::PLAY_GAME() {
 
 void Engine::BATLE() {
     g_.turn = next_player(g_.turn);
+    view_.turn_changed(g_.turn);
     for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) g_.cmd_enabled[c] = false;
     show_controls();
     if (g_.hand_count(1) > 0) SEIRETU(1);

@@ -79,6 +79,9 @@ class View {
     virtual void banner_changed(const std::string& text) = 0;
     // Buttons, hand pictures, menu items.
     virtual void controls_changed(const Controls& controls) = 0;
+    // Whose turn it is: seat 1-4 from the start of its turn (or its call) on, 0 when no game
+    // is being played. Only shown; the default view ignores it.
+    virtual void turn_changed(int /*seat*/) {}
     // The person's card in hand was raised (selected) or lowered by 10 pixels.
     virtual void card_raised(int cd_no, bool raised) = 0;
 

@@ -10,20 +10,30 @@ namespace kavalo {
 namespace {
 // A Yes/No question has no escape answer: Esc and the title bar's close button would
 // otherwise count as いいえ and could throw a match away by a slip. A close the dialog asks
-// for itself (after a button) is not spontaneous and passes.
-class NoEscape : public QObject {
+// for itself (after a button) is not spontaneous and passes. Y and N answer, as the letters of
+// the buttons on a Latin keyboard.
+class QuestionKeys : public QObject {
   public:
-    using QObject::QObject;
+    QuestionKeys(QMessageBox* box) : QObject(box), box_(box) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        const bool escape =
-            e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
-        const bool window_close = e->type() == QEvent::Close && e->spontaneous();
-        if (!escape && !window_close) return false;
-        e->ignore();
-        return true;
+        if (e->type() == QEvent::Close && e->spontaneous()) {
+            e->ignore();
+            return true;
+        }
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (k->key() == Qt::Key_Y || k->key() == Qt::Key_N) {
+            box_->button(k->key() == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No)->click();
+            return true;
+        }
+        return k->key() == Qt::Key_Escape;
     }
+
+  private:
+    QMessageBox* box_;
 };
 }  // namespace
 
@@ -43,10 +53,14 @@ Answer show_message_box(QWidget* parent, const QString& text, const QString& tit
             box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Kavalo", "はい"));
             box.button(QMessageBox::No)->setText(QCoreApplication::translate("Kavalo", "いいえ"));
             box.setDefaultButton(QMessageBox::Yes);
-            // Y and N answer, as on the buttons' letters of a Latin keyboard.
-            box.button(QMessageBox::Yes)->setShortcut(QKeySequence(Qt::Key_Y));
-            box.button(QMessageBox::No)->setShortcut(QKeySequence(Qt::Key_N));
-            box.installEventFilter(new NoEscape(&box));
+            {
+                // Keys reach the focused button first: watch the box and its buttons.
+                auto* keys = new QuestionKeys(&box);
+                box.installEventFilter(keys);
+                for (QAbstractButton* b : box.buttons()) b->installEventFilter(keys);
+            }
+            box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                               ~Qt::WindowCloseButtonHint);
             break;
         case Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

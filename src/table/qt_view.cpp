@@ -62,14 +62,16 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
 void TableWindow::reset_table(int stock_count) {
     const QPoint stock(L_ + 5 * w_, T_ + h_);
     for (CardPicture* c : img_) {
-        c->move(stock);
+        put(c, stock);
         c->hide();
         c->setEnabled(false);
     }
     img(86)->set_art(86);
+    for (CardPicture* c : img_) c->set_marker(0);
+    move_focus(0);
     place_.fill(Place{});
     raised_.fill(false);
-    compute_table_rect(surface_->size());
+    compute_table_rect(QSize(kClientWidth, kClientHeight));
     place_middle_column();
     lblzan2_->setText(QString::number(stock_count));
     lblzan1_->show();
@@ -108,12 +110,17 @@ void TableWindow::controls_changed(const Controls& controls) {
     mnu_kaisi_->setEnabled(controls.kaisi);
     bgm_on_ = controls.bgm_on;
     mnu_bgm_->setChecked(bgm_on_);
+    // The keyboard's focus stays on a card of the hand: the first one when it has none.
+    const std::vector<int> hand = hand_in_order();
+    if (std::find(hand.begin(), hand.end(), focus_card_) == hand.end())
+        move_focus(hand.empty() ? 0 : hand.front());
+    show_turn();
 }
 
 void TableWindow::card_raised(int cd_no, bool raised) {
     if (cd_no < 1 || cd_no > kCards) return;
     raised_[static_cast<size_t>(cd_no)] = raised;
-    img(cd_no)->move(img(cd_no)->x(), B_ + 20 - (raised ? 10 : 0));
+    put(img(cd_no), base(img(cd_no)).x(), B_ + 20 - (raised ? 10 : 0));
 }
 
 void TableWindow::arrange(int seat) {
@@ -140,7 +147,8 @@ void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
     for (;;) {
         if (mx) x = x1 > x2 ? std::max(x - step, x2) : std::min(x + step, x2);
         if (my) y = y1 > y2 ? std::max(y - step, y2) : std::min(y + step, y2);
-        pic->move(mx ? x : pic->x(), my ? y : pic->y());
+        const QPoint at = base(pic).topLeft();
+        put(pic, mx ? x : at.x(), my ? y : at.y());
         if ((!mx || x == x2) && (!my || y == y2)) return;
         const int ms = scaled(slp_tm);
         if (ms > 0) hold_input(ms);
@@ -155,7 +163,7 @@ void TableWindow::deal_card(int seat, int i, int cd_no) {
         IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
-    img(cd_no)->move(to);
+    put(img(cd_no), to);
     img(cd_no)->hide();
     IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
@@ -169,17 +177,19 @@ void TableWindow::draw_card(int seat, int cd_no) {
         IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
-    img(cd_no)->move(to);
+    put(img(cd_no), to);
     img(cd_no)->hide();
     IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::discard_card(int seat, int slot, int cd_no) {
+    if (focus_card_ == cd_no) move_focus(0);
     img(slot_first(seat) + slot - 1)->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     CardPicture* face = img(cd_no);
     const QPoint to = pile_pos();
-    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), kMotionStepMs);
+    const QPoint from = base(face).topLeft();
+    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     img(86)->set_art(cd_no);
     img(86)->show();
     img(86)->raise();
@@ -200,7 +210,7 @@ void TableWindow::pile_changed() {
 // is remembered here so that a re-layout can put the card back.
 void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     CardPicture* face = img(cd_no);
-    const QPoint from = face->pos();
+    const QPoint from = base(face).topLeft();
     Place pl;
     QPoint to;
     if (group >= 1 && group <= 8) {
@@ -216,6 +226,8 @@ void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     img(slot_first(seat) + slot - 1)->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     place_[static_cast<size_t>(cd_no)] = pl;
+    if (focus_card_ == cd_no) move_focus(0);
+    face->set_marker(seat);
     IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     face->setEnabled(false);
     restack(cd_no);
@@ -236,14 +248,15 @@ void TableWindow::restack(int cd_no) {
 
 void TableWindow::tietoi_claim(int seat, int cd_no) {
     const GameState& g = engine_->state();
-    const QPoint seventh = img(g.hand(seat, 7))->pos();
+    const QPoint seventh = base(img(g.hand(seat, 7))).topLeft();
     QPoint step = seat == 1   ? QPoint(w_, 0)
                   : seat == 2 ? QPoint(0, -hs_)
                   : seat == 3 ? QPoint(-w_, 0)
                               : QPoint(0, hs_);
     const QPoint to = seventh + step;
     CardPicture* face = img(cd_no);
-    IDO(cd_no, face->x(), face->y(), to.x(), to.y(), kMotionStepMs);
+    const QPoint from = base(face).topLeft();
+    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     if (seat != 1) face->hide();
 }
 
@@ -260,7 +273,7 @@ void TableWindow::open_winner_hand(int seat) {
         QPoint at;
         int q;
         if (s < kSlots) {
-            at = back->pos();
+            at = base(back).topLeft();
             q = q_of_slot(seat, s);
         } else {
             // One picture beyond slot 7 along the hand line.
@@ -272,7 +285,7 @@ void TableWindow::open_winner_hand(int seat) {
         }
         back->hide();
         CardPicture* face = img(side ? cd + 86 : cd);
-        face->move(at);
+        put(face, at);
         face->show();
         face->raise();
         place_[static_cast<size_t>(cd)] = {Place::Seat, seat, q};
@@ -292,7 +305,7 @@ void TableWindow::open_hands(int seat_mask) {
             if (cd == 0) continue;
             CardPicture* back = img(slot_first(seat) + s - 1);
             CardPicture* face = img(seat == 3 ? cd : cd + 86);
-            face->move(back->pos());
+            put(face, base(back).topLeft());
             back->hide();
             face->show();
             face->raise();
@@ -323,7 +336,17 @@ void TableWindow::speech(int speaker, const std::string& text, int ms) {
     const QString picture = speaker >= 1 && speaker <= kPlayers
                                 ? QString::fromStdString(seat_picture_[speaker])
                                 : QString();
-    speech_->present(frameGeometry(), speaker, text_of(text), picture);
+    // Placed as beside the window at its normal size, then scaled with the table; it ends
+    // above the person's hand and the buttons so that neither is ever covered.
+    constexpr int kBorder = 4;  // the old frame: 800 x 567 round the 792 x 520 client area
+    const QRect frame(-kBorder, kBorder + kClientHeight - static_cast<int>(kOuterHeight),
+                      static_cast<int>(kOuterWidth), static_cast<int>(kOuterHeight));
+    QRect r = SpeechWindow::placement(frame, speaker);
+    const int hand_top = B_ + 20 - 10 - 2;  // a raised card's top, and a little air
+    if (speaker >= 1 && speaker <= kPlayers && r.bottom() >= hand_top) r.moveBottom(hand_top - 1);
+    QRect g = to_screen(r);
+    g.moveTopLeft(surface_->mapToGlobal(g.topLeft()));
+    speech_->present_scaled(g, scale_, speaker, text_of(text), picture);
     struct Hide {
         SpeechWindow* s;
         ~Hide() { s->hide(); }

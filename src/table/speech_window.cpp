@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "table/standby_picture.h"
@@ -36,7 +37,8 @@ SpeechWindow::SpeechWindow(QWidget* parent)
     text_label_ = new QLabel(this);
     text_label_->setObjectName("Label1");
     text_label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    text_label_->setFont(default_ui_font());
+    base_font_ = default_ui_font();
+    text_label_->setFont(base_font_);
     text_label_->setTextFormat(Qt::PlainText);
 
     resize(kWidth, 4545 / kTwips);
@@ -80,13 +82,27 @@ QRect SpeechWindow::placement(const QRect& f, int speaker) {
 
 void SpeechWindow::present(const QRect& tableFrame, int speaker, const QString& text,
                            const QString& picturePath) {
+    present_scaled(placement(tableFrame, speaker), 1.0, speaker, text, picturePath);
+}
+
+void SpeechWindow::present_scaled(const QRect& geometry, double scale, int speaker,
+                                  const QString& text, const QString& picturePath) {
     const bool seat = speaker >= 1 && speaker <= 4;
-    setGeometry(placement(tableFrame, speaker));
+    const auto sc = [scale](int v) { return nint(v * scale); };
+    setGeometry(geometry);
+    picture_label_->setGeometry(sc(kFrame + 24), sc(kFrame + 8), sc(180), sc(240));
     if (seat)
         picture_label_->setPixmap(load_picture_or_standby(picturePath, kStandbySize));
     else
         picture_label_->clear();
-    text_label_->setGeometry(kFrame + 16, kFrame + (seat ? 256 : 20), 201, kLabelHeight);
+    QFont f = base_font_;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, sc(f.pixelSize())));
+    else
+        f.setPointSizeF(f.pointSizeF() * scale);
+    text_label_->setFont(f);
+    text_label_->setGeometry(sc(kFrame + 16), sc(kFrame + (seat ? 256 : 20)), sc(201),
+                             sc(kLabelHeight));
     QString caption = text;
     caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text_label_->setText(caption);

@@ -24,6 +24,11 @@ class SpeechWindow : public QWidget {
     void present(const QRect& tableFrame, int speaker, const QString& text,
                  const QString& picturePath);
 
+    // The same at a given screen geometry, the contents scaled by `scale` (a table window
+    // shown larger or smaller than its normal size).
+    void present_scaled(const QRect& geometry, double scale, int speaker, const QString& text,
+                        const QString& picturePath);
+
     // Window geometry for a speech of seat speaker beside a table window with frame f.
     static QRect placement(const QRect& f, int speaker);
 
@@ -36,6 +41,7 @@ class SpeechWindow : public QWidget {
   private:
     QLabel* picture_label_;
     QLabel* text_label_;
+    QFont base_font_;
 };
 
 }  // namespace kavalo

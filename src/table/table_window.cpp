@@ -16,8 +16,12 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "audio/midi.h"
 #include "history/history_db.h"
@@ -47,6 +51,9 @@ bool is_side_picture(int i) {
 
 const char* const kCaption = QT_TRANSLATE_NOOP("Kavalo", "OrivaのKavalo(Ver1.10)");
 
+// The keys of the seven buttons, in Cmd order: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ, 7, 付ける, 捨てる.
+constexpr char kCommandKeys[kCmdCount + 1] = "TKPCSLD";
+
 // A new control, not shown yet and without children, starts disabled: the attributes that
 // setEnabled(false) would set, without its change notification, whose first use brings up
 // the accessibility bus and would delay the first paint of the window by milliseconds.
@@ -55,7 +62,22 @@ void start_disabled(QWidget* w) {
     w->setAttribute(Qt::WA_Disabled);
 }
 
-// A label with a single-line border and centred text, on a light card-paper ground.
+// Each seat's colour: the mark on the cards of its melds and the stripe of its name plate.
+QColor seat_color(int seat) {
+    switch (seat) {
+        case 1:
+            return QColor(0x1f, 0x5f, 0xd0);
+        case 2:
+            return QColor(0xe0, 0x70, 0x10);
+        case 3:
+            return QColor(0x90, 0x30, 0xb0);
+        default:
+            return QColor(0x00, 0x90, 0x90);
+    }
+}
+
+// A label with a single-line border and centred text, on a light card-paper ground. A name
+// plate ("seat" property) carries its seat's colour and is lit ("lit") while the seat plays.
 class BoxLabel : public QLabel {
   public:
     BoxLabel(QWidget* parent, QColor text) : QLabel(parent) {
@@ -71,12 +93,53 @@ class BoxLabel : public QLabel {
     void paintEvent(QPaintEvent* e) override {
         {
             QPainter p(this);
-            p.fillRect(rect(), QColor(0xf7, 0xf3, 0xe8));
-            p.setPen(QColor(0x3a, 0x3a, 0x3a));
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            const int seat = property("seat").toInt();
+            const bool lit = property("lit").toBool();
+            p.fillRect(rect(), lit ? QColor(0xff, 0xe8, 0x6a) : QColor(0xf7, 0xf3, 0xe8));
+            if (seat > 0)
+                p.fillRect(QRect(0, 0, std::max(3, width() / 14), height()), seat_color(seat));
+            if (lit) {
+                p.setPen(QPen(QColor(0xc0, 0x30, 0x00), 2));
+                p.drawRect(rect().adjusted(1, 1, -1, -1));
+            } else {
+                p.setPen(QColor(0x3a, 0x3a, 0x3a));
+                p.drawRect(rect().adjusted(0, 0, -1, -1));
+            }
         }
         QLabel::paintEvent(e);
     }
+};
+
+// A command button: a legible caption, a clear difference between live and dead, and the
+// key that presses it in a corner.
+class CommandButton : public QPushButton {
+  public:
+    CommandButton(const QString& caption, QChar key, QWidget* parent)
+        : QPushButton(caption, parent), key_(key) {
+        setStyleSheet(QStringLiteral(
+            "QPushButton { color: #1a1a1a; background: #fff4c8; border: 1px solid #7a5a00;"
+            " border-radius: 3px; font-weight: bold; }"
+            "QPushButton:hover { background: #ffe98a; }"
+            "QPushButton:pressed { background: #f0d060; }"
+            "QPushButton:disabled { color: #9a9a9a; background: #dcdcdc;"
+            " border: 1px solid #b4b4b4; font-weight: normal; }"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPushButton::paintEvent(e);
+        if (!isEnabled()) return;
+        QPainter p(this);
+        QFont f = font();
+        f.setBold(false);
+        f.setPixelSize(std::max(6, height() / 3));
+        p.setFont(f);
+        p.setPen(QColor(0x7a, 0x5a, 0x00));
+        p.drawText(rect().adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignBottom, QString(key_));
+    }
+
+  private:
+    QChar key_;
 };
 
 }  // namespace
@@ -95,11 +158,43 @@ void CardPicture::set_art(int art_index) {
     update();
 }
 
+void CardPicture::set_marker(int seat) {
+    if (seat == marker_) return;
+    marker_ = seat;
+    update();
+}
+
+void CardPicture::set_focused(bool on) {
+    if (on == focused_) return;
+    focused_ = on;
+    update();
+}
+
 void CardPicture::paintEvent(QPaintEvent*) {
     const QPixmap pm = CardArt::picture(art_, size());
     if (pm.isNull()) return;
     QPainter p(this);
     p.drawPixmap(rect(), pm);
+    if (marker_ > 0) {
+        // Bottom left: the part of a card that its right-hand neighbour leaves visible.
+        const int d = std::max(6, width() / 4);
+        const QRect dot(2, height() - d - 2, d, d);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(seat_color(marker_));
+        p.drawEllipse(dot);
+        QFont f = font();
+        f.setPixelSize(std::max(5, d - 3));
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(dot, Qt::AlignCenter, QString::number(marker_));
+    }
+    if (focused_) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0xff, 0x8c, 0x00), std::max(2, width() / 16)));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
 }
 
 void CardPicture::mousePressEvent(QMouseEvent* e) {
@@ -127,6 +222,12 @@ void TableSurface::draw_table(int l, int t, int r, int b, int w, QSize area) {
     update();
 }
 
+void TableSurface::set_stage(double scale, QPointF origin) {
+    scale_ = scale;
+    origin_ = origin;
+    update();
+}
+
 void TableSurface::resizeEvent(QResizeEvent*) {
     emit resized();
 }
@@ -139,6 +240,8 @@ void TableSurface::paintEvent(QPaintEvent* e) {
     room.setColorAt(1, QColor(0xd6, 0xcf, 0xbf));
     p.fillRect(e->rect(), room);
     if (!drawn_) return;
+    p.translate(origin_);
+    p.scale(scale_, scale_);
 
     // The felt: green 0, 128, 0, a touch lighter in the middle like a lit cloth.
     const QRect felt(QPoint(l_, t_), QPoint(r_, b_));
@@ -183,11 +286,22 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     surface_ = new TableSurface(this);
     setCentralWidget(surface_);
+    // Below three quarters of the normal size the cards' indices become hard to read.
+    surface_->setMinimumSize(kClientWidth * 3 / 4, kClientHeight * 3 / 4);
     build_menu();
     build_controls();
+    // The message bar: whose turn it is and what the person is to do.
+    prompt_label_ = new QLabel(this);
+    prompt_label_->setObjectName(QStringLiteral("lblprompt"));
+    prompt_label_->setTextFormat(Qt::PlainText);
+    prompt_label_->setFont(japanese_font(kPGothic, 11, true));
+    statusBar()->setObjectName(QStringLiteral("status"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(prompt_label_, 1);
 
     // The outer size 12000 x 8500 twips gave a client area of 792 x 520 below the menu.
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    resize(kClientWidth,
+           kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     if (const QScreen* scr = screen()) {
         QRect g(QPoint(0, 0), size());
         g.moveCenter(scr->availableGeometry().center());
@@ -280,7 +394,7 @@ void TableWindow::build_controls() {
     // hidden, enabled and disabled later.
     for (int i = 0; i < kPictures; ++i) {
         auto* c = new CardPicture(i, surface_);
-        c->resize(is_side_picture(i) ? QSize(ws_, hs_) : QSize(w_, h_));
+        size_to(c, is_side_picture(i) ? QSize(ws_, hs_) : QSize(w_, h_));
         c->hide();
         start_disabled(c);
         connect(c, &CardPicture::clicked, this, &TableWindow::on_card_clicked);
@@ -292,8 +406,8 @@ void TableWindow::build_controls() {
     auto label = [this](const QString& name, QSize size, const QFont& font, const char* color) {
         auto* l = new BoxLabel(surface_, QColor(QString::fromLatin1(color)));
         l->setObjectName(name);
-        l->resize(size);
         l->setFont(font);
+        size_to(l, size);
         return l;
     };
     const QFont f12 = japanese_font(kPGothic, 12);
@@ -303,6 +417,7 @@ void TableWindow::build_controls() {
             label(QStringLiteral("lblten_%1").arg(i), QSize(70, 25), f12, "#0000ff");
         lblname_[static_cast<size_t>(i)] =
             label(QStringLiteral("lblname_%1").arg(i), QSize(70, 25), f12, "#000000");
+        lblname_[static_cast<size_t>(i)]->setProperty("seat", i + 1);
     }
     lblkai_ = label(QStringLiteral("lblkai"), QSize(80, 25), japanese_font(kPGothic, 14.25, true),
                     "#ff0000");
@@ -328,10 +443,14 @@ void TableWindow::build_controls() {
                                                     QT_TRANSLATE_NOOP("Kavalo", "付ける"),
                                                     QT_TRANSLATE_NOOP("Kavalo", "捨てる")};
     for (int c = 0; c < kCmdCount; ++c) {
-        auto* b = new QPushButton(QCoreApplication::translate("Kavalo", captions[c]), surface_);
+        auto* b = new CommandButton(QCoreApplication::translate("Kavalo", captions[c]),
+                                    QChar::fromLatin1(kCommandKeys[c]), surface_);
         b->setObjectName(QString::fromLatin1(names[c]));
-        b->setFont(default_ui_font());
-        b->resize(49, 25);
+        // At least 12 pixels high at the normal size, where the system's small font made about 7.
+        QFont bf = default_ui_font();
+        bf.setPixelSize(12);
+        b->setFont(bf);
+        size_to(b, QSize(49, 25));
         start_disabled(b);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, c] { on_command(static_cast<Cmd>(c)); });
@@ -352,46 +471,51 @@ void TableWindow::compute_table_rect(QSize area) {
 }
 
 void TableWindow::place_labels_and_buttons(QSize area, double a) {
-    auto at = [](QWidget* wd, int x, int y) { wd->move(x, y); };
+    auto at = [this](QWidget* wd, int x, int y) { put(wd, x, y); };
     QLabel* t0 = lblten_[0];
     QLabel* t1 = lblten_[1];
     QLabel* t2 = lblten_[2];
     QLabel* t3 = lblten_[3];
     QPushButton* kan = cmd_[kCmdKan];
-    at(t0, R_ - 3 * cmd_[kCmd7]->width(), B_ + 20);
-    at(t1, L_ - t1->width(), area.height() - 2 * lblname_[0]->height() - t1->height() - 10);
-    at(t2, L_ + w_ + 10, T_ - hs_ - t2->height());
-    at(t3, R_, t3->height());
-    at(kan, t0->x(), t0->y() + t0->height());
-    at(cmd_[kCmdPon], kan->x() + kan->width(), kan->y());
-    at(cmd_[kCmdTie], cmd_[kCmdPon]->x() + cmd_[kCmdPon]->width(), kan->y());
-    at(cmd_[kCmdTietoi], cmd_[kCmdTie]->x(), kan->y() - cmd_[kCmdTietoi]->height());
-    at(cmd_[kCmd7], kan->x(), kan->y() + kan->height());
-    at(cmd_[kCmdTuke], cmd_[kCmd7]->x() + cmd_[kCmd7]->width(), cmd_[kCmd7]->y());
-    at(cmd_[kCmdSute], cmd_[kCmdTuke]->x() + cmd_[kCmdTuke]->width(), cmd_[kCmd7]->y());
-    at(lblname_[0], t0->x(), t0->y() + 3 * t0->height());
+    const auto x = [this](QWidget* wd) { return base(wd).x(); };
+    const auto y = [this](QWidget* wd) { return base(wd).y(); };
+    const auto wid = [this](QWidget* wd) { return base(wd).width(); };
+    const auto hei = [this](QWidget* wd) { return base(wd).height(); };
+    at(t0, R_ - 3 * wid(cmd_[kCmd7]), B_ + 20);
+    at(t1, L_ - wid(t1), area.height() - 2 * hei(lblname_[0]) - hei(t1) - 10);
+    at(t2, L_ + w_ + 10, T_ - hs_ - hei(t2));
+    at(t3, R_, hei(t3));
+    at(kan, x(t0), y(t0) + hei(t0));
+    at(cmd_[kCmdPon], x(kan) + wid(kan), y(kan));
+    at(cmd_[kCmdTie], x(cmd_[kCmdPon]) + wid(cmd_[kCmdPon]), y(kan));
+    at(cmd_[kCmdTietoi], x(cmd_[kCmdTie]), y(kan) - hei(cmd_[kCmdTietoi]));
+    at(cmd_[kCmd7], x(kan), y(kan) + hei(kan));
+    at(cmd_[kCmdTuke], x(cmd_[kCmd7]) + wid(cmd_[kCmd7]), y(cmd_[kCmd7]));
+    at(cmd_[kCmdSute], x(cmd_[kCmdTuke]) + wid(cmd_[kCmdTuke]), y(cmd_[kCmd7]));
+    at(lblname_[0], x(t0), y(t0) + 3 * hei(t0));
     for (size_t i = 1; i < 4; ++i) {
-        at(lblname_[i], lblten_[i]->x(), lblten_[i]->y() + lblten_[i]->height());
+        at(lblname_[i], x(lblten_[i]), y(lblten_[i]) + hei(lblten_[i]));
     }
     at(lblkai_, nint(350 * a), 10);
-    at(lblhiname_, nint(100 * a), lblkai_->y());
-    at(lblscore_, nint(600 * a), lblkai_->y());
-    lblinfo_->setGeometry(L_ + nint(100 * a), area.height() - 40, 360, lblinfo_->height());
+    at(lblhiname_, nint(100 * a), y(lblkai_));
+    at(lblscore_, nint(600 * a), y(lblkai_));
+    put_rect(lblinfo_, QRect(L_ + nint(100 * a), area.height() - 40, 360, hei(lblinfo_)));
 }
 
 QPoint TableWindow::stock_pos() const {
-    return img(0)->pos();
+    return base(img(0)).topLeft();
 }
 QPoint TableWindow::pile_pos() const {
-    return img(0)->pos() + QPoint(0, img(0)->height());
+    return base(img(0)).topLeft() + QPoint(0, base(img(0)).height());
 }
 
 void TableWindow::place_middle_column() {
-    img(0)->move(L_ + 5 * w_, T_ + h_);
-    img(86)->move(L_ + 5 * w_, T_ + 2 * h_);
-    const int zh = lblzan1_->height();
-    lblzan1_->move(img(0)->x(), img(0)->y() - 3 * zh);
-    lblzan2_->move(img(0)->x(), img(0)->y() - 2 * zh);
+    put(img(0), L_ + 5 * w_, T_ + h_);
+    put(img(86), L_ + 5 * w_, T_ + 2 * h_);
+    const int zh = base(lblzan1_).height();
+    const QPoint stock = base(img(0)).topLeft();
+    put(lblzan1_, stock.x(), stock.y() - 3 * zh);
+    put(lblzan2_, stock.x(), stock.y() - 2 * zh);
 }
 
 QPoint TableWindow::seat_pos(int seat, int q) const {
@@ -399,12 +523,19 @@ QPoint TableWindow::seat_pos(int seat, int q) const {
         case 1:
             return {L_ + q * w_, B_ + 20};
         case 2:
-            return {5, lblten_[1]->y() - q * hs_};
+            return {5, base(lblten_[1]).y() - q * hs_};
         case 3:
-            return {lblten_[2]->x() + lblten_[2]->width() + (q - 1) * w_, T_ - h_ - 10};
+            return {base(lblten_[2]).right() + 1 + (q - 1) * w_, T_ - h_ - 10};
         default:
-            return {L_ + 13 * w_ + 5, lblname_[3]->y() + lblname_[3]->height() + (q - 1) * hs_};
+            return {L_ + 13 * w_ + 5, base(lblname_[3]).bottom() + 1 + (q - 1) * hs_};
     }
+}
+
+// No card on the table ever crosses its border (the rounding of the table's width would clip
+// a run's K by a pixel).
+QPoint TableWindow::inside_table(QPoint p) const {
+    return {std::clamp(p.x(), L_, std::max(L_, R_ - w_)),
+            std::clamp(p.y(), T_, std::max(T_, B_ - h_))};
 }
 
 // KAN_ZAHYO's place: group place d (1-8), the suits of one rank at half-card steps.
@@ -412,19 +543,21 @@ QPoint TableWindow::group_pos(int d, int suit) const {
     double x = L_ + (w_ / 2.0) * (suit - 1);
     if (d % 2 == 0) x += 2.5 * w_;
     const int row = (d - 1) / 2;
-    return {nint(x), nint(T_ + static_cast<double>(row) * h_)};
+    return inside_table({nint(x), nint(T_ + static_cast<double>(row) * h_)});
 }
 
 // TIE_ZAHYO's place: column by rank, row by suit.
 QPoint TableWindow::run_pos(int cd_no) const {
     const int r = rank_of(cd_no), s = suit_of(cd_no);
-    return {nint(L_ + 6.0 * w_ + (w_ / 2.0) * (r - 1)), nint(T_ + static_cast<double>(s - 1) * h_)};
+    return inside_table(
+        {nint(L_ + 6.0 * w_ + (w_ / 2.0) * (r - 1)), nint(T_ + static_cast<double>(s - 1) * h_)});
 }
 
 // A ninth rank has no group place: it goes to the free bottom cell of the middle column,
-// under the discard pile, its suits fanned downward a twelfth of a card apart.
+// under the discard pile, its suits fanned a twelfth of a card apart and ending on the
+// table's bottom edge.
 QPoint TableWindow::ninth_pos(int suit) const {
-    return {L_ + 5 * w_, T_ + 3 * h_ + nint(h_ * (suit - 1) / 12.0)};
+    return inside_table({L_ + 5 * w_, B_ - h_ - nint(h_ * (4 - suit) / 12.0)});
 }
 
 int TableWindow::q_of_slot(int seat, int slot) const {
@@ -450,7 +583,7 @@ void TableWindow::place_hand(int seat, bool show_backs) {
                 if (show_backs) raised_[static_cast<size_t>(cd)] = false;
                 const QPoint p = seat_pos(1, q);
                 if (cd != moving_ && place_[static_cast<size_t>(cd)].kind == Place::None) {
-                    img(cd)->move(p.x(), p.y() - (raised_[static_cast<size_t>(cd)] ? 10 : 0));
+                    put(img(cd), p.x(), p.y() - (raised_[static_cast<size_t>(cd)] ? 10 : 0));
                 }
                 ++q;
             }
@@ -463,10 +596,10 @@ void TableWindow::place_hand(int seat, bool show_backs) {
             continue;
         }
         const QPoint p = seat_pos(seat, q++);
-        if (back->index() != moving_) back->move(p);
+        if (back->index() != moving_) put(back, p);
         if (show_backs) back->show();
         if (cd != moving_ && place_[static_cast<size_t>(cd)].kind == Place::None) {
-            img(cd)->move(p);
+            put(img(cd), p);
         }
     }
 }
@@ -475,17 +608,17 @@ void TableWindow::place_table_card(int cd) {
     const Place& pl = place_[static_cast<size_t>(cd)];
     switch (pl.kind) {
         case Place::Group:
-            img(cd)->move(group_pos(pl.a, suit_of(cd)));
+            put(img(cd), group_pos(pl.a, suit_of(cd)));
             break;
         case Place::Run:
-            img(cd)->move(run_pos(cd));
+            put(img(cd), run_pos(cd));
             break;
         case Place::Ninth:
-            img(cd)->move(ninth_pos(suit_of(cd)));
+            put(img(cd), ninth_pos(suit_of(cd)));
             break;
         case Place::Seat: {
             const int pic = (pl.a == 2 || pl.a == 4) ? cd + 86 : cd;
-            img(pic)->move(seat_pos(pl.a, pl.q));
+            put(img(pic), seat_pos(pl.a, pl.q));
             break;
         }
         case Place::None:
@@ -493,30 +626,84 @@ void TableWindow::place_table_card(int cd) {
     }
 }
 
-// The re-layout of Form_Resize: sizes, table, labels and buttons, table cards, middle column,
-// hands.
+// The re-layout of Form_Resize. The table is laid out at the normal client area (the old
+// layout's numbers) and shown scaled as a whole to the window, letterboxed where the aspect
+// differs, so cards, buttons, labels and fonts keep their proportions at any size.
 void TableWindow::relayout_for(QSize area) {
     ++layout_count_;
-    double a = 1, b = 1;
-    if (isMaximized()) {
-        const QRect f = frameGeometry();
-        a = f.width() / kOuterWidth;
-        b = f.height() / kOuterHeight;
+    const QSize stage(kClientWidth, kClientHeight);
+    scale_ = std::max(
+        0.1, std::min(area.width() / double(kClientWidth), area.height() / double(kClientHeight)));
+    origin_ = QPointF((area.width() - kClientWidth * scale_) / 2,
+                      (area.height() - kClientHeight * scale_) / 2);
+    surface_->set_stage(scale_, origin_);
+    for (auto& [widget, font] : base_font_) {
+        QFont f = font;
+        if (font.pixelSize() > 0)
+            f.setPixelSize(std::max(1, nint(font.pixelSize() * scale_)));
+        else
+            f.setPointSizeF(font.pointSizeF() * scale_);
+        const_cast<QWidget*>(widget)->setFont(f);
     }
-    w_ = nint(49 * a);
-    h_ = nint(65 * b);
-    ws_ = nint(65 * a);
-    hs_ = nint(49 * b);
+    w_ = 49;
+    h_ = 65;
+    ws_ = 65;
+    hs_ = 49;
     for (int i = 0; i < kPictures; ++i) {
-        img(i)->resize(is_side_picture(i) ? QSize(ws_, hs_) : QSize(w_, h_));
+        size_to(img(i), is_side_picture(i) ? QSize(ws_, hs_) : QSize(w_, h_));
     }
-    compute_table_rect(area);
-    place_labels_and_buttons(area, a);
+    compute_table_rect(stage);
+    place_labels_and_buttons(stage, 1.0);
     for (int cd = 1; cd <= kCards; ++cd) {
         if (cd != moving_ && cd + 86 != moving_) place_table_card(cd);
     }
     place_middle_column();
     for (int seat = 1; seat <= kPlayers; ++seat) place_hand(seat, false);
+    // Everything placed before (the picture in motion included) follows the new scale.
+    for (auto& [widget, placed] : base_) {
+        placed.shown = to_screen(placed.base);
+        const_cast<QWidget*>(widget)->setGeometry(placed.shown);
+    }
+}
+
+QRect TableWindow::to_screen(const QRect& r) const {
+    const int x1 = nint(origin_.x() + r.x() * scale_);
+    const int y1 = nint(origin_.y() + r.y() * scale_);
+    const int x2 = nint(origin_.x() + (r.x() + r.width()) * scale_);
+    const int y2 = nint(origin_.y() + (r.y() + r.height()) * scale_);
+    return QRect(x1, y1, x2 - x1, y2 - y1);
+}
+
+QRect TableWindow::base(const QWidget* w) const {
+    const auto it = base_.find(w);
+    if (it != base_.end() && it->second.shown == w->geometry()) return it->second.base;
+    // Not placed here, or moved directly since: its place as the unscaled layout sees it.
+    const QRect g = w->geometry();
+    return QRect(nint((g.x() - origin_.x()) / scale_), nint((g.y() - origin_.y()) / scale_),
+                 nint(g.width() / scale_), nint(g.height() / scale_));
+}
+
+void TableWindow::put_rect(QWidget* w, const QRect& r) {
+    const QRect shown = to_screen(r);
+    base_[w] = {r, shown};
+    w->setGeometry(shown);
+}
+
+void TableWindow::put(QWidget* w, QPoint p) {
+    QRect r = base(w);
+    r.moveTopLeft(p);
+    put_rect(w, r);
+}
+
+void TableWindow::size_to(QWidget* w, QSize size) {
+    QRect r = base(w);
+    r.setSize(size);
+    put_rect(w, r);
+    if (!base_font_.count(w) && !qobject_cast<CardPicture*>(w)) base_font_[w] = w->font();
+}
+
+QRect TableWindow::stage_rect() const {
+    return to_screen(QRect(0, 0, kClientWidth, kClientHeight));
 }
 
 void TableWindow::form_resize() {
@@ -646,6 +833,107 @@ void TableWindow::release_midi() {
     if (!midi_) return;
     midi_->StopM();
     midi_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whose turn: the lit name plate and the message bar
+
+void TableWindow::turn_changed(int seat) {
+    turn_seat_ = seat >= 1 && seat <= kPlayers ? seat : 0;
+    show_turn();
+}
+
+QString TableWindow::prompt() const {
+    if (turn_seat_ == 0) return {};
+    if (turn_seat_ != 1)
+        return QCoreApplication::translate("Kavalo", "%1の番です")
+            .arg(QString::fromStdString(pd_.member_name(turn_seat_)).trimmed());
+    bool cards_live = false;
+    for (int cd : hand_in_order()) cards_live = cards_live || img(cd)->isEnabled();
+    if (!cards_live) return QCoreApplication::translate("Kavalo", "あなたの番です");
+    switch (engine_->state().select_mode) {
+        case 1:
+            return QCoreApplication::translate("Kavalo",
+                                               "あなたの番です：ﾎﾟﾝする札を２枚選んで下さい");
+        case 2:
+            return QCoreApplication::translate("Kavalo",
+                                               "あなたの番です：ﾁｰする札を２枚選んで下さい");
+        default:
+            return QCoreApplication::translate("Kavalo", "あなたの番です：捨てる札を選んで下さい");
+    }
+}
+
+void TableWindow::show_turn() {
+    for (int p = 1; p <= kPlayers; ++p) {
+        QLabel* plate = lblname_[static_cast<size_t>(p - 1)];
+        if (plate->property("lit").toBool() != (p == turn_seat_)) {
+            plate->setProperty("lit", p == turn_seat_);
+            plate->update();
+        }
+    }
+    if (prompt_label_) prompt_label_->setText(prompt());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard play: Left/Right or 1-8 move the focus over the person's cards, Space raises or
+// lowers the card, the letters shown on the buttons press them, Enter discards.
+
+std::vector<int> TableWindow::hand_in_order() const {
+    std::vector<int> cards;
+    const GameState& g = engine_->state();
+    for (int s = 1; s <= kSlots; ++s) {
+        const int cd = g.hand(1, s);
+        if (cd >= 1 && cd <= kCards && img(cd)->isVisible()) cards.push_back(cd);
+    }
+    // Slot order is the order on the table except while a re-sort is pending: go by place.
+    std::sort(cards.begin(), cards.end(),
+              [this](int a, int b) { return base(img(a)).x() < base(img(b)).x(); });
+    return cards;
+}
+
+void TableWindow::move_focus(int card) {
+    if (focus_card_ >= 1 && focus_card_ <= kCards) img(focus_card_)->set_focused(false);
+    focus_card_ = card;
+    if (focus_card_ >= 1 && focus_card_ <= kCards) img(focus_card_)->set_focused(true);
+}
+
+void TableWindow::press_command_key(Cmd cmd) {
+    QPushButton* b = cmd_[static_cast<size_t>(cmd)];
+    if (b->isEnabled()) b->click();
+}
+
+void TableWindow::keyPressEvent(QKeyEvent* e) {
+    if (gone_ || e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    const std::vector<int> hand = hand_in_order();
+    const auto at = std::find(hand.begin(), hand.end(), focus_card_);
+    const int key = e->key();
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && !hand.empty()) {
+        int i = at == hand.end() ? (key == Qt::Key_Left ? int(hand.size()) : -1)
+                                 : int(at - hand.begin());
+        i = std::clamp(i + (key == Qt::Key_Left ? -1 : 1), 0, int(hand.size()) - 1);
+        move_focus(hand[static_cast<size_t>(i)]);
+    } else if (key >= Qt::Key_1 && key <= Qt::Key_8) {
+        const size_t i = static_cast<size_t>(key - Qt::Key_1);
+        if (i < hand.size()) move_focus(hand[i]);
+    } else if (key == Qt::Key_Space) {
+        if (at != hand.end()) on_card_clicked(focus_card_);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter discards the raised card; with none raised, the card under the focus.
+        const GameState& g = engine_->state();
+        if (g.selected_count == 0 && at != hand.end() && img(focus_card_)->isEnabled())
+            on_card_clicked(focus_card_);
+        press_command_key(kCmdSute);
+    } else if (const char* k = std::strchr(kCommandKeys, std::toupper(key));
+               key < 128 && key > ' ' && k && *k) {
+        press_command_key(static_cast<Cmd>(k - kCommandKeys));
+    } else {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    e->accept();
 }
 
 // ---------------------------------------------------------------------------------------------

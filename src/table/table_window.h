@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/random.h"
@@ -17,6 +19,7 @@
 #include "table/preferences.h"
 
 class QAction;
+class QKeyEvent;
 class QEventLoop;
 class QLabel;
 class QMenu;
@@ -40,6 +43,12 @@ class CardPicture : public QWidget {
     // The CardArt picture shown (its img index); img(86) shows the newest discard's face.
     void set_art(int art_index);
     int art() const { return art_; }
+    // The seat (1-4) whose meld the card belongs to, marked in a corner; 0 = no mark.
+    void set_marker(int seat);
+    int marker() const { return marker_; }
+    // The keyboard's focus ring.
+    void set_focused(bool on);
+    bool focused() const { return focused_; }
 
   signals:
     void clicked(int index);
@@ -52,6 +61,8 @@ class CardPicture : public QWidget {
   private:
     int index_;
     int art_;
+    int marker_ = 0;
+    bool focused_ = false;
     bool pressed_ = false;
 };
 
@@ -62,6 +73,8 @@ class TableSurface : public QWidget {
     explicit TableSurface(QWidget* parent);
     // Clears the surface and draws the table for rectangle (l, t)-(r, b), columns w wide.
     void draw_table(int l, int t, int r, int b, int w, QSize area);
+    // The drawing is made at the normal size and shown scaled by `scale` from `origin`.
+    void set_stage(double scale, QPointF origin);
 
   signals:
     void resized();
@@ -74,6 +87,8 @@ class TableSurface : public QWidget {
     int l_ = 0, t_ = 0, r_ = 0, b_ = 0, w_ = 0;
     QSize area_;
     bool drawn_ = false;
+    double scale_ = 1;
+    QPointF origin_;
 };
 
 // What the window asks of the program when it goes away.
@@ -117,6 +132,16 @@ class TableWindow : public QMainWindow, public View {
     QSize upright_size() const { return {w_, h_}; }
     QSize side_size() const { return {ws_, hs_}; }
     QRect table_rect() const { return QRect(QPoint(L_, T_), QPoint(R_, B_)); }
+    // The table is laid out at 792 x 520 and shown scaled by stage_scale() into stage_rect()
+    // (surface pixels); base_rect() is a control's place in the unscaled layout.
+    double stage_scale() const { return scale_; }
+    QRect stage_rect() const;
+    QRect base_rect(const QWidget* w) const { return base(w); }
+    // The seat whose turn it is (0 = none) and the prompt of the message bar.
+    int turn_seat() const { return turn_seat_; }
+    QString prompt() const;
+    // The person's card the keyboard focus is on, 0 = none.
+    int focused_card() const { return focus_card_; }
 
     // IDO: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm ms
     // and letting events run between steps. May throw TableGone between steps.
@@ -132,6 +157,7 @@ class TableWindow : public QMainWindow, public View {
     void high_score_changed(const std::string& name, int score) override;
     void banner_changed(const std::string& text) override;
     void controls_changed(const Controls& controls) override;
+    void turn_changed(int seat) override;
     void card_raised(int cd_no, bool raised) override;
     void arrange(int seat) override;
     void deal_card(int seat, int i, int cd_no) override;
@@ -154,6 +180,7 @@ class TableWindow : public QMainWindow, public View {
     void play_wave(const std::string& path, int mode) override;
 
   protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -181,6 +208,23 @@ class TableWindow : public QMainWindow, public View {
     void place_hand(int seat, bool show_backs);
     void place_table_card(int cd_no);
     void restack(int cd_no);
+
+    // Placing in the unscaled layout; the control is shown at to_screen() of it.
+    QRect base(const QWidget* w) const;
+    void put(QWidget* w, QPoint p);
+    void put(QWidget* w, int x, int y) { put(w, QPoint(x, y)); }
+    void put_rect(QWidget* w, const QRect& r);
+    void size_to(QWidget* w, QSize size);
+    QRect to_screen(const QRect& r) const;
+    // A table card's place kept inside the table's rectangle.
+    QPoint inside_table(QPoint p) const;
+
+    // Whose turn it is and what the person is to do: name plates and the message bar.
+    void show_turn();
+    // Keyboard play over the person's hand.
+    std::vector<int> hand_in_order() const;
+    void move_focus(int card);
+    void press_command_key(Cmd cmd);
 
     int k_of(int n) const { return n <= 4 ? 4 : 8 - n; }
     QPoint seat_pos(int seat, int q) const;
@@ -260,6 +304,17 @@ class TableWindow : public QMainWindow, public View {
     int moving_ = -1;  // picture in motion; a re-layout leaves it on its course
     std::array<Place, kCards + 1> place_{};
     std::array<bool, kCards + 1> raised_{};
+    struct Placed {
+        QRect base;   // in the unscaled layout
+        QRect shown;  // as last set on the widget
+    };
+    std::unordered_map<const QWidget*, Placed> base_;
+    std::unordered_map<const QWidget*, QFont> base_font_;
+    double scale_ = 1;
+    QPointF origin_;
+    int turn_seat_ = 0;
+    int focus_card_ = 0;
+    QLabel* prompt_label_ = nullptr;
     std::string seat_picture_[9];
 
     // Time and re-entrancy

@@ -14,12 +14,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +79,7 @@ class TableTest : public ::testing::Test {
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         if (w.surface()->size() != QSize(792, 520)) {
-            w.resize(792, 520 + w.menuBar()->height());
+            w.resize(792, 520 + w.menuBar()->height() + w.statusBar()->height());
             ASSERT_TRUE(run_until([&] { return w.surface()->size() == QSize(792, 520); }));
         }
     }
@@ -166,13 +168,15 @@ TEST_F(TableTest, LayoutAtTheNormalClientArea) {
     EXPECT_EQ(child(*w, "lblzan1")->pos(), QPoint(323, 144));
     EXPECT_EQ(child(*w, "lblzan2")->pos(), QPoint(323, 161));
 
-    // Table places: run grid, same-rank groups (nint(249.5) = 250), and the ninth rank.
+    // Table places: run grid, same-rank groups (nint(249.5) = 250), and the ninth rank. No
+    // card crosses the table's border: a run's K stops at R - w, the ninth rank's suits fan
+    // upward from the bottom edge.
     const struct {
         int cd, group;
         QPoint at;
     } places[] = {
-        {1, 0, {372, 130}}, {52, 0, {666, 325}}, {20, 0, {519, 195}},  {27, 2, {250, 130}},
-        {3, 1, {78, 130}},  {44, 8, {274, 325}}, {15, -1, {323, 330}},
+        {1, 0, {372, 130}}, {52, 0, {665, 325}}, {20, 0, {519, 195}},  {27, 2, {250, 130}},
+        {3, 1, {78, 130}},  {44, 8, {274, 325}}, {15, -1, {323, 314}},
     };
     for (const auto& p : places) {
         w->move_to_table(3, 1, p.cd, p.group);
@@ -203,7 +207,7 @@ TEST_F(TableTest, LayoutAtTheNormalClientArea) {
     EXPECT_FALSE(w->img(84)->isVisible());  // slot 7 of seat 4 is empty
 }
 
-TEST_F(TableTest, MaximiseScalesOnceAndRestoreAndMinimiseKeepPlaces) {
+TEST_F(TableTest, MaximiseScalesTheWholeTableAndRestoreAndMinimiseKeepPlaces) {
     auto w = make();
     show_normal(*w);
     GameState& g = w->engine().state();
@@ -231,30 +235,31 @@ TEST_F(TableTest, MaximiseScalesOnceAndRestoreAndMinimiseKeepPlaces) {
     EXPECT_EQ(w->layout_count(), layouts);
     for (int i = 0; i < TableWindow::kPictures; ++i) EXPECT_EQ(w->img(i)->pos(), before[i]) << i;
 
-    // Maximise: a and b from the outer size relative to 800 x 567.
+    // Maximise: the whole table scaled by the smaller of the two ratios, centred.
     w->showMaximized();
     ASSERT_TRUE(
         run_until([&] { return w->isMaximized() && w->surface()->size() != QSize(792, 520); }));
     QTest::qWait(20);
-    const QRect f = w->frameGeometry();
-    const double a = f.width() / 800.0, b = f.height() / 567.0;
-    const QSize up(nint(49 * a), nint(65 * b)), side(nint(65 * a), nint(49 * b));
     auto check_scaled = [&] {
-        EXPECT_EQ(w->upright_size(), up);
-        EXPECT_EQ(w->side_size(), side);
-        EXPECT_EQ(w->img(5)->size(), up);
-        EXPECT_EQ(w->img(70)->size(), up);
-        EXPECT_EQ(w->img(80)->size(), side);
-        EXPECT_EQ(w->img(120)->size(), side);
         const QSize sw = w->surface()->size();
-        const int L = nint((sw.width() - 13.0 * up.width()) / 2);
-        const int T = nint((sw.height() - 4.0 * up.height()) / 2);
-        EXPECT_EQ(w->table_rect(), QRect(QPoint(L, T), QPoint(sw.width() - L, sw.height() - T)));
-        EXPECT_EQ(w->img(40)->pos(), QPoint(L + 6 * up.width(), T + 3 * up.height()));
-        EXPECT_EQ(w->img(g.hand(1, 1))->pos(), QPoint(L + up.width(), sw.height() - T + 20));
-        EXPECT_EQ(w->img(g.hand(1, 2))->pos(),
-                  QPoint(L + 2 * up.width(), sw.height() - T + 20 - 10));
-        EXPECT_EQ(child(*w, "lblkai")->pos(), QPoint(nint(350 * a), 10));
+        const double s = std::min(sw.width() / 792.0, sw.height() / 520.0);
+        const QPointF o((sw.width() - 792 * s) / 2, (sw.height() - 520 * s) / 2);
+        auto at = [&](QPoint p) {
+            return QPoint(nint(o.x() + p.x() * s), nint(o.y() + p.y() * s));
+        };
+        EXPECT_DOUBLE_EQ(w->stage_scale(), s);
+        EXPECT_EQ(w->upright_size(), QSize(49, 65));  // the layout itself stays the normal one
+        EXPECT_NEAR(w->img(5)->width(), 49 * s, 1);
+        EXPECT_NEAR(w->img(5)->height(), 65 * s, 1);
+        EXPECT_NEAR(w->img(80)->width(), 65 * s, 1);
+        EXPECT_NEAR(child(*w, "cmdkan")->width(), 49 * s, 1);
+        EXPECT_NEAR(child(*w, "lblkai")->height(), 25 * s, 1);
+        EXPECT_EQ(child(*w, "cmdkan")->font().pixelSize(), nint(12 * s));
+        EXPECT_EQ(w->img(40)->pos(), at({372, 325}));
+        EXPECT_EQ(w->img(g.hand(1, 1))->pos(), at({127, 410}));
+        EXPECT_EQ(w->img(g.hand(1, 2))->pos(), at({176, 400}));
+        EXPECT_EQ(child(*w, "lblkai")->pos(), at({350, 10}));
+        EXPECT_EQ(child(*w, "cmdsute")->pos(), at({665, 460}));
     };
     check_scaled();
     // A second size event while maximised gives the same sizes, not sizes scaled twice.
@@ -335,12 +340,14 @@ TEST_F(TableTest, PileRefillAndOpenedHands) {
     ASSERT_TRUE(
         run_until([&] { return w->isMaximized() && w->surface()->size() != QSize(792, 520); }));
     QTest::qWait(20);
-    const QPoint top1(child(*w, "lblten_2")->x() + 70,
+    // (Places in the unscaled layout, which the maximised window shows scaled.)
+    auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
+    const QPoint top1(at(child(*w, "lblten_2")).x() + 70,
                       w->table_rect().top() - w->upright_size().height() - 10);
-    EXPECT_EQ(w->img(27)->pos(), top1);
-    EXPECT_EQ(w->img(52)->pos(), top1 + QPoint(7 * w->upright_size().width(), 0));
-    EXPECT_EQ(w->img(14 + 86)->pos(),
-              QPoint(5, child(*w, "lblten_1")->y() - w->side_size().height()));
+    EXPECT_EQ(at(w->img(27)), top1);
+    EXPECT_EQ(at(w->img(52)), top1 + QPoint(7 * w->upright_size().width(), 0));
+    EXPECT_EQ(at(w->img(14 + 86)),
+              QPoint(5, at(child(*w, "lblten_1")).y() - w->side_size().height()));
 }
 
 // Timer1 blinks the streak banner once a second and writes nothing else.
@@ -417,20 +424,26 @@ TEST_F(TableTest, RelayoutDuringAMotionKeepsItsTargetAndTheSlotOrder) {
     QTimer::singleShot(0, w.get(), [&] { w->showMaximized(); });
     w->IDO(30, 0, 0, 400, 300, 1);
     EXPECT_GT(w->layout_count(), layouts) << "the size change came during the motion";
-    EXPECT_EQ(w->img(30)->pos(), QPoint(400, 300));
+    // Places in the unscaled layout, which the maximised window shows scaled.
+    auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
+    EXPECT_EQ(at(w->img(30)), QPoint(400, 300));
     ASSERT_TRUE(run_until([&] { return w->isMaximized(); }));
     QTest::qWait(20);
+    EXPECT_GT(w->stage_scale(), 1.0);
+    const QPoint scaled_target = w->stage_rect().topLeft() +
+                                 QPoint(nint(400 * w->stage_scale()), nint(300 * w->stage_scale()));
+    EXPECT_LE((w->img(30)->geometry().topLeft() - scaled_target).manhattanLength(), 2);
 
     const QRect t = w->table_rect();
     const QSize up = w->upright_size();
-    EXPECT_EQ(w->img(20)->pos(),
+    EXPECT_EQ(at(w->img(20)),
               QPoint(nint(t.left() + 6.0 * up.width() + up.width() * 3.0), t.top() + up.height()));
-    EXPECT_EQ(w->img(0)->pos(), QPoint(t.left() + 5 * up.width(), t.top() + up.height()));
+    EXPECT_EQ(at(w->img(0)), QPoint(t.left() + 5 * up.width(), t.top() + up.height()));
     // The hand is placed in slot order, not sorted: slot 1 (the king) keeps the first place.
     EXPECT_EQ(g.hand(2, 1), 13);
-    const int ten1 = child(*w, "lblten_1")->y();
-    EXPECT_EQ(w->img(62)->pos(), QPoint(5, ten1 - 4 * w->side_size().height()));
-    EXPECT_EQ(w->img(64)->pos(), QPoint(5, ten1 - 6 * w->side_size().height()));
+    const int ten1 = at(child(*w, "lblten_1")).y();
+    EXPECT_EQ(at(w->img(62)), QPoint(5, ten1 - 4 * w->side_size().height()));
+    EXPECT_EQ(at(w->img(64)), QPoint(5, ten1 - 6 * w->side_size().height()));
 }
 
 // Counts paints of the table surface.
@@ -786,3 +799,294 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+QMessageBox* open_box() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+bool is_call_question(const QMessageBox* box) {
+    const QString t = box->text();
+    return t.endsWith(QString::fromUtf8("しますか？")) && t.contains(QString::fromUtf8("できます"));
+}
+
+}  // namespace
+
+// A Yes/No question has no escape answer: Esc and the title bar's close button leave it open,
+// Y and N answer it. A box with a cancel button still takes Esc as cancel.
+TEST_F(TableTest, QuestionsHaveNoEscapeAnswer) {
+    const struct {
+        Buttons buttons;
+        std::vector<int> keys;  // sent in order; the last one answers
+        Answer expected;
+    } cases[] = {
+        {Buttons::YesNo, {Qt::Key_Escape, Qt::Key_N}, Answer::No},
+        {Buttons::YesNo, {Qt::Key_Escape, Qt::Key_Y}, Answer::Yes},
+        {Buttons::OkCancel, {Qt::Key_Escape}, Answer::Cancel},
+        {Buttons::RetryCancel, {Qt::Key_Escape}, Answer::Cancel},
+    };
+    auto w = make();
+    show_normal(*w);
+    for (const auto& c : cases) {
+        bool open_after_escape = false, open_after_close = false;
+        QTimer::singleShot(20, w.get(), [&] {
+            QMessageBox* box = open_box();
+            ASSERT_NE(box, nullptr);
+            for (size_t i = 0; i + 1 < c.keys.size(); ++i)
+                QTest::keyClick(box, static_cast<Qt::Key>(c.keys[i]));
+            QTest::qWait(10);
+            open_after_escape = box->isVisible();
+            // The title bar offers no close button for a question.
+            open_after_close =
+                box->isVisible() && !(box->windowFlags() & Qt::WindowCloseButtonHint);
+            QTest::keyClick(box, static_cast<Qt::Key>(c.keys.back()));
+        });
+        const Answer a = w->message("?", "t", c.buttons, Icon::Exclamation);
+        if (c.buttons == Buttons::YesNo) {
+            EXPECT_TRUE(open_after_escape);
+            EXPECT_TRUE(open_after_close);
+        }
+        EXPECT_EQ(a, c.expected);
+    }
+}
+
+// A menu key pressed while a call question of a computer's turn is up reaches the box, not the
+// menu; it must still run once the turn has unwound (it used to be lost).
+TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
+    const struct {
+        const char* name;
+        QKeyCombination key;
+        int exits;
+        std::vector<bool> restarts;
+    } cases[] = {
+        {"最初から始める", Qt::CTRL | Qt::Key_R, 0, {true}},
+        {"終了", Qt::CTRL | Qt::Key_X, 1, {}},
+        {"終了 (Ctrl+Q)", Qt::CTRL | Qt::Key_Q, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exits_ = 0;
+        restarts_.clear();
+        auto w = make(3);
+        show_normal(*w);
+        bool sent = false, busy_when_gone = true;
+        Bot* botp = nullptr;
+        Bot bot(*w, [&](Bot&) {
+            QMessageBox* box = open_box();
+            if (sent || !box || !w->engine().busy() || !is_call_question(box)) return false;
+            sent = true;
+            QTest::keyClick(box, c.key.key(), c.key.keyboardModifiers());
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            return true;
+        });
+        botp = &bot;
+        on_gone_ = [&] {
+            busy_when_gone = w->engine().busy();
+            botp->stop();
+        };
+        bot.start();
+        click_menu_item(*w, "mnu_kaisi");
+        ASSERT_TRUE(run_until([&] { return exits_ + restarts_.size() > 0; }, 60000))
+            << "sent " << sent;
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(exits_, c.exits);
+        EXPECT_EQ(restarts_, c.restarts);
+        EXPECT_FALSE(busy_when_gone);
+        bot.stop();
+        on_gone_ = nullptr;
+    }
+}
+
+// ゲーム開始 (F2) pressed at "もう一度プレイしますか？": answered いいえ, the menu item comes alive
+// when the match has unwound and the key given earlier starts the next match then.
+TEST_F(TableTest, NewGameKeyAtTheRetryQuestionStartsAMatchAfterIt) {
+    auto w = make(21);
+    show_normal(*w);
+    bool sent = false;
+    Bot bot(*w, [&](Bot& b) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            if (auto* f = qobject_cast<ResultsWindow*>(top)) {
+                b.click(f->ok_button());
+                return true;
+            }
+            if (auto* f = qobject_cast<RankingWindow*>(top)) {
+                b.click(f->ok_button());
+                return true;
+            }
+            if (auto* cut = qobject_cast<CutInWindow*>(top)) {
+                b.click(cut->surface_widget());
+                return true;
+            }
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->windowTitle() == QString::fromUtf8("リトライ")) {
+                sent = true;
+                QTest::keyClick(box, Qt::Key_F2);
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                return true;
+            }
+        }
+        return sent;  // once the question is answered, no more play
+    });
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return sent && pd_.game_no == 1; }, 120000));
+    EXPECT_FALSE(w->findChild<QAction*>("mnu_kaisi")->isEnabled());
+    bot.stop();
+}
+
+// A whole game with the keyboard only: digits and arrows move the focus, Space raises, the
+// buttons' letters and Enter press them, Y/N answer questions, Enter closes the results.
+TEST_F(TableTest, KeyboardOnlyGame) {
+    auto w = make(11);
+    show_normal(*w);
+    int discards = 0, focus_moves = 0, answers = 0;
+    bool results = false;
+    auto key = [&](QWidget* to, int k) { QTest::keyClick(to, static_cast<Qt::Key>(k)); };
+    // Each tick schedules the next one first, so that it also acts inside the loops it opens.
+    bool stopped = false;
+    QObject ctx;
+    std::function<void()> tick = [&] {
+        if (stopped) return;
+        QTimer::singleShot(2, &ctx, tick);
+        if (ResultsWindow* f = Bot::results_window()) {
+            results = true;
+            key(f, Qt::Key_Return);
+            return;
+        }
+        if (QMessageBox* box = open_box()) {
+            ++answers;
+            key(box, box->button(QMessageBox::No) ? Qt::Key_N : Qt::Key_Return);
+            return;
+        }
+        if (results || w->engine().busy()) return;
+        const GameState& g = w->engine().state();
+        if (w->turn_seat() != 1) return;
+        if (w->findChild<QPushButton*>("cmdtietoi")->isEnabled()) {
+            key(w.get(), Qt::Key_T);
+            return;
+        }
+        // Walk the focus with the arrows to the highest card, then Enter discards it.
+        std::vector<int> hand;
+        for (int s = 1; s <= kSlots; ++s)
+            if (g.hand(1, s)) hand.push_back(g.hand(1, s));
+        if (hand.empty()) return;
+        int best = hand.front();
+        for (int cd : hand)
+            if (rank_of(cd) > rank_of(best)) best = cd;
+        key(w.get(), Qt::Key_1);
+        for (int i = 0; i < 8 && w->focused_card() != best; ++i) {
+            key(w.get(), Qt::Key_Right);
+            ++focus_moves;
+        }
+        ASSERT_EQ(w->focused_card(), best);
+        EXPECT_TRUE(w->img(best)->focused());
+        key(w.get(), Qt::Key_Space);
+        if (g.selected_count == 1) {
+            ++discards;
+            key(w.get(), Qt::Key_Return);
+        }
+    };
+    tick();
+    key(w.get(), Qt::Key_F2);
+    ASSERT_TRUE(run_until([&] { return results; }, 60000));
+    stopped = true;
+    EXPECT_GT(discards, 0);
+    EXPECT_GT(focus_moves, 0);
+    EXPECT_GE(pd_.game_no, 1);
+}
+
+// The whole table fits every window: three sizes, a full table; no control leaves the window
+// and no card on the table leaves the table.
+TEST_F(TableTest, LayoutFitsAtEverySize) {
+    auto w = make();
+    show_normal(*w);
+    GameState& g = w->engine().state();
+    w->reset_table(g.stock_left);
+    // Every table place: eight groups, the ninth rank, the run grid's both ends.
+    const int groups[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int d : groups) {
+        for (int suit = 1; suit <= 4; ++suit) w->move_to_table(2, 1, (suit - 1) * 13 + d, d);
+    }
+    for (int suit = 1; suit <= 4; ++suit) w->move_to_table(3, 1, (suit - 1) * 13 + 9, -1);
+    for (int suit = 1; suit <= 4; ++suit) {
+        for (int r = 10; r <= 13; ++r) w->move_to_table(4, 1, (suit - 1) * 13 + r, 0);
+    }
+    for (const QSize size : {QSize(594, 390), QSize(1500, 700), QSize(900, 1100)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        w->resize(size.width(), size.height() + w->menuBar()->height() + w->statusBar()->height());
+        ASSERT_TRUE(run_until([&] { return w->surface()->size() == size; }));
+        const QRect area(QPoint(0, 0), size);
+        const double s = w->stage_scale();
+        EXPECT_NEAR(s, std::min(size.width() / 792.0, size.height() / 520.0), 1e-9);
+        for (QWidget* c : w->surface()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!c->isVisible()) continue;
+            EXPECT_TRUE(area.contains(c->geometry()))
+                << c->objectName().toStdString() << " " << c->x() << "," << c->y() << " "
+                << c->width() << "x" << c->height();
+        }
+        const QRect tr = w->table_rect();
+        const QRect table(QPoint(nint(w->stage_rect().x() + tr.left() * s),
+                                 nint(w->stage_rect().y() + tr.top() * s)),
+                          QPoint(nint(w->stage_rect().x() + tr.right() * s),
+                                 nint(w->stage_rect().y() + tr.bottom() * s)));
+        for (int cd = 1; cd <= 52; ++cd) {
+            if (!w->img(cd)->isVisible()) continue;
+            EXPECT_TRUE(table.adjusted(-1, -1, 1, 1).contains(w->img(cd)->geometry())) << cd;
+            EXPECT_GT(w->img(cd)->marker(), 0) << cd;
+        }
+        EXPECT_GE(child(*w, "cmdsute")->font().pixelSize(), nint(12 * s));
+    }
+}
+
+// The lit name plate follows the turn through the four seats, and the message bar tells the
+// person when a discard is due.
+TEST_F(TableTest, TurnIndicatorMovesThroughTheSeats) {
+    auto w = make(9);
+    show_normal(*w);
+    std::set<int> seen;
+    bool one_lit = true, prompt_seen = false, done = false, game_over_unlit = false;
+    Bot bot(*w, [&](Bot& b) {
+        const int t = w->turn_seat();
+        if (t > 0) {
+            seen.insert(t);
+            for (int p = 1; p <= 4; ++p) {
+                const bool lit = child(*w, QString("lblname_%1").arg(p - 1).toUtf8().constData())
+                                     ->property("lit")
+                                     .toBool();
+                one_lit = one_lit && lit == (p == t);
+            }
+        }
+        if (b.persons_turn() && w->engine().state().select_mode == 0 &&
+            !w->findChild<QPushButton*>("cmdtietoi")->isEnabled()) {
+            prompt_seen =
+                prompt_seen ||
+                w->prompt() == QString::fromUtf8("あなたの番です：捨てる札を選んで下さい");
+            EXPECT_EQ(w->findChild<QLabel*>("lblprompt")->text(), w->prompt());
+        }
+        if (t >= 2) {
+            EXPECT_EQ(w->prompt(), QString::fromStdString(pd_.member_name(t)).trimmed() +
+                                       QString::fromUtf8("の番です"));
+        }
+        if (ResultsWindow* f = Bot::results_window()) {
+            // The game is over: no seat is lit while the results are shown.
+            game_over_unlit = w->turn_seat() == 0;
+            done = true;
+            b.stop();
+            b.click(f->ok_button());
+            return true;
+        }
+        return false;
+    });
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return done && !w->engine().busy(); }, 60000));
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(one_lit);
+    EXPECT_TRUE(prompt_seen);
+    EXPECT_TRUE(game_over_unlit);
+}

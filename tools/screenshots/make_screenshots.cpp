@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
@@ -217,7 +218,8 @@ void game_with_melds() {
                   std::make_unique<SeededRandom>(9));
     w.set_time_scale(0);
     w.show();
-    w.resize(TableWindow::kClientWidth, TableWindow::kClientHeight + w.menuBar()->height());
+    w.resize(TableWindow::kClientWidth,
+             TableWindow::kClientHeight + w.menuBar()->height() + w.statusBar()->height());
     Engine& e = w.engine();
     const GameState& g = e.state();
     auto enough_melds = [&] {
