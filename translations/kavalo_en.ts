@@ -977,5 +977,105 @@ Save again?</translation>
         <source>１０位</source>
         <translation>10th</translation>
     </message>
+    <message>
+        <source>成績の記録ファイルを開けません。成績は記録されません。</source>
+        <translation>The history file cannot be opened. Results will not be recorded.</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルは新しい版のものです。成績は記録されません。</source>
+        <translation>The history file is from a newer version. Results will not be recorded.</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルが読めません。成績は記録されません。</source>
+        <translation>The history file cannot be read. Results will not be recorded.</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルが読めないため、別の名前で残して新しく始めました。</source>
+        <translation>The history file could not be read; it was kept under another name and a new one was started.</translation>
+    </message>
+    <message>
+        <source>成績を記録できませんでした。この対戦の成績は記録されません。</source>
+        <translation>The results could not be recorded. This match will not be in the history.</translation>
+    </message>
+    <message>
+        <source>クリックまたはEnterで次へ</source>
+        <translation>Click or press Enter to continue</translation>
+    </message>
+    <message>
+        <source>連勝ボーナス</source>
+        <translation>Streak bonus</translation>
+    </message>
+    <message>
+        <source>成績</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>対戦数</source>
+        <translation>Matches</translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>合計点</source>
+        <translation>Total score</translation>
+    </message>
+    <message>
+        <source>ランキング１０位</source>
+        <translation>10th in the ranking</translation>
+    </message>
+    <message>
+        <source>対戦</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>標準</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>速い</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>最速</source>
+        <translation>Fastest</translation>
+    </message>
+    <message>
+        <source>ボイス(&amp;V)</source>
+        <translation>&amp;Voices</translation>
+    </message>
+    <message>
+        <source>ジングル(&amp;J)</source>
+        <translation>&amp;Jingles</translation>
+    </message>
+    <message>
+        <source>ふつう</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>つよい</source>
+        <translation>Strong</translation>
+    </message>
+    <message>
+        <source>対戦中です。終了しますか？</source>
+        <translation>A match is in progress. Quit?</translation>
+    </message>
+    <message>
+        <source>ゲーム速度(&amp;P)</source>
+        <translation>&amp;Pace</translation>
+    </message>
+    <message>
+        <source>強さ(&amp;T)</source>
+        <translation>S&amp;trength</translation>
+    </message>
+    <message>
+        <source>成績(&amp;K)</source>
+        <translation>&amp;Statistics</translation>
+    </message>
 </context>
 </TS>

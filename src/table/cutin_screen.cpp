@@ -3,6 +3,7 @@
 #include <qdrawutil.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,8 @@ namespace {
 
 const QRect kBand(0, 300, 400, 100);
 const QSize kStandbySize(400, 600);
+constexpr int kHintMargin = 6;   // from the corner
+constexpr int kHintPadding = 3;  // around the words, on their plate
 
 struct Kind {
     const char* name;
@@ -40,17 +43,26 @@ Kind kind_of(CutIn k) {
     }
 }
 
-// The client area: paints the prepared surface, closes the screen on a click that both
-// starts and ends on the background itself (the label keeps its clicks to itself).
+// The client area: paints the prepared surface and the hint over it, closes the screen on a
+// click that both starts and ends on the background itself (the label keeps its clicks to
+// itself).
 class Surface : public QWidget {
   public:
-    Surface(QWidget* parent, const QImage* img, QDialog* screen)
-        : QWidget(parent), img_(img), screen_(screen) {}
+    Surface(QWidget* parent, CutInWindow* screen) : QWidget(parent), screen_(screen) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.drawImage(0, 0, *img_);
+        p.drawImage(0, 0, screen_->surface_image());
+        // Faint words on a faint plate: legible on a light or a dark picture, yet discreet.
+        const QRect r = screen_->hint_rect();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 90));
+        p.drawRoundedRect(r, 3, 3);
+        p.setFont(screen_->hint_font());
+        p.setPen(QColor(255, 255, 255, 210));
+        p.drawText(r, Qt::AlignCenter, screen_->hint_text());
     }
     void mousePressEvent(QMouseEvent* e) override {
         pressed_ = e->button() == Qt::LeftButton && on_background(e->position().toPoint());
@@ -64,8 +76,7 @@ class Surface : public QWidget {
 
   private:
     bool on_background(QPoint pos) const { return rect().contains(pos) && !childAt(pos); }
-    const QImage* img_;
-    QDialog* screen_;
+    CutInWindow* screen_;
     bool pressed_ = false;
 };
 
@@ -101,7 +112,16 @@ CutInWindow::CutInWindow(QWidget* parent, const CutInScreen& screen, const QStri
     }
     darken_band(surface_);
 
-    surfaceWidget_ = new Surface(this, &surface_, this);
+    // Below the band, so that it can never stand over the band's text.
+    hint_ = QCoreApplication::translate("Kavalo", "クリックまたはEnterで次へ");
+    hintFont_ = japanese_font(kPGothic, 9);
+    const QSize words = QFontMetrics(hintFont_).size(Qt::TextSingleLine, hint_);
+    const QSize plate = words + QSize(2 * kHintPadding, 2 * kHintPadding);
+    hintRect_ = QRect(QPoint(client.width() - kHintMargin - plate.width(),
+                             client.height() - kHintMargin - plate.height()),
+                      plate);
+
+    surfaceWidget_ = new Surface(this, this);
     surfaceWidget_->setObjectName("surface");
     surfaceWidget_->setGeometry(QRect(QPoint(k.frame, k.frame), client));
 
@@ -136,7 +156,18 @@ void CutInWindow::paintEvent(QPaintEvent*) {
 }
 
 void CutInWindow::keyPressEvent(QKeyEvent* e) {
-    // Only a click closes the screen; Esc and Enter do nothing.
+    // A key held down since the window before repeats here; it must not skip the screen
+    // unseen. Other keys do nothing.
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            if (!e->isAutoRepeat()) accept();
+            break;
+        default:
+            break;
+    }
     e->accept();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The end-of-match cut-in screens frmspl3 (match winner), frmSpl4 (the person won) and
 // frmspl2 (the person lost): a character picture as background, a band across it at half
-// brightness, white text on the band; a click on the background closes the screen.
+// brightness, white text on the band; a click on the background, Enter, Return, Esc or Space
+// closes the screen, as a small hint in the bottom-right corner says.
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include "engine/view.h"
@@ -27,6 +30,10 @@ class CutInWindow : public QDialog {
     QWidget* surface_widget() const { return surfaceWidget_; }
     QLabel* label() const { return label_; }
     bool picture_loaded() const { return loaded_; }
+    // The hint, painted over the surface (not into surface_image()), in surface coordinates.
+    const QString& hint_text() const { return hint_; }
+    const QFont& hint_font() const { return hintFont_; }
+    QRect hint_rect() const { return hintRect_; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -37,9 +44,12 @@ class CutInWindow : public QDialog {
     QWidget* surfaceWidget_;
     QLabel* label_;
     bool loaded_ = false;
+    QString hint_;
+    QFont hintFont_;
+    QRect hintRect_;
 };
 
-// Creates the screen, runs it modally until it is clicked, and destroys it.
+// Creates the screen, runs it modally until it is closed, and destroys it.
 void show_cutin_modal(QWidget* parent, const CutInScreen& screen, const QString& picturePath);
 
 }  // namespace kavalo

@@ -23,17 +23,19 @@ std::string trimmed(const std::string& s) {
 
 // After ＢＧＭ演奏: ゲーム速度 ▸, ボイス, ジングル, 強さ ▸; at the end of ﾍﾙﾌﾟ: 成績.
 void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
-    auto tr = [](const char* text) { return QCoreApplication::translate("Kavalo", text); };
+    // Not named tr: lupdate takes tr(QT_TRANSLATE_NOOP(...)) for a call of its own and skips
+    // the text.
+    auto tr_text = [](const char* text) { return QCoreApplication::translate("Kavalo", text); };
     QAction* before = mnu_replay_;
 
-    QMenu* speed = new QMenu(tr(QT_TRANSLATE_NOOP("Kavalo", "ゲーム速度(&P)")), file);
+    QMenu* speed = new QMenu(tr_text(QT_TRANSLATE_NOOP("Kavalo", "ゲーム速度(&P)")), file);
     speed->setObjectName(QStringLiteral("mnu_speed"));
     auto* speeds = new QActionGroup(speed);
     const char* const speed_texts[] = {QT_TRANSLATE_NOOP("Kavalo", "標準"),
                                        QT_TRANSLATE_NOOP("Kavalo", "速い"),
                                        QT_TRANSLATE_NOOP("Kavalo", "最速")};
     for (int i = 0; i < 3; ++i) {
-        QAction* a = speed->addAction(tr(speed_texts[i]));
+        QAction* a = speed->addAction(tr_text(speed_texts[i]));
         a->setObjectName(QStringLiteral("mnu_speed_%1").arg(i));
         a->setCheckable(true);
         speeds->addAction(a);
@@ -49,7 +51,7 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
 
     auto sound_switch = [&](QAction*& a, const char* name, const char* text,
                             bool Preferences::*on) {
-        a = new QAction(tr(text), file);
+        a = new QAction(tr_text(text), file);
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, on](bool checked) {
@@ -65,13 +67,13 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
     sound_switch(mnu_jingles_, "mnu_jingles", QT_TRANSLATE_NOOP("Kavalo", "ジングル(&J)"),
                  &Preferences::jingles);
 
-    QMenu* strength = new QMenu(tr(QT_TRANSLATE_NOOP("Kavalo", "強さ(&T)")), file);
+    QMenu* strength = new QMenu(tr_text(QT_TRANSLATE_NOOP("Kavalo", "強さ(&T)")), file);
     strength->setObjectName(QStringLiteral("mnu_strength"));
     auto* strengths = new QActionGroup(strength);
     const char* const strength_texts[] = {QT_TRANSLATE_NOOP("Kavalo", "ふつう"),
                                           QT_TRANSLATE_NOOP("Kavalo", "つよい")};
     for (int i = 0; i < 2; ++i) {
-        QAction* a = strength->addAction(tr(strength_texts[i]));
+        QAction* a = strength->addAction(tr_text(strength_texts[i]));
         a->setObjectName(QStringLiteral("mnu_strength_%1").arg(i));
         a->setCheckable(true);
         strengths->addAction(a);
@@ -85,7 +87,7 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
     }
     file->insertMenu(before, strength);
 
-    mnu_statistics_ = help->addAction(tr(QT_TRANSLATE_NOOP("Kavalo", "成績(&K)")));
+    mnu_statistics_ = help->addAction(tr_text(QT_TRANSLATE_NOOP("Kavalo", "成績(&K)")));
     mnu_statistics_->setObjectName(QStringLiteral("mnu_statistics"));
     connect(mnu_statistics_, &QAction::triggered, this, &TableWindow::on_statistics);
     check_choice_items();

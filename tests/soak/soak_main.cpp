@@ -637,7 +637,8 @@ void Soak::act_modal(QWidget* modal) {
         QWidget* s = c->surface_widget();
         if (chance(0.1)) {
             note("cut-in: Esc");
-            QTest::keyClick(c, Qt::Key_Escape);  // does nothing
+            ++n_.windows_closed;
+            QTest::keyClick(c, Qt::Key_Escape);  // closes it as a click does
             return;
         }
         const QPoint at(uniform(std::max(1, s->width())), uniform(std::max(1, s->height())));

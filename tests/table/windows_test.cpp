@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -16,9 +17,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "settings/settings.h"
 #include "table/cutin_screen.h"
@@ -286,8 +290,7 @@ TEST(CutIn, ClosesOnClickOfTheBackgroundNotTheLabel) {
     CutInWindow w(nullptr, {CutIn::PersonLost, 3, 3, "うーん、残念。"}, "");
     w.show();
     QTest::mouseClick(w.label(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::keyClick(&w, Qt::Key_Escape);
-    QTest::keyClick(&w, Qt::Key_Return);
+    QTest::keyClick(&w, Qt::Key_A);
     EXPECT_TRUE(w.isVisible());
     QTest::mouseClick(w.surface_widget(), Qt::LeftButton, {}, QPoint(200, 100));
     EXPECT_FALSE(w.isVisible());
@@ -304,6 +307,205 @@ TEST(CutIn, ClosesOnClickOfTheBackgroundNotTheLabel) {
     });
     show_cutin_modal(nullptr, {CutIn::PersonWon, 4, 2, "今回は私たちの負けね・・・"}, "");
     EXPECT_TRUE(clicked);
+}
+
+TEST(CutIn, EnterReturnEscAndSpaceClose) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+        bool closes;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, false, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, false, true},
+        {Qt::Key_Escape, Qt::NoModifier, false, true},
+        {Qt::Key_Space, Qt::NoModifier, false, true},
+        {Qt::Key_A, Qt::NoModifier, false, false},
+        {Qt::Key_Tab, Qt::NoModifier, false, false},
+        // Held down since the results window: the screen is not skipped unseen.
+        {Qt::Key_Return, Qt::NoModifier, true, false},
+        {Qt::Key_Space, Qt::NoModifier, true, false},
+    };
+    for (const auto& c : cases) {
+        CutInWindow w(nullptr, {CutIn::Winner, 2, 4, "おめでとう！"}, "");
+        w.show();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+        QApplication::sendEvent(&w, &press);
+        EXPECT_EQ(w.isVisible(), !c.closes) << "key " << c.key << " repeat " << c.autoRepeat;
+        if (c.closes) {
+            EXPECT_EQ(w.result(), QDialog::Accepted) << "key " << c.key;
+        }
+    }
+
+    // The modal form returns on a key as on a click.
+    bool pressed = false;
+    QTimer::singleShot(0, [&] {
+        auto* s = qobject_cast<CutInWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(s, nullptr);
+        QTest::keyClick(s, Qt::Key_Space);
+        pressed = true;
+    });
+    show_cutin_modal(nullptr, {CutIn::PersonLost, 3, 3, "うーん、残念。"}, "");
+    EXPECT_TRUE(pressed);
+}
+
+// The hint stands in the bottom-right corner below the band, is painted over the surface on
+// the screen only, and leaves the rest of the screen as it was.
+TEST(CutIn, HintInTheCornerPaintedOverTheSurface) {
+    QTemporaryDir dir;
+    const QString pic =
+        write_image(dir.filePath("p.bmp"), solid({400, 600}, QColor(230, 220, 200)), "BMP");
+    for (CutIn kind : {CutIn::Winner, CutIn::PersonWon, CutIn::PersonLost}) {
+        CutInWindow w(nullptr, {kind, 2, 4, "一行目\r\n二行目\r\n三行目\r\n四行目"}, pic);
+        w.show();
+        const QRect h = w.hint_rect();
+        const QRect client = w.surface_widget()->rect();
+        EXPECT_EQ(w.hint_text(), "クリックまたはEnterで次へ");
+        EXPECT_TRUE(client.contains(h));
+        EXPECT_LE(client.right() - h.right(), 8);
+        EXPECT_LE(client.bottom() - h.bottom(), 8);
+        EXPECT_GT(h.top(), 399);  // below the band
+        EXPECT_FALSE(h.intersects(w.label()->geometry()));
+        EXPECT_LT(w.hint_font().pointSizeF(), w.label()->font().pointSizeF());
+        EXPECT_LE(QFontMetrics(w.hint_font()).horizontalAdvance(w.hint_text()), h.width());
+
+        const QImage shown =
+            w.surface_widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& surface = w.surface_image();
+        ASSERT_EQ(shown.size(), surface.size());
+        int hintPixels = 0, elsewhere = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixel(x, y) == surface.pixel(x, y)) continue;
+                if (h.contains(x, y))
+                    ++hintPixels;
+                else if (!w.label()->geometry().contains(x, y))
+                    ++elsewhere;
+            }
+        EXPECT_GT(hintPixels, h.width() * h.height() / 2);  // the plate, then the words
+        EXPECT_EQ(elsewhere, 0);
+        // Faint: the plate only dims the picture under it.
+        const QColor plate = shown.pixelColor(h.left() + 1, h.center().y());
+        EXPECT_GT(plate.red(), 230 / 2);
+        EXPECT_LT(plate.red(), 230);
+    }
+}
+
+// Cells as the engine fills them game after game: the points of the game in its row, then the
+// total and the place after the streak rule has changed the totals.
+struct Streak {
+    int game;  // 1-10, after whose points it applies
+    enum { Halved, Minus100, OthersDoubled, OthersMax } rule;
+    int seat;  // 1-4, the winner
+};
+
+void fill_match(ProgramData& pd, const std::vector<std::array<int, 4>>& games,
+                const std::vector<Streak>& streaks) {
+    for (auto& column : pd.results_cell)
+        for (auto& cell : column) cell.clear();
+    std::array<int, 4> total{};
+    for (size_t g = 0; g < games.size(); ++g) {
+        for (int p = 0; p < 4; ++p)
+            total[static_cast<size_t>(p)] += games[g][static_cast<size_t>(p)];
+        for (const Streak& s : streaks) {
+            if (s.game != static_cast<int>(g) + 1) continue;
+            const size_t w = static_cast<size_t>(s.seat - 1);
+            for (size_t p = 0; p < 4; ++p) {
+                if (s.rule == Streak::Halved && p == w) total[p] /= 2;
+                if (s.rule == Streak::Minus100 && p == w) total[p] -= 100;
+                if (s.rule == Streak::OthersDoubled && p != w) total[p] *= 2;
+                if (s.rule == Streak::OthersMax && p != w) total[p] = 99999;
+            }
+        }
+        for (size_t p = 0; p < 4; ++p) {
+            int place = 1;
+            for (size_t q = 0; q < 4; ++q) place += total[q] < total[p];
+            pd.results_cell[p][g] = std::to_string(games[g][p]);
+            pd.results_cell[p][10] = std::to_string(total[p]);
+            pd.results_cell[p][11] = std::to_string(place);
+        }
+    }
+}
+
+TEST(ResultsWindow, BonusRowMakesEveryColumnAddUpToItsTotal) {
+    using G = std::array<int, 4>;
+    const std::vector<G> tenWins(10, G{-10, 0, 5, 100});
+    const struct {
+        const char* what;
+        std::vector<G> games;
+        std::vector<Streak> streaks;
+        std::array<const char*, 4> bonus;
+    } cases[] = {
+        {"no bonus", {{100, -50, 0, 30}, {20, 10, -40, 0}}, {}, {"", "", "", ""}},
+        {"three wins halve a total",
+         {{-20, 100, 0, -30}, {-20, 120, 0, -30}, {-20, 80, 0, -30}, {0, 40, -10, 0}},
+         {{3, Streak::Halved, 2}},
+         {"", "-150", "", ""}},
+        {"three wins of a total not above 0 take 100",
+         {{-200, 90, 0, 0}, {50, -20, 0, 0}, {60, 0, -10, 0}, {60, -5, 0, 0}},
+         {{4, Streak::Minus100, 1}},
+         {"-100", "", "", ""}},
+        {"five wins double the others",
+         {{-14, 9, 30, 0}, {-14, 9, 30, 0}, {-14, 9, 30, 0}, {-14, 9, 30, 0}, {-14, 9, 30, 0}},
+         {{3, Streak::Halved, 3}, {5, Streak::OthersDoubled, 3}},
+         {"-70", "+45", "-45", ""}},  // a doubled 0 stays 0
+        {"ten wins make the others 99999",
+         tenWins,
+         {{3, Streak::Halved, 4}, {5, Streak::OthersDoubled, 4}, {10, Streak::OthersMax, 4}},
+         {"+100099", "+99999", "+99949", "-150"}},
+    };
+    ProgramData pd;
+    ResultsWindow w;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill_match(pd, c.games, c.streaks);
+        w.refresh(pd);
+        for (int p = 1; p <= 4; ++p) {
+            EXPECT_EQ(w.bonus_label(p)->text(), QString::fromUtf8(c.bonus[p - 1])) << "seat " << p;
+            // The engine's figures stay as they are.
+            for (int r = 0; r < ResultsWindow::kRows; ++r)
+                EXPECT_EQ(w.score_label(p, r)->text(),
+                          QString::fromStdString(pd.results_cell[p - 1][r]));
+            long long sum = w.bonus_label(p)->text().toLongLong();  // blank is 0
+            for (int r = 0; r < 10; ++r) sum += w.score_label(p, r)->text().toLongLong();
+            EXPECT_EQ(sum, w.score_label(p, ResultsWindow::kTotalRow)->text().toLongLong())
+                << "seat " << p;
+        }
+    }
+
+    // A new match without a streak clears what the last one showed.
+    fill_match(pd, cases[4].games, cases[4].streaks);
+    w.refresh(pd);
+    fill_match(pd, {{30, -10, 0, -20}}, {});
+    w.refresh(pd);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(w.bonus_label(p)->text(), "") << "seat " << p;
+    // So does a match that has not begun, with no totals.
+    fill_match(pd, cases[4].games, cases[4].streaks);
+    w.refresh(pd);
+    fill_match(pd, {}, {});
+    w.refresh(pd);
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(w.bonus_label(p)->text(), "") << "seat " << p;
+}
+
+TEST(ResultsWindow, BonusRowStandsBetweenTheTenthGameAndTheTotal) {
+    ResultsWindow w;
+    auto* head = w.findChild<QLabel*>("row(bonus)");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->text(), "連勝ボーナス");
+    EXPECT_LE(QFontMetrics(head->font()).horizontalAdvance(head->text()),
+              head->contentsRect().width());
+    EXPECT_EQ(w.findChild<QLabel*>("row(9)")->geometry().bottom() + 1, head->y());
+    EXPECT_EQ(head->geometry().bottom() + 1, w.findChild<QLabel*>("row(10)")->y());
+    EXPECT_EQ(w.findChild<QLabel*>("row(10)")->text(), "合計");
+    for (int p = 1; p <= 4; ++p) {
+        QLabel* b = w.bonus_label(p);
+        EXPECT_EQ(b, w.findChild<QLabel*>(QStringLiteral("lblbonus%1").arg(p)));
+        EXPECT_EQ(b->geometry().left(), w.score_label(p, 9)->geometry().left());
+        EXPECT_EQ(b->y(), head->y());
+        EXPECT_EQ(w.score_label(p, ResultsWindow::kTotalRow)->y(), b->geometry().bottom() + 1);
+    }
+    EXPECT_GT(w.ok_button()->y(), w.score_label(4, 11)->geometry().bottom());
+    EXPECT_GE(w.height(), w.ok_button()->geometry().bottom());
 }
 
 TEST(ResultsWindow, ShowsTheCellsItIsGiven) {

@@ -218,6 +218,7 @@ TEST_F(EnglishWindows, ResultsRankingRulesAndAbout) {
         pd_.results_cell[i - 1][10] = std::to_string(i * 13000);
         pd_.results_cell[i - 1][11] = std::to_string(i);
     }
+    pd_.results_cell[1][10] = "99999";  // the streak bonus row holds a number too
     ResultsWindow results;
     results.refresh(pd_);
     RankingWindow ranking(pd_);

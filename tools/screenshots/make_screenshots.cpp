@@ -156,6 +156,7 @@ void table_windows() {
         pd.results_cell[i - 1][10] = std::to_string(i * 390);
         pd.results_cell[i - 1][11] = std::to_string(i);
     }
+    pd.results_cell[0][10] = "195";  // three wins in a row halved the total
     for (int n = 1; n <= 10; ++n) {
         pd.lank_name(n) = n <= 3 ? names[n] : "";
         pd.lank_ten(n) = n <= 3 ? n * 350 : 10000;
