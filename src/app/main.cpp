@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     pd.load_state = kavalo::LoadState::MustRead;  // the start menu reads the settings
 
     kavalo::Program program(pd, [] { end_program(); });
-    program.open_start_menu();
+    program.start();
     return app.exec();
 }
