@@ -1,9 +1,16 @@
 // Whole simulated matches (all four seats on the computer rules, no trace): matches per second
-// and nanoseconds per turn, both by the thread's CPU time.
+// and nanoseconds per turn, both by the thread's CPU time. Saving the match at a quiet point
+// (before every turn of the person): wall time of one save, the file synced to the disk.
 
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 #include <time.h>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/saved_match.h"
 #include "engine/simulator.h"
 
 namespace kavalo {
@@ -47,6 +54,71 @@ void BM_Matches(benchmark::State& state) {
         matches ? static_cast<double>(turns) / static_cast<double>(matches) : 0.0;
 }
 BENCHMARK(BM_Matches)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Keeps the engine's first quiet point of the fifth game, where the table is well filled.
+class FifthGame : public MatchStore {
+  public:
+    Engine* engine = nullptr;
+    std::unique_ptr<SavedMatch> kept;
+    bool save(const SavedMatch& m) override {
+        if (!kept && m.game_no == 5 && m.point == SavedMatch::Point::SeatOnesTurn)
+            kept = std::make_unique<SavedMatch>(m);
+        return true;
+    }
+    void remove() override {}
+};
+
+// One save as the engine makes it at a quiet point: the match taken from the engine, written
+// as text with its checksum to a temporary file in a folder on the disk (the folder of the
+// settings file in the program), synced, renamed over the last save, the folder synced.
+void BM_SaveAtQuietPoint(benchmark::State& state) {
+    Simulation sim(3, 1);
+    FifthGame probe;
+    sim.engine().set_match_store(&probe);
+    sim.run();
+    if (!probe.kept) {
+        state.SkipWithError("no quiet point in the fifth game");
+        return;
+    }
+    char folder[] = "/var/tmp/kavalo-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    MatchFile file(saved_match_path(std::string(folder) + "/Kavalo.ini"));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        SavedMatch m = *probe.kept;  // the engine builds it afresh each time
+        benchmark::DoNotOptimize(m);
+        if (!file.save(m)) {
+            state.SkipWithError(file.last_result().reason.c_str());
+            break;
+        }
+        bytes = encode_saved_match(m).size();
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    std::remove(file.path().c_str());
+    std::remove(folder);
+}
+BENCHMARK(BM_SaveAtQuietPoint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same without the disk: building and encoding the match only.
+void BM_EncodeMatch(benchmark::State& state) {
+    Simulation sim(3, 1);
+    FifthGame probe;
+    sim.engine().set_match_store(&probe);
+    sim.run();
+    if (!probe.kept) {
+        state.SkipWithError("no quiet point in the fifth game");
+        return;
+    }
+    for (auto _ : state) {
+        SavedMatch m = *probe.kept;
+        std::string text = encode_saved_match(m);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_EncodeMatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kavalo

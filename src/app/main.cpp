@@ -70,6 +70,6 @@ int main(int argc, char** argv) {
     kavalo::Program program(pd, [] { end_program(); });
     if (exit_at_start_menu)
         program.menu_opened = [&pd](kavalo::StartMenu& menu) { watch_for_start_menu(menu, pd); };
-    program.open_start_menu();
+    program.start();
     return app.exec();
 }

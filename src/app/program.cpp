@@ -1,6 +1,12 @@
 #include "app/program.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "materials/start_menu.h"
+#include "model/texts.h"
+#include "settings/settings.h"
+#include "table/message_box.h"
 #include "table/table_window.h"
 
 namespace kavalo {
@@ -8,10 +14,76 @@ namespace kavalo {
 Program::Program(ProgramData& pd, std::function<void()> end_program)
     : pd_(pd), end_program_(std::move(end_program)) {}
 
+Program::~Program() = default;
+
+// Beside the settings file, wherever the settings file is.
+std::string Program::match_path() const {
+    return saved_match_path(pd_.ini_path.empty() ? settings_path(pd_.program_dir) : pd_.ini_path);
+}
+
+void Program::start() {
+    const SavedMatchLoad saved = load_saved_match(match_path(), true);
+    if (saved.status == SavedMatchLoad::Status::SetAside) {
+        std::string text = std::string(texts::kSavedMatchSetAside) + "\r\n" +
+                           (saved.set_aside_path.empty() ? match_path() : saved.set_aside_path) +
+                           "\r\n" + saved.reason;
+        show_message_box(nullptr, QString::fromStdString(text),
+                         QCoreApplication::translate("Kavalo", texts::kTitleConfirm), Buttons::Ok,
+                         Icon::Exclamation);
+    }
+    if (saved.status != SavedMatchLoad::Status::Ok ||
+        show_message_box(nullptr, QCoreApplication::translate("Kavalo", texts::kAskResume),
+                         QCoreApplication::translate("Kavalo", texts::kTitleConfirm),
+                         Buttons::YesNo, Icon::Exclamation) != Answer::Yes) {
+        open_start_menu();
+        return;
+    }
+    resume(saved.match);
+}
+
+// The settings are read as the start menu reads them, the members are the saved ones, and the
+// table goes on from the saved quiet point once it is up.
+void Program::resume(const SavedMatch& match) {
+    LoadReport report;
+    if (load_settings(pd_, &report) != LoadResult::Ok) {
+        show_message_box(nullptr, QString::fromStdString(settings_error_text(pd_, report)),
+                         QCoreApplication::translate("Kavalo", kSettingsErrorTitle), Buttons::Ok,
+                         Icon::Exclamation);
+        end_program_();
+        return;
+    }
+    if (report.has_news()) {
+        show_message_box(nullptr, QString::fromStdString(settings_repair_text(pd_, report)),
+                         QCoreApplication::translate("Kavalo", kSettingsRepairTitle), Buttons::Ok,
+                         Icon::Information);
+    }
+    pd_.load_state = LoadState::Read;
+    pd_.member_name = match.member_name;
+    pd_.member_sex = match.member_sex;
+    pd_.member_no = match.member_no;
+    open_table();
+    QPointer<TableWindow> table = table_;
+    QTimer::singleShot(0, table, [table, match] {
+        if (table) table->resume_match(match);
+    });
+}
+
+void Program::forget_match_of_other_members() {
+    const std::string path = match_path();
+    if (!saved_match_exists(path)) return;
+    const SavedMatchLoad saved = load_saved_match(path, true);
+    if (saved.status == SavedMatchLoad::Status::Ok &&
+        (saved.match.member_no != pd_.member_no || saved.match.member_name != pd_.member_name))
+        remove_saved_match(path);
+}
+
 void Program::open_start_menu() {
     auto* menu = new StartMenu(pd_, [this] { end_program_(); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(menu, &QDialog::accepted, menu, [this] { open_table(); });
+    QObject::connect(menu, &QDialog::accepted, menu, [this] {
+        forget_match_of_other_members();
+        open_table();
+    });
     menu_ = menu;
     if (menu_opened) menu_opened(*menu);
     menu->show();
@@ -23,6 +95,9 @@ void Program::open_table() {
     hooks.exit = [this] { end_program_(); };
     auto* w = new TableWindow(pd_, std::move(hooks), random_source ? random_source() : nullptr);
     table_ = w;
+    // Each quiet point of the match is kept beside the settings file.
+    match_file_ = std::make_unique<MatchFile>(match_path());
+    w->engine().set_match_store(match_file_.get());
     if (table_opened) table_opened(*w);
     w->show();
 }
@@ -37,6 +112,8 @@ TableWindow* Program::table() const {
 
 void Program::restart(bool change_members) {
     QPointer<TableWindow> old = table_;
+    // 最初から始める: the match left is not offered again.
+    remove_saved_match(match_path());
     if (change_members) {
         pd_.load_state = LoadState::MustRead;  // the start menu reads the settings again
         open_start_menu();

@@ -1,14 +1,16 @@
 #pragma once
-// The program's windows in their order: the start menu first; confirming the four members
-// opens the table window. 最初から始める returns to the start menu with the settings read
-// again, or reopens the table with the same members. 閉じる, 終了, closing the table, the
-// settings-file error and a failed materials reset end the program through `end_program`.
+// The program's windows in their order: the start menu first (after the offer to go on with a
+// match saved at its last quiet point); confirming the four members opens the table window.
+// 最初から始める returns to the start menu with the settings read again, or reopens the table with
+// the same members. 閉じる, 終了, closing the table, the settings-file error and a failed materials
+// reset end the program through `end_program`.
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 #include "engine/random.h"
+#include "engine/saved_match.h"
 #include "model/program_data.h"
 
 namespace kavalo {
@@ -21,7 +23,12 @@ class Program {
     // pd must outlive the program and its windows. end_program is expected not to return
     // (the program ends at once); when it does, the windows do nothing more.
     Program(ProgramData& pd, std::function<void()> end_program);
+    ~Program();
 
+    // The first window: with a saved match, "前回の対戦の続きから始めますか？" and on Yes the
+    // table as it was left; otherwise (and after No) the start menu. A saved match that cannot
+    // be used is told and set aside first.
+    void start();
     void open_start_menu();
     void open_table();
 
@@ -36,11 +43,16 @@ class Program {
 
   private:
     void restart(bool change_members);
+    std::string match_path() const;
+    // Members confirmed in the start menu: a saved match of other members is removed.
+    void forget_match_of_other_members();
+    void resume(const SavedMatch& match);
 
     ProgramData& pd_;
     std::function<void()> end_program_;
     QPointer<StartMenu> menu_;
     QPointer<TableWindow> table_;
+    std::unique_ptr<MatchFile> match_file_;
 };
 
 }  // namespace kavalo

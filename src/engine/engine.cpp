@@ -117,6 +117,19 @@ EngineResult Engine::command(Cmd cmd) {
     });
 }
 
+EngineResult Engine::resume(const SavedMatch& match, bool* resumed) {
+    if (resumed) *resumed = false;
+    return enter([&] {
+        if (depth_ == 1) resume_at(match, resumed);
+    });
+}
+
+EngineResult Engine::hint() {
+    return enter([&] {
+        if (depth_ == 1) give_hint();
+    });
+}
+
 void Engine::timer_tick() {
     if (gone_) return;
     if (g_.streak_count >= 2) {

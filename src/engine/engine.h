@@ -16,6 +16,7 @@
 #include "engine/observer.h"
 #include "engine/player.h"
 #include "engine/random.h"
+#include "engine/saved_match.h"
 #include "engine/view.h"
 #include "model/program_data.h"
 #include "model/state.h"
@@ -78,6 +79,31 @@ class Engine {
     // A store that hands each key of the result to `writer` (tests and the simulator, which
     // keep the ranking in memory); nullptr writes nothing.
     void set_profile_writer(ProfileWriter writer);
+
+    // Where the match is kept at each quiet point: seat 1's turn waiting for its choices (for
+    // the person, every return to the event loop in the turn) and each game's end once it is
+    // scored. The end of the match removes it. nullptr (the default): nowhere. Saving draws no
+    // random number and changes nothing in play.
+    void set_match_store(MatchStore* store) { match_store_ = store; }
+    // The match in play was stored at its last quiet point and can be resumed from there.
+    bool match_saved() const { return match_saved_; }
+    // The match as it stands, as a quiet point stores it.
+    SavedMatch saved_match(SavedMatch::Point point) const;
+    // Puts a saved match back and goes on from its quiet point: the members and scores, the
+    // whole table through View::restore_table, labels and controls as they were. At seat 1's
+    // turn the person's cards and buttons are live again as before (a seat 1 that plays itself
+    // finishes its turn and plays on); between games the next game starts, or after the tenth
+    // the match ends. Only on a table where no game is running; false when the random
+    // source refuses the saved state (nothing is changed then).
+    EngineResult resume(const SavedMatch& match, bool* resumed = nullptr);
+    // Menu "ヒント": on the person's turn, selects the card the computer players' discard rule
+    // would throw, as its click would (the buttons that selection allows light up; any other
+    // selection is clicked off first). Plays nothing.
+    EngineResult hint();
+    // The slot of that card, 0 when the person has no discard to choose now.
+    int32_t hint_slot() const;
+    // Matches started on this table, the one in play included.
+    int match_count() const { return match_count_; }
 
   private:
     friend class EngineProbe;  // tests drive single procedures
@@ -156,6 +182,14 @@ class Engine {
     CutInScreen cutin_person_won() const;
     CutInScreen cutin_person_lost() const;
 
+    // Saving and resuming (engine/match_resume.cpp)
+    void quiet_point(SavedMatch::Point point);
+    void resume_at(const SavedMatch& match, bool* resumed);
+    void give_hint();
+    void match_over();
+    // The rest of a turn of seat 1 that plays itself, resumed at its quiet point.
+    void finish_seat_ones_turn();
+
     // Display helpers
     // Sorts the seat's hand and has the view place it.
     void SEIRETU(int32_t seat);
@@ -180,6 +214,8 @@ class Engine {
     int match_count_ = 0;
     GameObserver* obs_ = nullptr;
     ResultStore store_;
+    MatchStore* match_store_ = nullptr;
+    bool match_saved_ = false;
 };
 
 }  // namespace kavalo

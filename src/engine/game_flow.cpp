@@ -107,7 +107,10 @@ void Engine::PLAY_GAME() {
             if (!persons_turn) view_.let_events_run();
             if (persons_turn || g_.game_over == 1) break;
         }
-        if (g_.game_over != 1) return;  // the person's turn
+        if (g_.game_over != 1) {  // the person's turn
+            quiet_point(SavedMatch::Point::SeatOnesTurn);
+            return;
+        }
     }
     view_.turn_changed(0);
 
@@ -127,6 +130,8 @@ void Engine::PLAY_GAME() {
     RENSYO();
     if (obs_) obs_->on_streak();
     results_activate();
+    // The game is scored: from here a resumed match goes on with the next one.
+    quiet_point(SavedMatch::Point::BetweenGames);
     view_.show_results();
     if (pd_.game_no == 10) {
         KEKKA();
@@ -167,6 +172,8 @@ void Engine::BATLE() {
     }
 
     if (offer != Offer::Select && plays_itself(g_.turn)) {
+        // Where the person's turn would wait for clicks.
+        if (g_.turn == 1) quiet_point(SavedMatch::Point::SeatOnesTurn);
         meld_phase();
         SUTERU_CHK();
         if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);

@@ -26,6 +26,7 @@ class HeadlessView : public View {
     Answer message(const std::string& text, const std::string& title, Buttons buttons,
                    Icon icon) override;
     void reset_table(int) override {}
+    void restore_table() override {}
     void labels_changed(const TableLabels&) override {}
     void high_score_changed(const std::string&, int) override {}
     void banner_changed(const std::string&) override {}

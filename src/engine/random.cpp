@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <sstream>
 
 namespace kavalo {
 
@@ -19,7 +20,32 @@ std::string format_now(const char* fmt) {
     std::strftime(buf, sizeof buf, fmt, &tm);
     return buf;
 }
+// The standard text form of the engine: its words and position, separated by spaces.
+std::string engine_text(const std::mt19937_64& gen) {
+    std::ostringstream out;
+    out << gen;
+    return out.str();
+}
+
+// Reads the whole text or nothing: a partial or malformed state leaves gen as it was.
+bool read_engine(std::mt19937_64& gen, const std::string& text) {
+    std::istringstream in(text);
+    std::mt19937_64 read;
+    in >> read;
+    if (in.fail()) return false;
+    in >> std::ws;
+    if (!in.eof()) return false;
+    gen = read;
+    return true;
+}
 }  // namespace
+
+std::string SeededRandom::state_text() const {
+    return engine_text(gen_);
+}
+bool SeededRandom::restore_state(const std::string& text) {
+    return read_engine(gen_, text);
+}
 
 ClockRandom::ClockRandom() : gen_(clock_seed()) {}
 double ClockRandom::rnd() {
@@ -27,6 +53,12 @@ double ClockRandom::rnd() {
 }
 void ClockRandom::randomize() {
     gen_.seed(clock_seed());
+}
+std::string ClockRandom::state_text() const {
+    return engine_text(gen_);
+}
+bool ClockRandom::restore_state(const std::string& text) {
+    return read_engine(gen_, text);
 }
 
 std::string SystemClock::date_text() {

@@ -15,6 +15,11 @@ class RandomSource {
     virtual double rnd() = 0;
     // "Seed the random generator from the clock".
     virtual void randomize() = 0;
+    // The generator's whole state as text, for a saved match; empty when it cannot be saved
+    // (a scripted source of the tests).
+    virtual std::string state_text() const { return {}; }
+    // Puts back a state from state_text(); false (and unchanged) when the text is not one.
+    virtual bool restore_state(const std::string& /*text*/) { return false; }
 };
 
 // Deterministic source: randomize() does not reseed, so a seed fixes the whole run.
@@ -23,6 +28,8 @@ class SeededRandom : public RandomSource {
     explicit SeededRandom(uint64_t seed) : gen_(seed) {}
     double rnd() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
     void randomize() override {}
+    std::string state_text() const override;
+    bool restore_state(const std::string& text) override;
 
   private:
     std::mt19937_64 gen_;
@@ -34,6 +41,8 @@ class ClockRandom : public RandomSource {
     ClockRandom();
     double rnd() override;
     void randomize() override;
+    std::string state_text() const override;
+    bool restore_state(const std::string& text) override;
 
   private:
     std::mt19937_64 gen_;

@@ -143,6 +143,8 @@ void Engine::KEKKA() {
     if (obs_) obs_->on_match_end();
     pd_.lank_in = 0;
     SAITEN();
+    // The result is in the ranking: nothing of this match is left to resume.
+    match_over();
     view_.show_cutin(cutin_winner());
     if (pd_.match_rank(1) == 1) {
         if (g_.bgm_on) {

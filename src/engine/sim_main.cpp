@@ -1,8 +1,12 @@
-// kavalo-sim [--seed N] [--matches M] [--trace PATH|-]
+// kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] [--resume PATH]
 //
-// Exit codes: 0 all played and written; 1 the trace or the summary could not be written (the
-// reason on standard error); 2 bad arguments; 130 stopped by Ctrl+C (SIGINT) after writing the
-// trace up to its last whole line and the summary of what was played until then.
+// --save-match keeps the match in PATH at each quiet point (the same file form as the
+// program's); --resume goes on from such a file (the seed is then the saved random state's).
+//
+// Exit codes: 0 all played and written; 1 the trace or the summary could not be written, or the
+// match to resume could not be used (the reason on standard error); 2 bad arguments; 130 stopped by
+// Ctrl+C (SIGINT) after writing the trace up to its last whole line and the summary of what was
+// played until then.
 
 #include <signal.h>
 
@@ -77,11 +81,36 @@ int main(int argc, char** argv) {
         if (!trace) return write_failed(trace_name, errno);
     }
 
+    SavedMatchLoad saved;
+    if (!opt.resume_path.empty()) {
+        saved = load_saved_match(opt.resume_path, false);
+        if (saved.status != SavedMatchLoad::Status::Ok) {
+            std::string why = saved.status == SavedMatchLoad::Status::None
+                                  ? "no saved match"
+                                  : saved.reason + (saved.set_aside_path.empty()
+                                                        ? std::string()
+                                                        : "; set aside as " + saved.set_aside_path);
+            std::fprintf(stderr, "kavalo-sim: cannot resume %s: %s\n", opt.resume_path.c_str(),
+                         why.c_str());
+            if (trace && trace != stdout) std::fclose(trace);
+            return 1;
+        }
+    }
+
     catch_sigint();
     Simulation sim(seed, opt.matches);
     sim.set_trace(trace);
     sim.set_stop_flag(&interrupted);
-    const SimSummary sum = sim.run();
+    if (!opt.save_match_path.empty()) sim.set_match_file(opt.save_match_path);
+    if (saved.status == SavedMatchLoad::Status::Ok) sim.resume_from(saved.match);
+    bool resumed = true;
+    const SimSummary sum = sim.run(&resumed);
+    if (!resumed) {
+        std::fprintf(stderr, "kavalo-sim: cannot resume %s: random state refused\n",
+                     opt.resume_path.c_str());
+        if (trace && trace != stdout) std::fclose(trace);
+        return 1;
+    }
     if (sim.trace_error() != 0) {
         if (trace != stdout) std::fclose(trace);
         return write_failed(trace_name, sim.trace_error());

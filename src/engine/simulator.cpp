@@ -10,7 +10,9 @@
 
 namespace kavalo {
 
-const char* const kSimUsage = "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-]";
+const char* const kSimUsage =
+    "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] "
+    "[--resume PATH]";
 
 namespace {
 
@@ -55,17 +57,20 @@ void put_int(std::string& b, long long v) {
 }  // namespace
 
 bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
-    bool have_seed = false, have_matches = false, have_trace = false;
+    bool have_seed = false, have_matches = false, have_trace = false, have_save = false,
+         have_resume = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             out.help = true;
             continue;
         }
-        bool* const have = a == "--seed"      ? &have_seed
-                           : a == "--matches" ? &have_matches
-                           : a == "--trace"   ? &have_trace
-                                              : nullptr;
+        bool* const have = a == "--seed"         ? &have_seed
+                           : a == "--matches"    ? &have_matches
+                           : a == "--trace"      ? &have_trace
+                           : a == "--save-match" ? &have_save
+                           : a == "--resume"     ? &have_resume
+                                                 : nullptr;
         if (!have) {
             error = (a.size() > 1 && a[0] == '-' ? "unknown option '" : "unexpected argument '") +
                     a + "'";
@@ -86,13 +91,19 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
             out.seeded = true;
         } else if (a == "--matches") {
             if (!parse_number(a, v, 1, out.matches, error)) return false;
-        } else {
+        } else if (a == "--trace") {
             if (*v == '\0') {
                 error = "--trace needs a file name, or - for standard output";
                 return false;
             }
             out.trace_path = v;
             out.trace = true;
+        } else {
+            if (*v == '\0') {
+                error = a + " needs a file name";
+                return false;
+            }
+            (a == "--save-match" ? out.save_match_path : out.resume_path) = v;
         }
     }
     return true;
@@ -388,6 +399,22 @@ class Simulation::RunView : public HeadlessView {
     }
 };
 
+// The match file, with the trace flushed after each save.
+class Simulation::TraceFlushingStore : public MatchStore {
+  public:
+    TraceFlushingStore(const std::string& path, Recorder& rec) : file_(path), rec_(rec) {}
+    bool save(const SavedMatch& match) override {
+        const bool ok = file_.save(match);
+        rec_.flush(true);
+        return ok;
+    }
+    void remove() override { file_.remove(); }
+
+  private:
+    MatchFile file_;
+    Recorder& rec_;
+};
+
 Simulation::Simulation(uint64_t seed, int matches)
     : view_(std::make_unique<RunView>()),
       rnd_(seed),
@@ -403,7 +430,7 @@ Simulation::Simulation(uint64_t seed, int matches)
                                   const std::string&) { return true; });
     view_->set_answerer([this](const std::string&, const std::string& title, Buttons buttons) {
         if (title == texts::kTitleRetry) {
-            return !rec_->stopped && rec_->sum.matches < matches_ ? Answer::Yes : Answer::No;
+            return !rec_->stopped && engine_.match_count() < matches_ ? Answer::Yes : Answer::No;
         }
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     });
@@ -423,9 +450,23 @@ void Simulation::set_stop_flag(const volatile std::sig_atomic_t* flag) {
     rec_->stop_flag = flag;
 }
 
-SimSummary Simulation::run() {
+void Simulation::set_match_file(const std::string& path) {
+    match_store_ = std::make_unique<TraceFlushingStore>(path, *rec_);
+    engine_.set_match_store(match_store_.get());
+}
+
+void Simulation::resume_from(const SavedMatch& match) {
+    resume_ = std::make_unique<SavedMatch>(match);
+}
+
+SimSummary Simulation::run(bool* resumed) {
     engine_.table_load();
-    engine_.mnu_kaisi();  // EngineResult::TableGone after an early stop (RunView)
+    // EngineResult::TableGone after an early stop (RunView)
+    if (resume_) {
+        engine_.resume(*resume_, resumed);
+    } else {
+        engine_.mnu_kaisi();
+    }
     rec_->flush(true);
     SimSummary s = rec_->sum;
     s.seconds = (rec_->stopped ? rec_->stopped_ms : view_->elapsed_ms()) / 1000;

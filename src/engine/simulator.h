@@ -21,7 +21,9 @@ struct SimOptions {
     uint64_t seed = 0;
     int matches = 1;
     bool trace = false;
-    std::string trace_path;  // "-" = standard output
+    std::string trace_path;       // "-" = standard output
+    std::string save_match_path;  // the match kept at each quiet point; "" = not kept
+    std::string resume_path;      // a saved match to go on from; "" = a new match
 };
 
 extern const char* const kSimUsage;
@@ -65,22 +67,33 @@ class Simulation {
     // The run stops early once *flag is non-zero (set by a signal handler). It is looked at
     // after each event, when that event's trace line is complete.
     void set_stop_flag(const volatile std::sig_atomic_t* flag);
+    // Keeps the match in the file at `path` at each quiet point (saved_match.h), flushing the
+    // trace after each save so that the trace written never runs ahead of the saved match.
+    void set_match_file(const std::string& path);
+    // run() goes on from this saved match instead of starting a new one; its trace begins with
+    // the first event after the quiet point. Matches are counted from the saved match's number.
+    void resume_from(const SavedMatch& match);
     // Plays the matches: the first game's starting player by chance, later games as after
     // "もう一度プレイしますか？" answered Yes. After an early stop the trace ends with the last
-    // whole line before the stop and the summary counts just what that trace shows.
-    SimSummary run();
+    // whole line before the stop and the summary counts just what that trace shows. After
+    // resume_from, *resumed is false when the match could not be put back (its random state
+    // refused); nothing is played then.
+    SimSummary run(bool* resumed = nullptr);
     // After run(): the errno of the first failed trace write or flush, 0 when none failed.
     int trace_error() const;
 
   private:
     class Recorder;
     class RunView;
+    class TraceFlushingStore;
     ProgramData pd_;
     std::unique_ptr<RunView> view_;
     SeededRandom rnd_;
     FixedClock clock_;
     Engine engine_;
     std::unique_ptr<Recorder> rec_;
+    std::unique_ptr<TraceFlushingStore> match_store_;
+    std::unique_ptr<SavedMatch> resume_;
     int matches_;
 };
 

@@ -71,6 +71,9 @@ class View {
     // SHOKIKA: every card picture back on the stock, discard pile below it, stock shown,
     // "残り" and the stock count shown, table rectangle recomputed.
     virtual void reset_table(int stock_count) = 0;
+    // A resumed match: every picture placed at once from GameState, as the motions of the game
+    // so far left them (hands, melds on the table, discard pile, stock); nothing moves.
+    virtual void restore_table() = 0;
     // Every label written.
     virtual void labels_changed(const TableLabels& labels) = 0;
     // A new high score or a cleared ranking: lblhiname and lblscore only.

@@ -35,6 +35,8 @@ inline constexpr const char* kAskChi = QT_TRANSLATE_NOOP("Kavalo", "チーでき
 inline constexpr const char* kAskAddToPon = QT_TRANSLATE_NOOP("Kavalo", "ポンに付けますか？");
 inline constexpr const char* kAskRetry = QT_TRANSLATE_NOOP("Kavalo", "もう一度プレイしますか？");
 inline constexpr const char* kAskSaveAgain = QT_TRANSLATE_NOOP("Kavalo", "もう一度保存しますか？");
+inline constexpr const char* kAskResume =
+    QT_TRANSLATE_NOOP("Kavalo", "前回の対戦の続きから始めますか？");
 
 // --- instructions and notices
 inline constexpr const char* kChoosePon =
@@ -44,6 +46,9 @@ inline constexpr const char* kChooseChi =
 inline constexpr const char* kDraw = QT_TRANSLATE_NOOP("Kavalo", "ドローです．．．");
 inline constexpr const char* kSaveFailed =
     QT_TRANSLATE_NOOP("Kavalo", "ランキングとハイスコアを保存できませんでした。");
+
+inline constexpr const char* kSavedMatchSetAside =
+    QT_TRANSLATE_NOOP("Kavalo", "前回の対戦の記録が使えない状態だったため、別の名前で残しました。");
 
 // --- message box titles
 inline constexpr const char* kTitleConfirm = QT_TRANSLATE_NOOP("Kavalo", "確認");

@@ -369,6 +369,9 @@ void TableWindow::build_menu() {
     add(file, mnu_bgm_, "mnu_bgm", QT_TRANSLATE_NOOP("Kavalo", "ＢＧＭ演奏(&G)"), Qt::Key_G,
         &TableWindow::on_bgm);
     mnu_bgm_->setCheckable(true);
+    add(file, mnu_hint_, "mnu_hint", QT_TRANSLATE_NOOP("Kavalo", "ヒント(&H)"), Qt::Key_H,
+        &TableWindow::on_hint);
+    mnu_hint_->setShortcut(QKeySequence(Qt::Key_H));
     add(file, mnu_replay_, "mnu_replay", QT_TRANSLATE_NOOP("Kavalo", "最初から始める(&R)"),
         Qt::Key_R, &TableWindow::on_replay);
     add(file, mnu_clear_, "mnu_clear", QT_TRANSLATE_NOOP("Kavalo", "ランキングのクリア(&Ｃ)"),

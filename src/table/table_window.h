@@ -143,6 +143,10 @@ class TableWindow : public QMainWindow, public View {
     // The person's card the keyboard focus is on, 0 = none.
     int focused_card() const { return focus_card_; }
 
+    // Goes on with a saved match on this fresh table (engine/saved_match.h); false when the
+    // engine could not take it (a game already running, a refused random state).
+    bool resume_match(const SavedMatch& match);
+
     // IDO: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm ms
     // and letting events run between steps. May throw TableGone between steps.
     void IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm);
@@ -153,6 +157,7 @@ class TableWindow : public QMainWindow, public View {
     Answer message(const std::string& text, const std::string& title, Buttons buttons,
                    Icon icon) override;
     void reset_table(int stock_count) override;
+    void restore_table() override;
     void labels_changed(const TableLabels& labels) override;
     void high_score_changed(const std::string& name, int score) override;
     void banner_changed(const std::string& text) override;
@@ -249,6 +254,7 @@ class TableWindow : public QMainWindow, public View {
     void on_card_clicked(int index);
     void on_command(Cmd cmd);
     void on_kaisi();
+    void on_hint();
     void on_bgm();
     void on_replay();
     void on_clear();
@@ -282,6 +288,7 @@ class TableWindow : public QMainWindow, public View {
     std::array<QPushButton*, kCmdCount> cmd_{};
     QAction* mnu_kaisi_ = nullptr;
     QAction* mnu_bgm_ = nullptr;
+    QAction* mnu_hint_ = nullptr;
     QAction* mnu_replay_ = nullptr;
     QAction* mnu_clear_ = nullptr;
     QAction* mnu_end_ = nullptr;

@@ -203,6 +203,11 @@ class FuzzPlay {
             t->dealing = true;
             enter("reset_table");
         }
+        // The fuzzed play never resumes a saved match.
+        void restore_table() override {
+            enter("restore_table");
+            fp_.expect(false, "no restore in a fuzzed play");
+        }
         void labels_changed(const TableLabels& l) override {
             enter("labels_changed");
             fp_.expect(l.stock >= 0 && l.stock <= 24 && l.game >= 0 && l.game <= 10,

@@ -51,6 +51,7 @@ class ScriptedView : public View {
     std::vector<std::string> high_scores;  // name + " " + score at each high score refresh
     std::vector<CutInScreen> cutins;
     int results_shown = 0;
+    int restores = 0;  // restore_table calls
     int rankings_shown = 0;
     int throw_at = 0;  // the table goes away at this event-running call (0 = never)
     int yields = 0;
@@ -75,6 +76,10 @@ class ScriptedView : public View {
         return buttons == Buttons::YesNo ? default_yes_no : Answer::Ok;
     }
     void reset_table(int) override { touch(); }
+    void restore_table() override {
+        touch();
+        ++restores;
+    }
     void labels_changed(const TableLabels& l) override {
         touch();
         labels.push_back(l);

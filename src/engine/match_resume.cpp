@@ -1,0 +1,130 @@
+// Saving the match at its quiet points, resuming it, and the person's hint.
+
+#include "engine/computer_player.h"
+#include "engine/engine.h"
+
+namespace kavalo {
+
+SavedMatch Engine::saved_match(SavedMatch::Point point) const {
+    SavedMatch m;
+    m.point = point;
+    m.seat1_person = !plays_itself(1);
+    m.match_count = match_count_;
+    m.game_drawn = game_drawn_;
+    m.member_name = pd_.member_name;
+    m.member_sex = pd_.member_sex;
+    m.member_no = pd_.member_no;
+    m.game_score = pd_.game_score;
+    m.total_score = pd_.total_score;
+    m.match_rank = pd_.match_rank;
+    m.game_no = pd_.game_no;
+    for (int p = 0; p < kPlayers; ++p) {
+        for (int i = 0; i < 12; ++i) m.results_cell[p][i] = pd_.results_cell[p][i];
+    }
+    m.state = g_;
+    m.state.bgm_file.clear();
+    m.state.banner_text.clear();
+    m.random_state = rnd_.state_text();
+    return m;
+}
+
+void Engine::quiet_point(SavedMatch::Point point) {
+    if (!match_store_) return;
+    const SavedMatch m = saved_match(point);
+    // A source whose state cannot be kept would resume with other cards than the match had.
+    match_saved_ = !m.random_state.empty() && match_store_->save(m);
+}
+
+void Engine::match_over() {
+    if (!match_store_) return;
+    match_store_->remove();
+    match_saved_ = false;
+}
+
+void Engine::finish_seat_ones_turn() {
+    meld_phase();
+    SUTERU_CHK();
+    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+    view_.let_events_run();
+    PLAY_GAME();
+}
+
+void Engine::resume_at(const SavedMatch& m, bool* resumed) {
+    // Not inside a running game, and only into a table that plays seat 1 the same way.
+    if (!g_.kaisi_enabled || m.seat1_person == plays_itself(1)) return;
+    if (!rnd_.restore_state(m.random_state)) return;
+    if (resumed) *resumed = true;
+
+    pd_.member_name = m.member_name;
+    pd_.member_sex = m.member_sex;
+    pd_.member_no = m.member_no;
+    pd_.game_score = m.game_score;
+    pd_.total_score = m.total_score;
+    pd_.match_rank = m.match_rank;
+    pd_.game_no = m.game_no;
+    for (int p = 0; p < kPlayers; ++p) {
+        for (int i = 0; i < 12; ++i) pd_.results_cell[p][i] = m.results_cell[p][i];
+    }
+    match_count_ = m.match_count;
+    game_drawn_ = m.game_drawn;
+    g_ = m.state;
+    g_.bgm_file = pd_.oto(1);
+    g_.banner_text.clear();
+    match_saved_ = true;  // the file resumed from still holds this very point
+
+    view_.restore_table();
+    show_labels();
+    show_controls();
+    for (int s = 1; s <= kSlots; ++s) {
+        if (g_.selected(s) != 0 && g_.hand(1, s) != 0) view_.card_raised(g_.hand(1, s), true);
+    }
+    if (g_.bgm_on) {
+        view_.midi_file(g_.bgm_file);
+        view_.midi_play();
+    }
+
+    if (m.point == SavedMatch::Point::BetweenGames) {
+        if (pd_.game_no == 10) {
+            KEKKA();
+        } else {
+            next_game_ = true;
+        }
+    } else if (plays_itself(1)) {
+        finish_seat_ones_turn();
+    }
+    // The person's turn: back to the event loop with the cards and buttons as saved.
+}
+
+int32_t Engine::hint_slot() const {
+    // Only while the person chooses a discard: not while picking the two cards of a claim,
+    // nor when going out is the only move (the cards are disabled then).
+    if (g_.turn != 1 || plays_itself(1) || g_.game_over == 1 || g_.select_mode != 0) return 0;
+    bool live = false;
+    for (int s = 1; s <= kSlots; ++s) {
+        const int32_t c = g_.hand(1, s);
+        live = live || (c != 0 && g_.card_enabled(c));
+    }
+    if (!live) return 0;
+    ComputerPlayer rule;
+    int32_t slot = rule.choose_discard(SeatView(g_, 1));
+    // As SUTERU_CHK: a choice of an empty slot means the first card held.
+    if (slot < 1 || slot > kSlots || g_.hand(1, slot) == 0) {
+        slot = 0;
+        for (int s = 1; s <= kSlots && slot == 0; ++s) {
+            if (g_.hand(1, s) != 0) slot = s;
+        }
+    }
+    return slot;
+}
+
+void Engine::give_hint() {
+    const int32_t slot = hint_slot();
+    if (slot == 0 || !g_.card_enabled(g_.hand(1, slot))) return;
+    // Clicks, so the selection, the raised cards and the buttons stay as clicks make them.
+    for (int s = 1; s <= kSlots; ++s) {
+        if (s != slot && g_.selected(s) != 0 && g_.hand(1, s) != 0) select_card(g_.hand(1, s));
+    }
+    if (g_.selected(slot) == 0) select_card(g_.hand(1, slot));
+}
+
+}  // namespace kavalo

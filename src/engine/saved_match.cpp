@@ -1,0 +1,430 @@
+#include "engine/saved_match.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <type_traits>
+#include <vector>
+
+#include "common/regular_file.h"
+
+namespace kavalo {
+
+namespace {
+
+constexpr std::string_view kMagic = "KavaloMatch";
+constexpr std::string_view kCrcKey = "crc32 ";
+constexpr std::size_t kMaxFileBytes = 1 << 16;
+constexpr std::size_t kMaxName = 255;
+constexpr std::size_t kMaxCell = 12;
+constexpr std::size_t kMaxRandomState = 16384;
+constexpr long long kScoreLimit = 100000000;  // far beyond any total a match can reach
+
+// Writes each field as one line: its key, then its values separated by spaces. Texts are
+// written as hexadecimal bytes ("-" when empty), so no name can break the line structure.
+class Writer {
+  public:
+    std::string out;
+
+    void begin(const char* key) { out += key; }
+    void end() { out += '\n'; }
+    template <class T>
+    void value(const T& x, long long /*lo*/, long long /*hi*/) {
+        char t[24];
+        const auto r = std::to_chars(t, t + sizeof t, static_cast<long long>(x));
+        out += ' ';
+        out.append(t, r.ptr);
+    }
+    void text(const std::string& s, std::size_t /*max*/) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += ' ';
+        if (s.empty()) out += '-';
+        for (unsigned char c : s) {
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    void raw(const std::string& s, std::size_t /*max*/) {
+        out += ' ';
+        out += s;
+    }
+};
+
+// Reads the lines back in the same order; the first fault is kept and ends the reading.
+class Reader {
+  public:
+    explicit Reader(std::string_view body) : rest_(body) {}
+    bool ok() const { return why_.empty(); }
+    const std::string& why() const { return why_; }
+    bool at_end() const { return rest_.empty(); }
+
+    void begin(const char* key) {
+        if (!ok()) return;
+        const std::size_t nl = rest_.find('\n');
+        if (nl == std::string_view::npos) return fail(std::string("no field ") + key);
+        line_ = rest_.substr(0, nl);
+        rest_.remove_prefix(nl + 1);
+        key_ = key;
+        if (next_token() != key) return fail(std::string("field ") + key + " expected");
+    }
+    void end() {
+        if (ok() && !line_.empty()) fail("too many values in " + key_);
+    }
+    template <class T>
+    void value(T& x, long long lo, long long hi) {
+        if (!ok()) return;
+        const std::string_view t = next_token();
+        long long n = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (t.empty() || r.ec != std::errc() || r.ptr != t.data() + t.size())
+            return fail("unreadable value in " + key_);
+        if (n < lo || n > hi) return fail("value out of range in " + key_);
+        if constexpr (std::is_same_v<T, bool>) {
+            x = n != 0;
+        } else {
+            x = static_cast<T>(n);
+        }
+    }
+    void text(std::string& s, std::size_t max) {
+        if (!ok()) return;
+        const std::string_view t = next_token();
+        s.clear();
+        if (t == "-") return;
+        if (t.empty() || t.size() % 2 != 0 || t.size() / 2 > max)
+            return fail("unreadable text in " + key_);
+        for (std::size_t i = 0; i < t.size(); i += 2) {
+            const int hi = hex_digit(t[i]), lo = hex_digit(t[i + 1]);
+            if (hi < 0 || lo < 0) return fail("unreadable text in " + key_);
+            s += static_cast<char>(hi * 16 + lo);
+        }
+    }
+    // The rest of the line: digits and single spaces only.
+    void raw(std::string& s, std::size_t max) {
+        if (!ok()) return;
+        if (line_.empty() || line_.size() > max) return fail("unreadable " + key_);
+        for (char c : line_) {
+            if ((c < '0' || c > '9') && c != ' ') return fail("unreadable " + key_);
+        }
+        s.assign(line_);
+        line_ = {};
+    }
+    void fail(const std::string& why) {
+        if (why_.empty()) why_ = why;
+    }
+
+  private:
+    static int hex_digit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    }
+    std::string_view next_token() {
+        const std::size_t sp = line_.find(' ');
+        const std::string_view t = line_.substr(0, sp);
+        line_ = sp == std::string_view::npos ? std::string_view() : line_.substr(sp + 1);
+        return t;
+    }
+
+    std::string_view rest_;
+    std::string_view line_;
+    std::string key_;
+    std::string why_;
+};
+
+template <class V, class A>
+void values(V& v, const char* key, A& a, long long lo, long long hi) {
+    v.begin(key);
+    for (int i = a.first(); i <= a.last(); ++i) v.value(a(i), lo, hi);
+    v.end();
+}
+
+template <class V, class T>
+void one(V& v, const char* key, T& x, long long lo, long long hi) {
+    v.begin(key);
+    v.value(x, lo, hi);
+    v.end();
+}
+
+// Every field in file order, for the writer (M = const SavedMatch) and the reader alike, so
+// the two cannot drift apart.
+template <class V, class M>
+void fields(V& v, M& m) {
+    auto& g = m.state;
+    one(v, "point", m.point, 1, 2);
+    one(v, "seat1_person", m.seat1_person, 0, 1);
+    one(v, "match_count", m.match_count, 1, 1000000000);
+    one(v, "game_drawn", m.game_drawn, 0, 1);
+
+    v.begin("member_name");
+    for (int p = 1; p <= kPlayers; ++p) v.text(m.member_name(p), kMaxName);
+    v.end();
+    values(v, "member_sex", m.member_sex, 1, 2);
+    values(v, "member_no", m.member_no, 1, 20);
+    values(v, "game_score", m.game_score, -kScoreLimit, kScoreLimit);
+    values(v, "total_score", m.total_score, -kScoreLimit, kScoreLimit);
+    values(v, "match_rank", m.match_rank, 0, kPlayers);
+    one(v, "game_no", m.game_no, 1, 10);
+    v.begin("results");
+    for (auto& column : m.results_cell) {
+        for (auto& cell : column) v.text(cell, kMaxCell);
+    }
+    v.end();
+
+    v.begin("hand");
+    for (int p = 1; p <= kPlayers; ++p) {
+        for (int s = 1; s <= kSlots; ++s) v.value(g.hand(p, s), 0, kCards);
+    }
+    v.end();
+    values(v, "hand_count", g.hand_count, 0, kSlots);
+    values(v, "used_card", g.used_card, -1, 0);
+    one(v, "stock_left", g.stock_left, 0, kCards);
+    one(v, "stock_out_count", g.stock_out_count, 0, 2);
+    values(v, "discard_pile", g.discard_pile, 0, kCards);
+    one(v, "discard_count", g.discard_count, 0, 24);
+    one(v, "last_discard", g.last_discard, 0, kCards);
+    values(v, "group_rank", g.group_rank, 0, 13);
+    values(v, "run_card", g.run_card, 0, 1);
+    values(v, "has_meld", g.has_meld, 0, 1);
+    one(v, "turn", g.turn, 0, kPlayers);
+    one(v, "saved_turn", g.saved_turn, 0, kPlayers);
+    one(v, "winner", g.winner, 0, kPlayers);
+    one(v, "game_over", g.game_over, 0, 1);
+    one(v, "tietoi_win", g.tietoi_win, 0, 1);
+    values(v, "other_suit", g.other_suit, 0, kCards);
+    one(v, "card_suit", g.card_suit, 0, 4);
+    values(v, "kan_slot", g.kan_slot, 0, kSlots);
+    values(v, "pon_slot", g.pon_slot, 0, kSlots);
+    values(v, "chi_slot", g.chi_slot, 0, kSlots);
+    values(v, "seven_slot", g.seven_slot, 0, kSlots);
+    one(v, "tuke_slot", g.tuke_slot, 0, kSlots);
+    one(v, "tuke_kind", g.tuke_kind, 0, 7);
+    values(v, "selected", g.selected, 0, 1);
+    one(v, "selected_count", g.selected_count, 0, kSlots);
+    one(v, "select_mode", g.select_mode, 0, 2);
+    one(v, "streak_player", g.streak_player, 0, kPlayers);
+    one(v, "streak_count", g.streak_count, 0, 10);
+    one(v, "banner_phase", g.banner_phase, 0, 1);
+    one(v, "bgm_on", g.bgm_on, 0, 1);
+    one(v, "bgm_loop", g.bgm_loop, 0, 1);
+    one(v, "replay_unload", g.replay_unload, 0, 1);
+    v.begin("cmd_enabled");
+    for (auto& b : g.cmd_enabled) v.value(b, 0, 1);
+    v.end();
+    values(v, "card_enabled", g.card_enabled, 0, 1);
+    one(v, "kaisi_enabled", g.kaisi_enabled, 0, 1);
+    values(v, "total_label", g.total_label, -kScoreLimit, kScoreLimit);
+    one(v, "game_label", g.game_label, 0, 10);
+    one(v, "stock_label", g.stock_label, 0, kCards);
+
+    v.begin("random");
+    v.raw(m.random_state, kMaxRandomState);
+    v.end();
+}
+
+bool is_number_text(const std::string& s) {
+    std::size_t i = s.starts_with('-') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+    }
+    return true;
+}
+
+// What the ranges alone do not catch: a table no game can reach.
+std::string check_table(const SavedMatch& m) {
+    const GameState& g = m.state;
+    if (m.point == SavedMatch::Point::SeatOnesTurn && (g.turn != 1 || g.game_over != 0))
+        return "not seat 1's turn";
+    if (m.point == SavedMatch::Point::BetweenGames && g.game_over != 1) return "game not over";
+    for (const auto& column : m.results_cell) {
+        for (const auto& cell : column) {
+            if (!cell.empty() && !is_number_text(cell)) return "unreadable results";
+        }
+    }
+    for (int i = 1; i <= 24; ++i) {
+        if ((g.discard_pile(i) != 0) != (i <= g.discard_count)) return "discard pile";
+    }
+    // Each card lies in one place only; the card being claimed is in the caller's slot 8
+    // while it still tops the pile.
+    const int32_t top = g.discard_count > 0 ? g.discard_pile(g.discard_count) : 0;
+    Arr<int, kCards> seen;
+    for (int p = 1; p <= kPlayers; ++p) {
+        for (int s = 1; s <= kSlots; ++s) {
+            const int32_t c = g.hand(p, s);
+            if (c == 0) continue;
+            if (g.used_card(c) != -1) return "card in hand not dealt";
+            if (s == kSlots && c == top && c == g.last_discard) continue;
+            if (seen(c)++ != 0) return "card held twice";
+        }
+    }
+    for (int i = 1; i <= g.discard_count; ++i) {
+        const int32_t c = g.discard_pile(i);
+        if (g.used_card(c) != -1) return "discard not dealt";
+        if (seen(c)++ != 0) return "card held and discarded";
+    }
+    int unused = 0;
+    for (int c = 1; c <= kCards; ++c) {
+        if (g.run_card(c) != 0 && (seen(c) != 0 || g.used_card(c) != -1))
+            return "run card elsewhere";
+        unused += g.used_card(c) == 0;
+    }
+    // The stock is exactly the cards not in play; a draw from fewer would never end.
+    if (unused != g.stock_left) return "stock does not match the cards in play";
+    return {};
+}
+
+std::string stamp_now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+uint32_t crc_of(std::string_view bytes) {
+    return static_cast<uint32_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string hex8(uint32_t v) {
+    char t[9];
+    for (int i = 7; i >= 0; --i) {
+        t[i] = "0123456789abcdef"[v & 15];
+        v >>= 4;
+    }
+    return std::string(t, 8);
+}
+
+}  // namespace
+
+std::string encode_saved_match(const SavedMatch& match) {
+    Writer w;
+    w.out.reserve(8192);
+    w.out += kMagic;
+    w.out += ' ';
+    w.out += std::to_string(kSavedMatchVersion);
+    w.out += '\n';
+    fields(w, match);
+    const uint32_t crc = crc_of(w.out);
+    w.out += kCrcKey;
+    w.out += hex8(crc);
+    w.out += '\n';
+    return std::move(w.out);
+}
+
+bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& reason) {
+    auto refuse = [&](const std::string& why) {
+        reason = why;
+        return false;
+    };
+    if (bytes.size() > kMaxFileBytes) return refuse("file too large");
+    const std::size_t first = bytes.find('\n');
+    const std::string_view head = bytes.substr(0, first);
+    if (first == std::string_view::npos || !head.starts_with(kMagic) ||
+        head.size() <= kMagic.size() || head[kMagic.size()] != ' ')
+        return refuse("not a saved match");
+    const std::string_view version = head.substr(kMagic.size() + 1);
+    if (version != std::to_string(kSavedMatchVersion))
+        return refuse("written by another version (" + std::string(version.substr(0, 16)) + ")");
+
+    // The last line holds the checksum of everything before it.
+    if (!bytes.ends_with('\n')) return refuse("damaged: incomplete");
+    const std::size_t last = bytes.rfind('\n', bytes.size() - 2);
+    if (last == std::string_view::npos || last < first) return refuse("damaged: no checksum");
+    const std::string_view sum_line = bytes.substr(last + 1, bytes.size() - last - 2);
+    const std::string_view covered = bytes.substr(0, last + 1);
+    if (!sum_line.starts_with(kCrcKey) || sum_line.substr(kCrcKey.size()) != hex8(crc_of(covered)))
+        return refuse("damaged: checksum does not match");
+
+    SavedMatch m;
+    Reader r(covered.substr(first + 1));
+    fields(r, m);
+    if (r.ok() && !r.at_end()) r.fail("unknown fields at the end");
+    if (!r.ok()) return refuse("damaged: " + r.why());
+    const std::string table = check_table(m);
+    if (!table.empty()) return refuse("damaged: " + table);
+    out = std::move(m);
+    return true;
+}
+
+std::string saved_match_path(const std::string& settings_path) {
+    const std::size_t slash = settings_path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : settings_path.substr(0, slash + 1);
+    return folder + "Kavalo.match";
+}
+
+bool saved_match_exists(const std::string& path) {
+    return is_regular_file_within(path.c_str(), kMaxFileBytes);
+}
+
+SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
+    SavedMatchLoad result;
+    ProfileLock lock(path);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return result;  // none saved
+
+    std::string bytes;
+    std::string why;
+    const int fd = open_regular_file(path.c_str(), kMaxFileBytes);
+    if (fd < 0) {
+        why = "not a regular file of at most 64 KB";
+    } else {
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<std::size_t>(n));
+            if (bytes.size() > kMaxFileBytes) break;
+        }
+        ::close(fd);
+    }
+    if (why.empty() && decode_saved_match(bytes, result.match, why)) {
+        if (result.match.seat1_person == seat1_person) {
+            result.status = SavedMatchLoad::Status::Ok;
+            return result;
+        }
+        why = seat1_person ? "saved by the simulator" : "saved by the program";
+    }
+    result.status = SavedMatchLoad::Status::SetAside;
+    result.reason = why;
+    const std::string aside = path + ".unusable-" + stamp_now();
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        result.set_aside_path = aside;
+    } else {
+        result.reason += std::string(" / ") + std::strerror(errno);
+    }
+    return result;
+}
+
+SaveResult write_saved_match(const std::string& path, const SavedMatch& match) {
+    ProfileLock lock(path);
+    return write_file_atomically(path, encode_saved_match(match));
+}
+
+bool remove_saved_match(const std::string& path) {
+    ProfileLock lock(path);
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool MatchFile::save(const SavedMatch& match) {
+    last_ = write_saved_match(path_, match);
+    return last_.ok;
+}
+
+void MatchFile::remove() {
+    remove_saved_match(path_);
+}
+
+}  // namespace kavalo

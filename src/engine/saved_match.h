@@ -1,0 +1,100 @@
+#pragma once
+// A match saved at a quiet point, so that closing the program, a kill or a crash loses at most
+// the turns since then. The file lies beside the settings file, never inside it: a small text
+// file with a magic word, a version and a CRC-32 of the whole, written atomically. A file that
+// is damaged or written by another version is refused and set aside, never used in part.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "model/one_based.h"
+#include "model/program_data.h"
+#include "model/state.h"
+#include "settings/settings.h"
+
+namespace kavalo {
+
+struct SavedMatch {
+    // Where the match stands: seat 1's turn waiting for its choices (for the person: the engine
+    // back in the event loop with the cards and buttons live), or a game just scored.
+    enum class Point : int32_t { SeatOnesTurn = 1, BetweenGames = 2 };
+    Point point = Point::SeatOnesTurn;
+    // Seat 1 played by the person (the program) or by the computer rules (the simulator).
+    bool seat1_person = true;
+    int32_t match_count = 0;  // matches started in this run, the current one included
+    bool game_drawn = false;
+
+    // The match part of ProgramData
+    Arr<std::string, 4> member_name;
+    Arr<int16_t, 4> member_sex;
+    Arr<int16_t, 4> member_no;
+    Arr<int32_t, 4> game_score;
+    Arr<int32_t, 4> total_score;
+    Arr<int32_t, 4> match_rank;
+    int32_t game_no = 0;
+    std::string results_cell[4][12];
+
+    // The table. bgm_file and banner_text are not kept: the music file comes from the
+    // settings, the banner from the next tick of the timer.
+    GameState state;
+
+    // The random source (RandomSource::state_text).
+    std::string random_state;
+};
+
+constexpr int kSavedMatchVersion = 1;
+
+std::string encode_saved_match(const SavedMatch& match);
+// Reads a whole file written by encode_saved_match. False, with the reason in plain words,
+// for anything else: another magic or version, a wrong checksum, a missing or extra field, a
+// value out of its range or a table that cannot be (a card twice, a count that does not fit).
+bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& reason);
+
+// The file of the saved match, in the folder of the settings file.
+std::string saved_match_path(const std::string& settings_path);
+// Whether a saved match waits at `path` (a regular file; it may still be refused on loading).
+bool saved_match_exists(const std::string& path);
+
+struct SavedMatchLoad {
+    enum class Status { None, Ok, SetAside };
+    Status status = Status::None;
+    SavedMatch match;
+    std::string reason;          // with SetAside: why it was refused
+    std::string set_aside_path;  // with SetAside: the name it now has ("" if it could not move)
+};
+// Reads the saved match; one that cannot be used is renamed to PATH.unusable-DATE, like the
+// settings file. seat1_person: who plays seat 1 here; a match saved the other way is refused.
+SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person);
+// Atomic replacement of the file (temporary file, fsync, rename) under the settings lock.
+SaveResult write_saved_match(const std::string& path, const SavedMatch& match);
+// Removes the file; true when none is left.
+bool remove_saved_match(const std::string& path);
+
+// Where the engine keeps the match at its quiet points.
+class MatchStore {
+  public:
+    virtual ~MatchStore() = default;
+    // True once the match is safely stored.
+    virtual bool save(const SavedMatch& match) = 0;
+    // The match is over: nothing is left to resume.
+    virtual void remove() = 0;
+};
+
+// The file at `path` (saved_match_path of the settings file, or the simulator's choice).
+class MatchFile : public MatchStore {
+  public:
+    explicit MatchFile(std::string path) : path_(std::move(path)) {}
+    bool save(const SavedMatch& match) override;
+    void remove() override;
+    const std::string& path() const { return path_; }
+    // The last failed save, for a report; ok after a save that succeeded.
+    const SaveResult& last_result() const { return last_; }
+
+  private:
+    std::string path_;
+    SaveResult last_;
+};
+
+}  // namespace kavalo

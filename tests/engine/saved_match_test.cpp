@@ -1,0 +1,637 @@
+// A match saved at its quiet points: a resumed match plays on exactly as the uninterrupted one,
+// a killed simulator always leaves a match to resume at or after its last finished game, a
+// damaged or foreign file is set aside, and the hint is the computer players' own discard.
+
+#include "engine/saved_match.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/files.h"
+#include "engine/computer_player.h"
+#include "engine/simulator.h"
+#include "table_fixture.h"
+
+namespace kavalo {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t nl = text.find('\n', at);
+        if (nl == std::string::npos) break;  // a line cut short is not a line
+        out.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return out;
+}
+
+// The trace of a simulation written to memory.
+class MemoryTrace {
+  public:
+    MemoryTrace() : f_(open_memstream(&buf_, &size_)) {}
+    ~MemoryTrace() {
+        if (f_) std::fclose(f_);
+        std::free(buf_);
+    }
+    std::FILE* file() { return f_; }
+    std::string text() {
+        std::fflush(f_);
+        return std::string(buf_, size_);
+    }
+
+  private:
+    char* buf_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* f_;
+};
+
+class EventCounter : public GameObserver {
+  public:
+    std::size_t events = 0;
+    void on_match(int) override { ++events; }
+    void on_deal(int, int) override { ++events; }
+    void on_call(int, CallKind, int) override { ++events; }
+    void on_draw(int, int, int) override { ++events; }
+    void on_refill(int) override { ++events; }
+    void on_tietoi(int, int) override { ++events; }
+    void on_meld(int, int, const int32_t*, int) override { ++events; }
+    void on_discard(int, int) override { ++events; }
+    void on_game_end(int, bool) override { ++events; }
+    void on_streak() override { ++events; }
+    void on_match_end() override { ++events; }
+};
+
+// Every quiet point as the file would hold it, with the number of trace lines before it.
+class CapturingStore : public MatchStore {
+  public:
+    struct Point {
+        std::size_t lines;
+        std::string bytes;
+        SavedMatch::Point point;
+    };
+    explicit CapturingStore(const EventCounter& counter) : counter_(counter) {}
+    std::vector<Point> points;
+    int removes = 0;
+    bool save(const SavedMatch& m) override {
+        points.push_back({counter_.events, encode_saved_match(m), m.point});
+        return true;
+    }
+    void remove() override { ++removes; }
+
+  private:
+    const EventCounter& counter_;
+};
+
+struct Uninterrupted {
+    std::vector<std::string> trace;
+    std::vector<CapturingStore::Point> points;
+    int removes = 0;
+};
+
+Uninterrupted play_through(uint64_t seed, int matches) {
+    Simulation sim(seed, matches);
+    MemoryTrace trace;
+    EventCounter counter;
+    CapturingStore store(counter);
+    sim.set_trace(trace.file());
+    sim.set_listener(&counter);
+    sim.engine().set_match_store(&store);
+    sim.run();
+    return {lines_of(trace.text()), store.points, store.removes};
+}
+
+std::vector<std::string> resumed_trace(const std::string& bytes, int matches) {
+    SavedMatch m;
+    std::string why;
+    EXPECT_TRUE(decode_saved_match(bytes, m, why)) << why;
+    Simulation sim(12345, matches);  // any seed: the saved random state replaces it
+    MemoryTrace trace;
+    sim.set_trace(trace.file());
+    sim.resume_from(m);
+    bool resumed = false;
+    sim.run(&resumed);
+    EXPECT_TRUE(resumed);
+    return lines_of(trace.text());
+}
+
+TEST(SavedMatch, SavingChangesNothingInPlay) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        Simulation plain(seed, 2);
+        MemoryTrace trace;
+        plain.set_trace(trace.file());
+        plain.run();
+        const Uninterrupted saved = play_through(seed, 2);
+        EXPECT_EQ(lines_of(trace.text()), saved.trace) << "seed " << seed;
+        EXPECT_EQ(saved.removes, 2) << "each finished match removes its save";
+    }
+}
+
+// Every quiet point of two matches on several seeds, each resumed in a fresh simulation: the
+// trace from there on is the uninterrupted one, line for line.
+TEST(SavedMatch, ResumeAtEachQuietPointPlaysOnAsTheUninterruptedMatch) {
+    int seat_one = 0, between = 0;
+    for (uint64_t seed : {1u, 5u, 9u, 23u}) {
+        const Uninterrupted full = play_through(seed, 2);
+        ASSERT_GT(full.points.size(), 40u);
+        for (const CapturingStore::Point& p : full.points) {
+            (p.point == SavedMatch::Point::BetweenGames ? between : seat_one)++;
+            const std::vector<std::string> expected(
+                full.trace.begin() + static_cast<std::ptrdiff_t>(p.lines), full.trace.end());
+            ASSERT_EQ(resumed_trace(p.bytes, 2), expected)
+                << "seed " << seed << ", resumed after trace line " << p.lines;
+        }
+    }
+    EXPECT_EQ(between, 4 * 20);  // every game of two matches
+    EXPECT_GT(seat_one, 4 * 30);
+}
+
+// The person's table: a save at the person's turn put back into a fresh engine gives the same
+// table, live cards and buttons, and the same play from there.
+class MemoryStore : public MatchStore {
+  public:
+    std::string last;
+    int saves = 0;
+    bool save(const SavedMatch& m) override {
+        last = encode_saved_match(m);
+        ++saves;
+        return true;
+    }
+    void remove() override { last.clear(); }
+};
+
+// The person plays the hint and throws it; the events from `e` on.
+void play_person_turns(Engine& e, int turns) {
+    for (int i = 0; i < turns && e.state().game_over != 1; ++i) {
+        if (e.state().cmd_enabled[kCmdTietoi]) {
+            e.command(kCmdTietoi);
+            continue;
+        }
+        e.hint();
+        e.command(kCmdSute);
+    }
+}
+
+TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
+    ProgramData pd1, pd2;
+    default_sim_data(pd1);
+    default_sim_data(pd2);
+    ScriptedView v1, v2;
+    SeededRandom r1(77), r2(1);
+    FixedClock clock;
+    Engine e1(pd1, v1, r1, clock), e2(pd2, v2, r2, clock);
+    v1.g = &e1.state();
+    v2.g = &e2.state();
+    EventLog log1, log2;
+    e1.set_observer(&log1);
+    e2.set_observer(&log2);
+    MemoryStore store;
+    e1.set_match_store(&store);
+    for (Engine* e : {&e1, &e2}) {
+        e->set_profile_writer(nullptr);
+        e->table_load();
+    }
+
+    e1.mnu_kaisi();
+    play_person_turns(e1, 5);  // some way into the first game
+    ASSERT_EQ(e1.state().game_over, 0);
+    ASSERT_TRUE(e1.match_saved());
+    const std::string bytes = store.last;
+    SavedMatch m;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(bytes, m, why)) << why;
+    EXPECT_EQ(m.point, SavedMatch::Point::SeatOnesTurn);
+    EXPECT_TRUE(m.seat1_person);
+
+    bool resumed = false;
+    ASSERT_EQ(e2.resume(m, &resumed), EngineResult::Done);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(v2.restores, 1);
+    const GameState& a = e1.state();
+    const GameState& b = e2.state();
+    EXPECT_EQ(a.hand, b.hand);
+    EXPECT_EQ(a.discard_pile, b.discard_pile);
+    EXPECT_EQ(a.card_enabled, b.card_enabled);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(a.cmd_enabled[c], b.cmd_enabled[c]) << c;
+    EXPECT_FALSE(b.kaisi_enabled);
+    EXPECT_EQ(pd1.total_score, pd2.total_score);
+    EXPECT_EQ(pd1.game_no, pd2.game_no);
+    EXPECT_TRUE(e2.match_saved());
+
+    // Both play on the same way to the end of the match.
+    const std::size_t from = log1.ev.size();
+    play_person_turns(e1, 1000);
+    play_person_turns(e2, 1000);
+    ASSERT_GT(log1.ev.size(), from);
+    EXPECT_EQ(std::vector<std::string>(log1.ev.begin() + static_cast<std::ptrdiff_t>(from),
+                                       log1.ev.end()),
+              log2.ev);
+}
+
+// A table already in a game is not replaced by a saved match; nor is a simulator's save put
+// into the person's table.
+TEST(SavedMatch, ResumeRefusesARunningTableOrAnotherKindOfSeat) {
+    const Uninterrupted sim = play_through(3, 1);
+    SavedMatch from_sim;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(sim.points.at(5).bytes, from_sim, why)) << why;
+
+    Table t;
+    t.e.table_load();
+    bool resumed = true;
+    t.e.resume(from_sim, &resumed);
+    EXPECT_FALSE(resumed) << "seat 1 is the person's here";
+    EXPECT_EQ(t.view.restores, 0);
+
+    MemoryStore store;
+    t.e.set_match_store(&store);
+    t.e.mnu_kaisi();
+    ASSERT_FALSE(store.last.empty());
+    SavedMatch own;
+    ASSERT_TRUE(decode_saved_match(store.last, own, why)) << why;
+    const GameState before = t.e.state();
+    t.e.resume(own, &resumed);
+    EXPECT_FALSE(resumed) << "a game is running";
+    EXPECT_EQ(t.e.state().hand, before.hand);
+}
+
+// --- the hint
+
+// At every turn of the person in a whole match (with other cards clicked before, to be
+// clicked off), the hint selects exactly the card the computer players' rule throws, plays
+// nothing, and the person's 捨てる then throws that very card.
+TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
+    Table t;
+    t.e.table_load();
+    MemoryStore store;
+    t.e.set_match_store(&store);
+    t.e.hint();  // no game yet: nothing to hint
+    EXPECT_EQ(t.g.selected_count, 0);
+    t.e.mnu_kaisi();
+
+    int hinted = 0;
+    for (int turn = 0; turn < 400 && t.pd.game_no != 0; ++turn) {
+        if (t.g.game_over == 1) break;
+        if (t.g.cmd_enabled[kCmdTietoi]) {
+            EXPECT_EQ(t.e.hint_slot(), 0) << "going out is the only move";
+            t.e.command(kCmdTietoi);
+            continue;
+        }
+        ASSERT_EQ(t.g.turn, 1);
+        // Two other cards clicked first.
+        int clicked = 0;
+        for (int s = 1; s <= kSlots && clicked < 2; ++s) {
+            if (t.g.hand(1, s) != 0) {
+                t.e.click_card(t.g.hand(1, s));
+                ++clicked;
+            }
+        }
+        ComputerPlayer rule;
+        const int32_t expected = rule.choose_discard(SeatView(t.g, 1));
+        const int32_t card = t.g.hand(1, expected);
+        ASSERT_NE(card, 0);
+        const GameState before = t.g;
+
+        t.e.hint();
+        EXPECT_EQ(t.e.hint_slot(), expected);
+        EXPECT_EQ(t.g.selected_count, 1);
+        for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.g.selected(s), s == expected ? 1 : 0) << s;
+        EXPECT_EQ(t.g.hand, before.hand) << "nothing played";
+        EXPECT_EQ(t.g.discard_count, before.discard_count);
+        EXPECT_TRUE(t.g.cmd_enabled[kCmdSute]);
+        for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdTie})
+            EXPECT_FALSE(t.g.cmd_enabled[c]) << "one card selected";
+        // A second hint keeps the selection (it never clicks its own card off).
+        t.e.hint();
+        EXPECT_EQ(t.g.selected(expected), 1);
+        EXPECT_EQ(t.g.selected_count, 1);
+
+        t.e.command(kCmdSute);
+        ASSERT_FALSE(t.log.ev.empty());
+        const std::string thrown = "discard 1 " + std::to_string(card);
+        EXPECT_NE(std::find(t.log.ev.end() - std::min<std::ptrdiff_t>(40, t.log.ev.size()),
+                            t.log.ev.end(), thrown),
+                  t.log.ev.end())
+            << "the person threw the hinted card";
+        ++hinted;
+    }
+    EXPECT_GT(hinted, 5);
+}
+
+TEST(Hint, NothingWhilePickingTheCardsOfAClaim) {
+    Table t;
+    t.hand(1, {C(4, 1), C(4, 2), C(5, 3)});
+    t.g.turn = 1;
+    for (int s = 1; s <= 3; ++s) t.g.card_enabled(t.g.hand(1, s)) = true;
+    t.g.select_mode = 1;
+    EXPECT_EQ(t.e.hint_slot(), 0);
+    t.e.hint();
+    EXPECT_EQ(t.g.selected_count, 0);
+    t.g.select_mode = 0;
+    EXPECT_NE(t.e.hint_slot(), 0);
+}
+
+// --- the file: damaged, foreign, another version
+
+std::string replace_line(const std::string& bytes, const std::string& key,
+                         const std::string& new_line) {
+    const std::size_t at = bytes.find("\n" + key + " ");
+    EXPECT_NE(at, std::string::npos) << key;
+    const std::size_t end = bytes.find('\n', at + 1);
+    return bytes.substr(0, at + 1) + new_line + bytes.substr(end);
+}
+
+// A fresh checksum after an edit, so that only the content is wrong.
+std::string resum(const std::string& bytes) {
+    const std::size_t last = bytes.rfind('\n', bytes.size() - 2);
+    const std::string body = bytes.substr(0, last + 1);
+    char hex[9];
+    std::snprintf(
+        hex, sizeof hex, "%08lx",
+        ::crc32(0L, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    return body + "crc32 " + hex + "\n";
+}
+
+std::string token_swapped_hand(const std::string& bytes) {
+    const std::size_t at = bytes.find("\nhand ");
+    const std::size_t end = bytes.find('\n', at + 1);
+    std::string line = bytes.substr(at + 1, end - at - 1);  // "hand c1 c2 ..."
+    const std::size_t first = line.find(' ') + 1;
+    const std::size_t second = line.find(' ', first) + 1;
+    const std::size_t second_end = line.find(' ', second);
+    const std::string c1 = line.substr(first, line.find(' ', first) - first);
+    line = line.substr(0, second) + c1 + line.substr(second_end);
+    return replace_line(bytes, "hand", line);
+}
+
+class TempFolder {
+  public:
+    TempFolder() {
+        char t[] = "/tmp/kavalo-match-XXXXXX";
+        path = mkdtemp(t);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        if (DIR* d = opendir(path.c_str())) {
+            while (const dirent* e = readdir(d)) {
+                const std::string n = e->d_name;
+                if (n != "." && n != "..") out.push_back(n);
+            }
+            closedir(d);
+        }
+        return out;
+    }
+    std::string path;
+};
+
+struct DamageCase {
+    const char* name;
+    std::string (*damage)(const std::string& good);
+    const char* reason;  // a part of the reason given
+};
+
+const DamageCase kDamageCases[] = {
+    {"Empty", [](const std::string&) { return std::string(); }, "not a saved match"},
+    {"OtherFile", [](const std::string&) { return std::string("[Kavalo]\nNinzu=4\n"); },
+     "not a saved match"},
+    {"OtherVersion", [](const std::string& g) { return "KavaloMatch 2" + g.substr(g.find('\n')); },
+     "another version (2)"},
+    {"CutShort", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "damaged"},
+    {"ByteChanged",
+     [](const std::string& g) {
+         std::string b = g;
+         const std::size_t at = b.find("\ntotal_score ") + 14;
+         b[at] = b[at] == '9' ? '8' : '9';
+         return b;
+     },
+     "checksum"},
+    {"ValueOutOfRange",
+     [](const std::string& g) { return resum(replace_line(g, "turn", "turn 9")); },
+     "out of range in turn"},
+    {"UnknownFieldAtTheEnd",
+     [](const std::string& g) {
+         const std::size_t last = g.rfind('\n', g.size() - 2);
+         return resum(g.substr(0, last + 1) + "extra 1\n" + g.substr(last + 1));
+     },
+     "unknown fields"},
+    {"MissingField",
+     [](const std::string& g) {
+         const std::size_t at = g.find("\nwinner ");
+         return resum(g.substr(0, at) + g.substr(g.find('\n', at + 1)));
+     },
+     "field winner expected"},
+    {"CardHeldTwice", [](const std::string& g) { return resum(token_swapped_hand(g)); }, "twice"},
+    {"StockNotTheCardsLeft",
+     [](const std::string& g) { return resum(replace_line(g, "stock_left", "stock_left 52")); },
+     "stock"},
+    {"NameNotHex",
+     [](const std::string& g) {
+         return resum(replace_line(g, "member_name", "member_name zz zz zz zz"));
+     },
+     "unreadable text"},
+};
+
+TEST(SavedMatchFile, DamagedOrForeignFilesAreSetAsideWithTheReason) {
+    const Uninterrupted sim = play_through(4, 1);
+    const std::string good = sim.points.at(10).bytes;
+    for (const DamageCase& k : kDamageCases) {
+        TempFolder dir;
+        const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+        const std::string bad = k.damage(good);
+        test::put(path, bad);
+        const SavedMatchLoad l = load_saved_match(path, false);
+        EXPECT_EQ(l.status, SavedMatchLoad::Status::SetAside) << k.name;
+        EXPECT_NE(l.reason.find(k.reason), std::string::npos) << k.name << ": " << l.reason;
+        EXPECT_FALSE(saved_match_exists(path)) << k.name;
+        ASSERT_EQ(dir.names().size(), 1u) << k.name;
+        EXPECT_EQ(dir.names()[0].rfind("Kavalo.match.unusable-", 0), 0u) << k.name;
+        EXPECT_EQ(l.set_aside_path, dir.path + "/" + dir.names()[0]) << k.name;
+        EXPECT_EQ(test::slurp(l.set_aside_path), bad) << k.name << ": kept as it was";
+    }
+}
+
+TEST(SavedMatchFile, WrittenAtomicallyBesideTheSettingsAndReadBack) {
+    TempFolder dir;
+    const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+    EXPECT_EQ(path, dir.path + "/Kavalo.match");
+    EXPECT_EQ(load_saved_match(path, false).status, SavedMatchLoad::Status::None);
+    const Uninterrupted sim = play_through(4, 1);
+    SavedMatch m;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(sim.points.at(3).bytes, m, why)) << why;
+
+    MatchFile file(path);
+    ASSERT_TRUE(file.save(m));
+    EXPECT_TRUE(saved_match_exists(path));
+    EXPECT_EQ(dir.names().size(), 1u) << "no temporary file left";
+    const SavedMatchLoad l = load_saved_match(path, false);
+    ASSERT_EQ(l.status, SavedMatchLoad::Status::Ok);
+    EXPECT_EQ(encode_saved_match(l.match), sim.points.at(3).bytes);
+
+    // The program refuses the simulator's save, and keeps it aside.
+    const SavedMatchLoad person = load_saved_match(path, true);
+    EXPECT_EQ(person.status, SavedMatchLoad::Status::SetAside);
+    EXPECT_FALSE(saved_match_exists(path));
+
+    // A folder where the file should be is not read as a saved match.
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    EXPECT_FALSE(saved_match_exists(path));
+    EXPECT_EQ(load_saved_match(path, false).status, SavedMatchLoad::Status::SetAside);
+
+    // A failed write says where and why, and the match is not taken as saved.
+    MatchFile nowhere(dir.path + "/no/such/folder/Kavalo.match");
+    EXPECT_FALSE(nowhere.save(m));
+    EXPECT_FALSE(nowhere.last_result().reason.empty());
+}
+
+// --- the simulator killed at random moments
+
+#ifdef KAVALO_SIM_PATH
+
+pid_t spawn_sim(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string prog = KAVALO_SIM_PATH;
+    argv.push_back(prog.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int err = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return err == 0 ? pid : -1;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool starts_with(const std::string& s, const char* p) {
+    return s.rfind(p, 0) == 0;
+}
+
+// A quiet point follows seat 1's draw (or the refill after it), its call and meld, or the
+// streak line that ends a game.
+bool after_quiet_point(const std::string& line) {
+    return starts_with(line, "{\"ev\":\"streak\"") || starts_with(line, "{\"ev\":\"refill\"") ||
+           ((starts_with(line, "{\"ev\":\"draw\"") || starts_with(line, "{\"ev\":\"meld\"") ||
+             starts_with(line, "{\"ev\":\"call\"")) &&
+            line.find("\"p\":1,") != std::string::npos);
+}
+
+TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
+    TempFolder dir;
+    const std::string save = dir.path + "/Kavalo.match";
+    const std::string cut = dir.path + "/cut.jsonl";
+    const std::string rest = dir.path + "/rest.jsonl";
+    constexpr int kSeeds = 4;
+    std::vector<std::string> full[kSeeds + 1];
+    double seconds[kSeeds + 1] = {};
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        const std::string f = dir.path + "/full.jsonl";
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = spawn_sim(
+            {"--seed", std::to_string(seed), "--matches", "1", "--trace", f, "--save-match", save});
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(wait_for(pid), 0);
+        seconds[seed] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        full[seed] = lines_of(test::slurp(f));
+        EXPECT_FALSE(saved_match_exists(save)) << "a finished match leaves nothing to resume";
+        // Saving changed nothing in play.
+        Simulation plain(static_cast<uint64_t>(seed), 1);
+        MemoryTrace trace;
+        plain.set_trace(trace.file());
+        plain.run();
+        ASSERT_EQ(lines_of(trace.text()), full[seed]);
+    }
+
+    std::mt19937 pick(20261216);
+    int resumed = 0, between_games = 0;
+    for (int run = 0; run < 100; ++run) {
+        const int seed = 1 + run % kSeeds;
+        std::remove(save.c_str());
+        std::remove(cut.c_str());
+        const pid_t pid = spawn_sim({"--seed", std::to_string(seed), "--matches", "1", "--trace",
+                                     cut, "--save-match", save});
+        ASSERT_GT(pid, 0);
+        const double at = std::uniform_real_distribution<double>(0.0, seconds[seed])(pick);
+        std::this_thread::sleep_for(std::chrono::duration<double>(at));
+        kill(pid, SIGKILL);
+        wait_for(pid);
+
+        const std::vector<std::string> written = lines_of(test::slurp(cut));
+        std::size_t finished = 0;  // trace lines up to the end of the last finished game
+        bool match_over = false;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (starts_with(written[i], "{\"ev\":\"streak\"")) finished = i + 1;
+            if (starts_with(written[i], "{\"ev\":\"match_end\"")) match_over = true;
+        }
+        const std::string where = "run " + std::to_string(run) + " killed at " +
+                                  std::to_string(at) + " s, " + std::to_string(written.size()) +
+                                  " lines written";
+        if (!saved_match_exists(save)) {
+            EXPECT_TRUE(finished == 0 || match_over) << where << ": a finished game was lost";
+            continue;
+        }
+        const pid_t again = spawn_sim({"--resume", save, "--matches", "1", "--trace", rest});
+        ASSERT_GT(again, 0);
+        ASSERT_EQ(wait_for(again), 0) << where;
+        const std::vector<std::string> after = lines_of(test::slurp(rest));
+        const std::vector<std::string>& f = full[seed];
+        ASSERT_LE(after.size(), f.size()) << where;
+        const std::size_t from = f.size() - after.size();
+        EXPECT_TRUE(
+            std::equal(after.begin(), after.end(), f.begin() + static_cast<std::ptrdiff_t>(from)))
+            << where << ": the resumed match plays on as the uninterrupted one";
+        EXPECT_GE(from, finished) << where << ": resumed before the last finished game";
+        ASSERT_GT(from, 0u) << where;
+        EXPECT_TRUE(after_quiet_point(f[from - 1])) << where << ": resumed after " << f[from - 1];
+        between_games += starts_with(f[from - 1], "{\"ev\":\"streak\"");
+        ++resumed;
+    }
+    EXPECT_GT(resumed, 50);
+    EXPECT_GT(between_games, 0);
+}
+
+TEST(SavedMatchKill, TheSimulatorRefusesADamagedSaveAndSetsItAside) {
+    TempFolder dir;
+    const std::string save = dir.path + "/Kavalo.match";
+    test::put(save, "KavaloMatch 9\nnothing\n");
+    const pid_t pid = spawn_sim({"--resume", save});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_for(pid), 1);
+    EXPECT_FALSE(saved_match_exists(save));
+    ASSERT_EQ(dir.names().size(), 1u);
+    EXPECT_EQ(dir.names()[0].rfind("Kavalo.match.unusable-", 0), 0u);
+}
+
+#endif
+
+}  // namespace
+}  // namespace kavalo

@@ -1,0 +1,319 @@
+// The program and a saved match: the next start offers to go on, and Yes puts the table back
+// exactly as it was left (every picture, label and live control) and plays on the same; a
+// damaged save is told and set aside; 最初から始める removes the save; the hint menu item
+// raises the computer's discard.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <array>
+#include <map>
+#include <memory>
+
+#include "app/program.h"
+#include "common/files.h"
+#include "engine/saved_match.h"
+#include "materials/start_menu.h"
+#include "support.h"
+#include "table/table_window.h"
+
+namespace kavalo {
+namespace {
+
+using test::Answers;
+using test::TempProgram;
+constexpr auto Ok = QMessageBox::Ok;
+constexpr auto Yes = QMessageBox::Yes;
+constexpr auto No = QMessageBox::No;
+
+bool wait_until(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Answers every box of a game as the person who declines: No to a question, OK otherwise, and
+// closes the results and cut-in windows, as often as they come.
+class Decliner : public QObject {
+  public:
+    Decliner() {
+        timer_.setInterval(2);
+        connect(&timer_, &QTimer::timeout, this, [] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible()) return;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+                    if (box->button(b)) {
+                        box->button(b)->click();
+                        return;
+                    }
+                }
+            } else if (auto* d = qobject_cast<QDialog*>(w)) {
+                d->reject();
+            }
+        });
+        timer_.start();
+    }
+
+  private:
+    QTimer timer_;
+};
+
+// What the person sees of a table: each shown picture with its place and whether it can be
+// clicked, the discard pile's face, every label's text and every live button.
+std::map<QString, QString> what_is_shown(TableWindow& w) {
+    QCoreApplication::processEvents();
+    std::map<QString, QString> out;
+    for (int i = 0; i < TableWindow::kPictures; ++i) {
+        CardPicture* c = w.img(i);
+        if (!c->isVisibleTo(&w)) continue;
+        out[c->objectName()] = QStringLiteral("%1,%2 %3 art%4")
+                                   .arg(c->x())
+                                   .arg(c->y())
+                                   .arg(c->isEnabled() ? "live" : "-")
+                                   .arg(c->art());
+    }
+    // The table's own labels and buttons (not those of the speech or results windows).
+    for (QLabel* l : w.surface()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        out[l->objectName()] = l->isVisibleTo(&w) ? l->text() : QStringLiteral("(hidden)");
+    }
+    for (QPushButton* b : w.surface()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        out[b->objectName()] = b->isEnabled() ? "live" : "-";
+    }
+    for (QAction* a : w.findChildren<QAction*>()) {
+        if (!a->objectName().isEmpty()) out[a->objectName()] = a->isEnabled() ? "live" : "-";
+    }
+    return out;
+}
+
+struct RunningProgram {
+    explicit RunningProgram(ProgramData& pd) : program(pd, [this] { ++ended; }) {
+        program.random_source = [] { return std::make_unique<SeededRandom>(31); };
+        program.table_opened = [this](TableWindow& w) {
+            table = &w;
+            w.set_time_scale(0);
+        };
+    }
+    int ended = 0;
+    TableWindow* table = nullptr;
+    Program program;
+};
+
+// Plays the first game up to the person's turn number `turns` (hint and 捨てる).
+void play_to_persons_turn(TableWindow& w, int turns) {
+    Engine& e = w.engine();
+    e.mnu_kaisi();
+    for (int i = 1; i < turns && e.state().game_over == 0; ++i) {
+        if (e.state().cmd_enabled[kCmdTietoi]) break;
+        e.hint();
+        e.command(kCmdSute);
+    }
+}
+
+bool melds_on_table(const GameState& g) {
+    int laid = 0;
+    for (int d = 1; d <= 8; ++d) laid += g.group_rank(d) != 0;
+    for (int c = 1; c <= kCards; ++c) laid += g.run_card(c) != 0;
+    return laid >= 2 && g.turn == 1 && g.game_over == 0;
+}
+
+TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
+    TempProgram t;
+    seat_default_members(t.pd);
+    const std::string match = saved_match_path(t.ini());
+    ASSERT_EQ(match, t.path("help/Kavalo.match"));
+
+    ProgramData first_pd = t.pd;
+    RunningProgram first(first_pd);
+    {
+        Decliner quiet;  // the calls offered to the person are declined
+        first.program.open_table();
+        ASSERT_NE(first.table, nullptr);
+        // On to a turn with melds on the table (and so cards in their group and run places).
+        Engine& e = first.table->engine();
+        e.mnu_kaisi();
+        for (int i = 0; i < 200 && !melds_on_table(e.state()); ++i) {
+            if (e.state().cmd_enabled[kCmdTietoi]) {
+                e.command(kCmdTietoi);
+                continue;
+            }
+            e.hint();
+            e.command(kCmdSute);
+        }
+    }
+    ASSERT_TRUE(melds_on_table(first.table->engine().state()));
+    ASSERT_EQ(first.table->engine().state().game_over, 0);
+    ASSERT_TRUE(first.table->engine().match_saved());
+    ASSERT_TRUE(saved_match_exists(match));
+    const auto before = what_is_shown(*first.table);
+
+    // The next start of the program.
+    ProgramData second_pd;
+    second_pd.program_dir = t.pd.program_dir;
+    second_pd.load_state = LoadState::MustRead;
+    RunningProgram second(second_pd);
+    {
+        Answers a({Yes});
+        second.program.start();
+        ASSERT_TRUE(wait_until([&] {
+            return second.table != nullptr && !second.table->engine().state().kaisi_enabled;
+        }));
+        ASSERT_EQ(a.seen.size(), 1u);
+        EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
+    }
+    EXPECT_EQ(second.program.start_menu(), nullptr) << "no start menu before the table";
+    EXPECT_EQ(second_pd.member_name, t.pd.member_name);
+    const auto after = what_is_shown(*second.table);
+    for (const auto& [name, shown] : before) {
+        const auto it = after.find(name);
+        EXPECT_EQ(it == after.end() ? QStringLiteral("(none)") : it->second, shown)
+            << name.toStdString();
+    }
+    for (const auto& [name, shown] : after) {
+        EXPECT_TRUE(before.count(name)) << name.toStdString() << " " << shown.toStdString();
+    }
+    EXPECT_TRUE(second.table->engine().match_saved());
+
+    // Both play the same turns from here.
+    Decliner quiet;
+    for (int i = 0; i < 3; ++i) {
+        for (TableWindow* w : {first.table, second.table}) {
+            if (w->engine().state().game_over != 0 || w->engine().state().cmd_enabled[kCmdTietoi])
+                continue;
+            w->engine().hint();
+            w->engine().command(kCmdSute);
+        }
+    }
+    EXPECT_EQ(first.table->engine().state().hand, second.table->engine().state().hand);
+    EXPECT_EQ(first.table->engine().state().discard_pile,
+              second.table->engine().state().discard_pile);
+    EXPECT_EQ(first_pd.total_score, second_pd.total_score);
+}
+
+TEST(Resume, NoOpensTheStartMenuAndKeepsTheSave) {
+    TempProgram t;
+    seat_default_members(t.pd);
+    ProgramData pd = t.pd;
+    RunningProgram first(pd);
+    {
+        Decliner quiet;
+        first.program.open_table();
+        play_to_persons_turn(*first.table, 2);
+    }
+    const std::string match = saved_match_path(t.ini());
+    ASSERT_TRUE(saved_match_exists(match));
+    const std::string bytes = test::slurp(match);
+
+    ProgramData again = t.pd;
+    again.load_state = LoadState::MustRead;
+    RunningProgram second(again);
+    Answers a({No, Ok});
+    second.program.start();
+    ASSERT_TRUE(wait_until([&] { return second.program.start_menu() != nullptr; }));
+    EXPECT_EQ(second.table, nullptr);
+    EXPECT_EQ(test::slurp(match), bytes);
+}
+
+TEST(Resume, ADamagedSaveIsToldAndSetAside) {
+    TempProgram t;
+    const std::string match = saved_match_path(t.ini());
+    test::put(match, "KavaloMatch 1\npoint 1\ncrc32 00000000\n");
+    ProgramData pd = t.pd;
+    pd.load_state = LoadState::MustRead;
+    RunningProgram p(pd);
+    Answers a({Ok, Ok});
+    p.program.start();
+    ASSERT_TRUE(wait_until([&] { return p.program.start_menu() != nullptr; }));
+    ASSERT_GE(a.seen.size(), 1u);
+    EXPECT_TRUE(a.seen[0].text.startsWith(QStringLiteral("前回の対戦の記録が使えない状態")))
+        << a.seen[0].text.toStdString();
+    EXPECT_TRUE(a.seen[0].text.contains(QStringLiteral("Kavalo.match.unusable-")));
+    EXPECT_TRUE(a.seen[0].text.contains(QStringLiteral("checksum")));
+    EXPECT_FALSE(saved_match_exists(match));
+    for (const auto& s : a.seen)
+        EXPECT_NE(s.text, QStringLiteral("前回の対戦の続きから始めますか？"));
+}
+
+TEST(Resume, StartingOverRemovesTheSave) {
+    TempProgram t;
+    seat_default_members(t.pd);
+    ProgramData pd = t.pd;
+    RunningProgram p(pd);
+    Decliner quiet;  // メンバを変更しますか？ No: the same members
+    p.program.open_table();
+    play_to_persons_turn(*p.table, 2);
+    const std::string match = saved_match_path(t.ini());
+    ASSERT_TRUE(saved_match_exists(match));
+    TableWindow* old = p.table;
+    old->findChild<QAction*>(QStringLiteral("mnu_replay"))->trigger();
+    ASSERT_TRUE(wait_until([&] { return p.table != old; }));
+    EXPECT_FALSE(saved_match_exists(match));
+}
+
+// Members confirmed in the start menu: a save of other members goes, one of the same stays
+// (the new match overwrites it at its first quiet point).
+TEST(Resume, OtherMembersInTheStartMenuRemoveTheSave) {
+    struct Case {
+        int own;
+        std::array<int, 3> computers;
+        bool kept;
+    };
+    for (const Case& k : {Case{0, {1, 2, 3}, true}, Case{1, {0, 2, 3}, false}}) {
+        TempProgram t;
+        seat_default_members(t.pd);
+        ProgramData pd = t.pd;
+        RunningProgram first(pd);
+        {
+            Decliner quiet;
+            first.program.open_table();
+            play_to_persons_turn(*first.table, 2);
+        }
+        const std::string match = saved_match_path(t.ini());
+        ASSERT_TRUE(saved_match_exists(match));
+
+        ProgramData again = t.pd;
+        again.load_state = LoadState::MustRead;
+        RunningProgram second(again);
+        Answers a({Ok, Ok, Ok, Ok});
+        second.program.open_start_menu();
+        StartMenu* menu = second.program.start_menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(wait_until([&] { return a.seen.size() == 1; }));  // プレイヤー選択
+        QTest::mouseClick(menu->picture(k.own), Qt::LeftButton);
+        for (int c : k.computers) QTest::mouseClick(menu->picture(c), Qt::LeftButton);
+        ASSERT_TRUE(wait_until([&] { return second.table != nullptr; }));
+        EXPECT_EQ(saved_match_exists(match), k.kept) << "own picture " << k.own;
+    }
+}
+
+TEST(Resume, TheHintItemRaisesTheComputersDiscard) {
+    TempProgram t;
+    seat_default_members(t.pd);
+    ProgramData pd = t.pd;
+    RunningProgram p(pd);
+    Decliner quiet;
+    p.program.open_table();
+    p.table->engine().mnu_kaisi();
+    const Engine& e = p.table->engine();
+    ASSERT_EQ(e.state().turn, 1);
+    const int slot = e.hint_slot();
+    ASSERT_GT(slot, 0);
+    const int card = e.state().hand(1, slot);
+    const int y = p.table->img(card)->y();
+    QAction* hint = p.table->findChild<QAction*>(QStringLiteral("mnu_hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->shortcut(), QKeySequence(Qt::Key_H));
+    hint->trigger();
+    EXPECT_EQ(e.state().selected(slot), 1);
+    EXPECT_EQ(e.state().selected_count, 1);
+    EXPECT_EQ(p.table->img(card)->y(), y - 10) << "raised as a click raises it";
+    EXPECT_TRUE(p.table->findChild<QPushButton*>(QStringLiteral("cmdsute"))->isEnabled());
+}
+
+}  // namespace
+}  // namespace kavalo
