@@ -142,6 +142,10 @@ void Engine::BATLE() {
 
     Offer offer = Offer::None;
     if (g_.last_discard != 0) offer = offer_discard();
+    after_offer(offer);
+}
+
+void Engine::after_offer(Offer offer) {
     if (offer == Offer::Tietoi) return;
 
     if (offer == Offer::None) {
@@ -164,15 +168,17 @@ void Engine::BATLE() {
         }
     }
 
-    if (offer != Offer::Select && plays_itself(g_.turn)) {
-        meld_phase();
-        SUTERU_CHK();
-        if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
-    }
+    if (offer != Offer::Select && plays_itself(g_.turn)) own_turn();
     if (!plays_itself(g_.turn)) {
         IMGACT(1);
         g_.selected_count = 0;
     }
+}
+
+void Engine::own_turn() {
+    meld_phase();
+    SUTERU_CHK();
+    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
 }
 
 void Engine::MEKURI() {

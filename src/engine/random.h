@@ -23,6 +23,8 @@ class SeededRandom : public RandomSource {
     explicit SeededRandom(uint64_t seed) : gen_(seed) {}
     double rnd() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
     void randomize() override {}
+    // Starts the sequence of `seed` again (a look-ahead replays one sampled world per choice).
+    void reseed(uint64_t seed) { gen_.seed(seed); }
 
   private:
     std::mt19937_64 gen_;

@@ -1,10 +1,11 @@
-// kavalo-sim [--seed N] [--matches M] [--trace PATH|-]
+// kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--players N,S,S,S]
 //
 // Exit codes: 0 all played and written; 1 the trace or the summary could not be written (the
 // reason on standard error); 2 bad arguments; 130 stopped by Ctrl+C (SIGINT) after writing the
 // trace up to its last whole line and the summary of what was played until then.
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <chrono>
@@ -78,15 +79,19 @@ int main(int argc, char** argv) {
     }
 
     catch_sigint();
-    Simulation sim(seed, opt.matches);
+    Simulation sim(seed, opt.matches, opt.players);
     sim.set_trace(trace);
     sim.set_stop_flag(&interrupted);
-    const SimSummary sum = sim.run();
+    SimSummary sum = sim.run();
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) sum.peak_rss_kib = usage.ru_maxrss;  // KiB on Linux
     if (sim.trace_error() != 0) {
         if (trace != stdout) std::fclose(trace);
         return write_failed(trace_name, sim.trace_error());
     }
     if (trace && trace != stdout && std::fclose(trace) != 0) return write_failed(trace_name, errno);
-    if (const int err = put_line(summary_json(sum))) return write_failed(kStdout, err);
+    const std::string summary =
+        opt.players_given ? strength_summary_json(sum, opt.players) : summary_json(sum);
+    if (const int err = put_line(summary)) return write_failed(kStdout, err);
     return interrupted ? 130 : 0;
 }
