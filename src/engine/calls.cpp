@@ -10,22 +10,23 @@
 
 namespace kavalo {
 
-// The offer of the last discard: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ; the first call made ends it. turn has been
-// advanced to the player after the discarder.
-Engine::Offer Engine::offer_discard() {
+// The offer of the last discard: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ, from the call `from` on (a look-ahead takes
+// the offer up where a seat was asked); the first call made ends it. turn has been advanced to
+// the player after the discarder.
+Engine::Offer Engine::offer_discard(CallKind from) {
     const int32_t card = g_.last_discard;
     // turn is the seat the test found.
     auto accepts = [&](CallKind kind) {
         return players_[g_.turn]->accept_call(SeatView(g_, g_.turn), kind);
     };
 
-    if (TIETOI_CHK(g_, 1, card) != 0) {
+    if (from == CallKind::Tietoi && TIETOI_CHK(g_, 1, card) != 0) {
         if (obs_) obs_->on_call(g_.turn, CallKind::Tietoi, card);
         TIETOI_AGARI(0);  // for the person too, without a question
         return Offer::Tietoi;
     }
 
-    bool kan = KAN_CHK(g_, 1, card, 8) != 0;
+    bool kan = from <= CallKind::Kan && KAN_CHK(g_, 1, card, 8) != 0;
     if (kan) {
         if (accepts(CallKind::Kan)) {
             take_call(CallKind::Kan, kMeldKan);
@@ -39,7 +40,7 @@ Engine::Offer Engine::offer_discard() {
 
     // With a choice of cards a seat that plays by itself takes the first two found; the person
     // selects them.
-    const int32_t pon = PON_CHK(g_, 1, card, 8);
+    const int32_t pon = from <= CallKind::Pon ? PON_CHK(g_, 1, card, 8) : 0;
     if (pon != 0) {
         if (accepts(CallKind::Pon)) {
             if (pon == 1 || plays_itself(g_.turn)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/strong_player.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
 
@@ -172,6 +173,11 @@ int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
         }
     }
     return 0;  // no card held: cannot happen at a discard
+}
+
+std::unique_ptr<Player> make_computer_player(Strength strength, uint64_t seed) {
+    if (strength == Strength::Strong) return std::make_unique<StrongPlayer>(seed);
+    return std::make_unique<ComputerPlayer>();
 }
 
 }  // namespace kavalo

@@ -130,6 +130,26 @@ EngineResult Engine::hint() {
     });
 }
 
+// No wait of a look-ahead's headless view ever ends the table; enter() keeps the entry points'
+// bookkeeping all the same.
+EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
+    return enter([&] {
+        switch (point) {
+            case TurnPoint::Offer:
+                after_offer(offer_discard(first_call));
+                break;
+            case TurnPoint::MeldPhase:
+                own_turn();
+                break;
+            case TurnPoint::Discard:
+                SUTERU_CHK();
+                if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+                break;
+        }
+        while (g_.game_over != 1) BATLE();
+    });
+}
+
 void Engine::timer_tick() {
     if (gone_) return;
     if (g_.streak_count >= 2) {

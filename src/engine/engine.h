@@ -26,6 +26,13 @@ namespace kavalo {
 
 enum class EngineResult { Done, TableGone };
 
+// Where Engine::play_out takes up the turn in progress (turn = its seat).
+enum class TurnPoint {
+    Offer,      // the offer of last_discard; turn = the seat after the discarder
+    MeldPhase,  // the seat holds its turn card: its meld phase, then its discard
+    Discard,    // its melds are made: its discard
+};
+
 // Writes one key of the settings file: section, key, value, file path.
 using ResultStore =
     std::function<SaveResult(ProgramData&, const std::function<bool(ProgramData&)>& apply)>;
@@ -64,6 +71,13 @@ class Engine {
     bool busy() const { return depth_ > 0; }
     // True once an entry point has returned TableGone.
     bool gone() const { return gone_; }
+
+    // Plays the game in progress to its end from `point` of the current turn, every seat by its
+    // player, and scores it (game_score); totals, streak and results are left as they are. An
+    // offer is taken up from first_call on (the calls before it were not made). For a
+    // look-ahead on a table of its own whose state was set from what a seat can see: every
+    // seat must play by itself.
+    EngineResult play_out(TurnPoint point, CallKind first_call = CallKind::Tietoi);
 
     // Replaces the player of seat 1-4, between turns. A player that does not play by itself
     // belongs at seat 1 only.
@@ -126,12 +140,16 @@ class Engine {
     void PLAY_GAME();
     // One turn: the offer of the last discard, the draw, then the seat's meld phase and discard.
     void BATLE();
+    // The turn after the offer: the draw (nobody called), or the caller's melds and discard.
+    void after_offer(Offer offer);
+    // The meld phase and discard of a seat that plays by itself, then its hand is arranged.
+    void own_turn();
     // The draw into slot 8, and the refill of the stock from the pile when it runs out.
     void MEKURI();
     void draw_random_free(int32_t& card, bool let_events);
 
     // Calls and melds (engine/calls.cpp)
-    Offer offer_discard();
+    Offer offer_discard(CallKind from = CallKind::Tietoi);
     void take_call(CallKind call, int meld);
     // Lays a meld of kind (MeldKind) on the table; source 1 = it takes the last discard.
     void NAKI_RTN(int32_t source, int32_t kind);

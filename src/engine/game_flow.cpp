@@ -149,6 +149,10 @@ void Engine::BATLE() {
 
     Offer offer = Offer::None;
     if (g_.last_discard != 0) offer = offer_discard();
+    after_offer(offer);
+}
+
+void Engine::after_offer(Offer offer) {
     if (offer == Offer::Tietoi) return;
 
     if (offer == Offer::None) {
@@ -174,14 +178,18 @@ void Engine::BATLE() {
     if (offer != Offer::Select && plays_itself(g_.turn)) {
         // Where the person's turn would wait for clicks.
         if (g_.turn == 1) quiet_point(SavedMatch::Point::SeatOnesTurn);
-        meld_phase();
-        SUTERU_CHK();
-        if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+        own_turn();
     }
     if (!plays_itself(g_.turn)) {
         IMGACT(1);
         g_.selected_count = 0;
     }
+}
+
+void Engine::own_turn() {
+    meld_phase();
+    SUTERU_CHK();
+    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
 }
 
 void Engine::MEKURI() {

@@ -27,6 +27,20 @@ class SeatView {
     int32_t group_rank(int32_t place) const { return g_.group_rank(place); }
     // Whether card cd (1-52) lies in a run on the table.
     bool in_run(int32_t cd) const { return g_.run_card(cd) != 0; }
+    // Whether card cd (1-52) lies face up in a meld on the table (a run or a group): out of the
+    // stock and in no hand and not on the discard pile.
+    bool on_table(int32_t cd) const {
+        if (cd < 1 || cd > kCards || g_.used_card(cd) == 0) return false;
+        for (int p = 1; p <= kPlayers; ++p) {
+            for (int s = 1; s <= kSlots; ++s) {
+                if (g_.hand(p, s) == cd) return false;
+            }
+        }
+        for (int i = 1; i <= g_.discard_count; ++i) {
+            if (g_.discard_pile(i) == cd) return false;
+        }
+        return true;
+    }
     int32_t stock_left() const { return g_.stock_left; }
     int32_t discard_count() const { return g_.discard_count; }
     // The i-th card of the discard pile, 1 = bottom.

@@ -30,6 +30,8 @@ class SeededRandom : public RandomSource {
     void randomize() override {}
     std::string state_text() const override;
     bool restore_state(const std::string& text) override;
+    // Starts the sequence of `seed` again (a look-ahead replays one sampled world per choice).
+    void reseed(uint64_t seed) { gen_.seed(seed); }
 
   private:
     std::mt19937_64 gen_;

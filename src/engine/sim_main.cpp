@@ -1,4 +1,5 @@
 // kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] [--resume PATH]
+// [--players N,S,S,S]
 //
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
@@ -9,6 +10,7 @@
 // played until then.
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <chrono>
@@ -98,24 +100,28 @@ int main(int argc, char** argv) {
     }
 
     catch_sigint();
-    Simulation sim(seed, opt.matches);
+    Simulation sim(seed, opt.matches, opt.players);
     sim.set_trace(trace);
     sim.set_stop_flag(&interrupted);
     if (!opt.save_match_path.empty()) sim.set_match_file(opt.save_match_path);
     if (saved.status == SavedMatchLoad::Status::Ok) sim.resume_from(saved.match);
     bool resumed = true;
-    const SimSummary sum = sim.run(&resumed);
+    SimSummary sum = sim.run(&resumed);
     if (!resumed) {
         std::fprintf(stderr, "kavalo-sim: cannot resume %s: random state refused\n",
                      opt.resume_path.c_str());
         if (trace && trace != stdout) std::fclose(trace);
         return 1;
     }
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) sum.peak_rss_kib = usage.ru_maxrss;  // KiB on Linux
     if (sim.trace_error() != 0) {
         if (trace != stdout) std::fclose(trace);
         return write_failed(trace_name, sim.trace_error());
     }
     if (trace && trace != stdout && std::fclose(trace) != 0) return write_failed(trace_name, errno);
-    if (const int err = put_line(summary_json(sum))) return write_failed(kStdout, err);
+    const std::string summary =
+        opt.players_given ? strength_summary_json(sum, opt.players) : summary_json(sum);
+    if (const int err = put_line(summary)) return write_failed(kStdout, err);
     return interrupted ? 130 : 0;
 }

@@ -1,7 +1,9 @@
 #include "engine/simulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -12,7 +14,7 @@ namespace kavalo {
 
 const char* const kSimUsage =
     "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] "
-    "[--resume PATH]";
+    "[--resume PATH] [--players N,S,S,S]";
 
 namespace {
 
@@ -54,11 +56,34 @@ void put_int(std::string& b, long long v) {
     b.append(t, r.ptr);
 }
 
+void put_fixed(std::string& b, double v, int decimals) {
+    char t[48];
+    std::snprintf(t, sizeof t, "%.*f", decimals, v);
+    b += t;
+}
+
+// Four seats' strengths, "N,S,S,S": exactly four letters N or S separated by commas.
+bool parse_players(const char* v, std::array<Strength, 4>& out) {
+    const std::string text = v;
+    if (text.size() != 7) return false;
+    for (size_t i = 0; i < 7; ++i) {
+        const char c = text[i];
+        if (i % 2 == 1) {
+            if (c != ',') return false;
+        } else if (c == 'N' || c == 'S') {
+            out[i / 2] = c == 'S' ? Strength::Strong : Strength::Normal;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
     bool have_seed = false, have_matches = false, have_trace = false, have_save = false,
-         have_resume = false;
+         have_resume = false, have_players = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -70,6 +95,7 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
                            : a == "--trace"      ? &have_trace
                            : a == "--save-match" ? &have_save
                            : a == "--resume"     ? &have_resume
+                           : a == "--players"    ? &have_players
                                                  : nullptr;
         if (!have) {
             error = (a.size() > 1 && a[0] == '-' ? "unknown option '" : "unexpected argument '") +
@@ -91,6 +117,13 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
             out.seeded = true;
         } else if (a == "--matches") {
             if (!parse_number(a, v, 1, out.matches, error)) return false;
+        } else if (a == "--players") {
+            if (!parse_players(v, out.players)) {
+                error = "--players needs four of N or S separated by commas, got '" +
+                        std::string(v) + "'";
+                return false;
+            }
+            out.players_given = true;
         } else if (a == "--trace") {
             if (*v == '\0') {
                 error = "--trace needs a file name, or - for standard output";
@@ -123,6 +156,82 @@ std::string summary_json(const SimSummary& s) {
     }
     b += "],\"seconds\":";
     put_int(b, s.seconds);
+    b += '}';
+    return b;
+}
+
+Interval wilson_interval(int64_t wins, int64_t n) {
+    if (n <= 0) return {0, 1};
+    constexpr double z = 1.959963984540054;
+    const double nn = static_cast<double>(n);
+    const double p = static_cast<double>(wins) / nn;
+    const double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
+    const double half = z / (1 + z * z / nn) * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn));
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::string strength_summary_json(const SimSummary& s, const std::array<Strength, 4>& players) {
+    std::string b = summary_json(s);
+    b.pop_back();  // the closing brace: the strength figures follow
+    b += ",\"players\":\"";
+    for (size_t i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        b += players[i] == Strength::Strong ? 'S' : 'N';
+    }
+    b += "\",\"total_sum\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_int(b, s.total_sum[i]);
+    }
+    b += "],\"total_squares\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_fixed(b, s.total_squares[i], 0);
+    }
+    b += "],\"win_rate\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_fixed(b, s.games > 0 ? static_cast<double>(s.wins[i]) / s.games : 0.0, 4);
+    }
+    b += "],\"win_rate_ci95\":[";
+    for (int i = 0; i < 4; ++i) {
+        const Interval w = wilson_interval(s.wins[i], s.games);
+        b += i ? ",[" : "[";
+        put_fixed(b, w.low, 4);
+        b += ',';
+        put_fixed(b, w.high, 4);
+        b += ']';
+    }
+    b += "],\"mean_total\":[";
+    const double n = s.matches;
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_fixed(b, n > 0 ? static_cast<double>(s.total_sum[i]) / n : 0.0, 1);
+    }
+    b += "],\"mean_total_ci95\":[";
+    for (int i = 0; i < 4; ++i) {
+        double mean = 0, half = 0;
+        if (n > 0) mean = static_cast<double>(s.total_sum[i]) / n;
+        if (n > 1) {
+            const double var = std::max(0.0, (s.total_squares[i] - n * mean * mean) / (n - 1));
+            half = 1.959963984540054 * std::sqrt(var / n);
+        }
+        b += i ? ",[" : "[";
+        put_fixed(b, mean - half, 1);
+        b += ',';
+        put_fixed(b, mean + half, 1);
+        b += ']';
+    }
+    b += "],\"decisions\":";
+    put_int(b, s.decisions.decisions);
+    b += ",\"decision_ms_mean\":";
+    put_fixed(b, s.decisions.decisions > 0 ? s.decisions.total_ms / s.decisions.decisions : 0.0, 2);
+    b += ",\"decision_ms_max\":";
+    put_fixed(b, s.decisions.max_ms, 2);
+    if (s.peak_rss_kib > 0) {
+        b += ",\"peak_rss_kib\":";
+        put_int(b, s.peak_rss_kib);
+    }
     b += '}';
     return b;
 }
@@ -311,6 +420,11 @@ class Simulation::Recorder : public GameObserver {
     void on_match_end() override {
         if (stopped) return;
         ++sum.matches;
+        for (int p = 1; p <= 4; ++p) {
+            const int32_t t = e_.data().total_score(p);
+            sum.total_sum[p - 1] += t;
+            sum.total_squares[p - 1] += static_cast<double>(t) * t;
+        }
         if (out) {
             begin("match_end");
             four("totals", e_.data().total_score);
@@ -415,7 +529,7 @@ class Simulation::TraceFlushingStore : public MatchStore {
     Recorder& rec_;
 };
 
-Simulation::Simulation(uint64_t seed, int matches)
+Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>& players)
     : view_(std::make_unique<RunView>()),
       rnd_(seed),
       engine_(pd_, *view_, rnd_, clock_),
@@ -424,6 +538,16 @@ Simulation::Simulation(uint64_t seed, int matches)
     rec_ = std::make_unique<Recorder>(engine_, *view_);
     view_->rec = rec_.get();
     engine_.set_autoplay_seat1(true);
+    for (int p = 1; p <= 4; ++p) {
+        if (players[static_cast<size_t>(p - 1)] != Strength::Strong) continue;
+        // splitmix64 of the table's seed and the seat: unrelated streams for every seat.
+        uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(p);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        auto strong = std::make_unique<StrongPlayer>(z ^ (z >> 31));
+        strong_[static_cast<size_t>(p - 1)] = strong.get();
+        engine_.set_player(p, std::move(strong));
+    }
     engine_.set_observer(rec_.get());
     // The ranking stays in memory: a simulation never touches the settings file.
     engine_.set_profile_writer([](const std::string&, const std::string&, const std::string&,
@@ -470,7 +594,20 @@ SimSummary Simulation::run(bool* resumed) {
     rec_->flush(true);
     SimSummary s = rec_->sum;
     s.seconds = (rec_->stopped ? rec_->stopped_ms : view_->elapsed_ms()) / 1000;
+    s.decisions = decision_stats();
     return s;
+}
+
+DecisionStats Simulation::decision_stats() const {
+    DecisionStats all;
+    for (const StrongPlayer* p : strong_) {
+        if (!p) continue;
+        all.decisions += p->stats().decisions;
+        all.total_ms += p->stats().total_ms;
+        all.max_ms = std::max(all.max_ms, p->stats().max_ms);
+        all.unsampled += p->stats().unsampled;
+    }
+    return all;
 }
 
 int Simulation::trace_error() const {

@@ -1,0 +1,51 @@
+#pragma once
+// The つよい computer player: for each choice of its turn (a call, the next meld or lay-off, the
+// discard) it deals the cards it cannot see at random, consistently with what its seat sees,
+// plays the rest of the game out once per choice with the computer players' rules on a table of
+// its own, and takes the choice with the lowest mean charge for itself. The same sampled deals
+// and draws serve every choice, so the choices are compared on equal luck. It stays within the
+// rules because the engine tests and makes every step; it reads nothing but its SeatView and is
+// deterministic for its seed.
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/player.h"
+
+namespace kavalo {
+
+// Time taken by the decisions that needed a look-ahead (CPU time of the calling thread).
+struct DecisionStats {
+    int64_t decisions = 0;
+    double total_ms = 0;
+    double max_ms = 0;
+    // Decisions whose unseen cards did not fill the other hands and the stock, so that the
+    // rules' choice was taken: none unless what the seat sees is inconsistent.
+    int64_t unsampled = 0;
+};
+
+class StrongPlayer : public Player {
+  public:
+    // Games played out per decision, shared among its choices; enough for clear choices within
+    // about 100 ms on one core.
+    static constexpr int kDefaultRollouts = 1200;
+
+    explicit StrongPlayer(uint64_t seed, int rollouts = kDefaultRollouts);
+    ~StrongPlayer() override;
+    StrongPlayer(const StrongPlayer&) = delete;
+    StrongPlayer& operator=(const StrongPlayer&) = delete;
+
+    bool plays_itself() const override { return true; }
+    bool accept_call(const SeatView& seat, CallKind kind) override;
+    MeldStep next_meld(const SeatView& seat) override;
+    int32_t choose_discard(const SeatView& seat) override;
+
+    const DecisionStats& stats() const { return stats_; }
+
+  private:
+    class Lookahead;
+    std::unique_ptr<Lookahead> look_;
+    DecisionStats stats_;
+};
+
+}  // namespace kavalo

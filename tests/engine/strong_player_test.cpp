@@ -1,0 +1,438 @@
+// The つよい player: a game taken up at a decision point plays on exactly as it would have, the
+// player's steps are always legal, its choices do not depend on cards it cannot see, and a
+// seeded match is reproducible.
+
+#include "engine/strong_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/computer_player.h"
+#include "invariant_checker.h"
+#include "melds/meld_tests.h"
+#include "model/texts.h"
+#include "table_fixture.h"
+
+namespace kavalo {
+namespace {
+
+// A table of four rules players on a seeded source, as the simulator has, built here so that
+// a test can copy its random source at any moment.
+struct RulesTable {
+    ProgramData pd;
+    HeadlessView view;
+    SeededRandom rnd;
+    FixedClock clock;
+    Engine e;
+
+    explicit RulesTable(uint64_t seed) : rnd(seed), e(pd, view, rnd, clock) {
+        default_sim_data(pd);
+        e.set_autoplay_seat1(true);
+        e.set_profile_writer(nullptr);
+    }
+};
+
+// One moment of a game at which a seat was asked for a choice.
+struct Snapshot {
+    TurnPoint point = TurnPoint::Discard;
+    CallKind call = CallKind::Tietoi;
+    int32_t seat = 0;
+    GameState g;
+    SeededRandom rnd{0};
+    size_t game = 0;  // games finished before this one in the run
+};
+
+// Plays by the rules and records the table (and the table's random source) each time it is
+// asked, until it has `limit` snapshots.
+class SnapshotPlayer : public Player {
+  public:
+    SnapshotPlayer(const Engine& e, const SeededRandom* rnd, const size_t* games,
+                   std::vector<Snapshot>& out, size_t limit)
+        : e_(e), rnd_(rnd), games_(games), out_(out), limit_(limit) {}
+
+    bool plays_itself() const override { return true; }
+    bool accept_call(const SeatView& seat, CallKind kind) override {
+        take(seat, TurnPoint::Offer, kind);
+        return rules_.accept_call(seat, kind);
+    }
+    void begin_meld_phase(const SeatView& seat) override {
+        take(seat, TurnPoint::MeldPhase, CallKind::Tietoi);
+        rules_.begin_meld_phase(seat);
+    }
+    MeldStep next_meld(const SeatView& seat) override { return rules_.next_meld(seat); }
+    int32_t choose_discard(const SeatView& seat) override {
+        take(seat, TurnPoint::Discard, CallKind::Tietoi);
+        return rules_.choose_discard(seat);
+    }
+
+  private:
+    void take(const SeatView& seat, TurnPoint point, CallKind call) {
+        if (out_.size() >= limit_) return;
+        Snapshot s;
+        s.point = point;
+        s.call = call;
+        s.seat = seat.seat();
+        s.g = e_.state();
+        if (rnd_) s.rnd = *rnd_;
+        s.game = games_ ? *games_ : 0;
+        out_.push_back(std::move(s));
+    }
+
+    const Engine& e_;
+    const SeededRandom* rnd_;
+    const size_t* games_;
+    std::vector<Snapshot>& out_;
+    size_t limit_;
+    ComputerPlayer rules_;
+};
+
+// Game scores and winner at the end of each game.
+class GameEnds : public GameObserver {
+  public:
+    explicit GameEnds(const Engine& e) : e_(e) {}
+    struct End {
+        int winner = 0;
+        std::array<int32_t, 4> scores{};
+    };
+    std::vector<End> ends;
+    size_t count = 0;
+    void on_game_end(int, bool) override {
+        End end;
+        end.winner = e_.state().winner;
+        for (int p = 1; p <= 4; ++p)
+            end.scores[static_cast<size_t>(p - 1)] = e_.data().game_score(p);
+        ends.push_back(end);
+        count = ends.size();
+    }
+
+  private:
+    const Engine& e_;
+};
+
+TEST(PlayOut, TakenUpAtAnyDecisionTheGameEndsAsItDid) {
+    // Every decision point of two matches of rules players: the game played out from a copy
+    // of the table and of its random source ends with the same winner and scores.
+    RulesTable t(77);
+    std::vector<Snapshot> snaps;
+    GameEnds ends(t.e);
+    t.e.set_observer(&ends);
+    t.view.set_answerer([&](const std::string&, const std::string& title, Buttons buttons) {
+        if (title == texts::kTitleRetry) return ends.count < 20 ? Answer::Yes : Answer::No;
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    });
+    for (int p = 1; p <= 4; ++p) {
+        t.e.set_player(p,
+                       std::make_unique<SnapshotPlayer>(t.e, &t.rnd, &ends.count, snaps, 100000));
+    }
+    t.e.table_load();
+    t.e.mnu_kaisi();
+    ASSERT_EQ(ends.count, 20u);
+
+    int counts[3] = {};
+    for (const Snapshot& s : snaps) {
+        ProgramData pd;
+        HeadlessView view;
+        SeededRandom rnd = s.rnd;
+        FixedClock clock;
+        Engine replay(pd, view, rnd, clock);
+        replay.set_autoplay_seat1(true);
+        replay.state() = s.g;
+        if (s.point == TurnPoint::Offer) replay.state().turn = s.g.saved_turn;
+        ASSERT_EQ(replay.play_out(s.point, s.call), EngineResult::Done);
+        ASSERT_LT(s.game, ends.ends.size());
+        const GameEnds::End& want = ends.ends[s.game];
+        EXPECT_EQ(replay.state().game_over, 1);
+        EXPECT_EQ(replay.state().winner, want.winner) << "game " << s.game;
+        for (int p = 1; p <= 4; ++p) {
+            EXPECT_EQ(pd.game_score(p), want.scores[static_cast<size_t>(p - 1)])
+                << "game " << s.game << " seat " << p;
+        }
+        ++counts[static_cast<int>(s.point)];
+    }
+    EXPECT_GT(counts[static_cast<int>(TurnPoint::Offer)], 10);
+    EXPECT_GT(counts[static_cast<int>(TurnPoint::MeldPhase)], 100);
+    EXPECT_GT(counts[static_cast<int>(TurnPoint::Discard)], 100);
+}
+
+// Forwards to a つよい player and checks each of its answers against the whole table: every
+// meld step passes the engine's meld tests and hand-size minimums, every discard is a card held.
+class CheckedPlayer : public Player {
+  public:
+    CheckedPlayer(const Engine& e, std::unique_ptr<Player> inner)
+        : e_(e), inner_(std::move(inner)) {}
+    int illegal = 0;
+    int steps = 0;
+    int discards = 0;
+    int calls = 0;
+
+    bool plays_itself() const override { return true; }
+    bool accept_call(const SeatView& seat, CallKind kind) override {
+        ++calls;
+        return inner_->accept_call(seat, kind);
+    }
+    void begin_meld_phase(const SeatView& seat) override { inner_->begin_meld_phase(seat); }
+    MeldStep next_meld(const SeatView& seat) override {
+        const MeldStep step = inner_->next_meld(seat);
+        if (step.kind == 0) return step;
+        ++steps;
+        GameState g = e_.state();
+        const int32_t p = seat.seat();
+        const int32_t c = step.slot >= 1 && step.slot <= kSlots ? g.hand(p, step.slot) : 0;
+        bool ok = false;
+        switch (step.kind) {
+            case kMeldKan:
+                ok = c != 0 && g.hand_count(p) >= 4 && KAN_CHK(g, 2, c, step.slot) != 0;
+                break;
+            case kMeldPon:
+                ok = c != 0 && g.hand_count(p) >= 3 && PON_CHK(g, 2, c, step.slot) != 0;
+                break;
+            case kMeldChi:
+                ok = c != 0 && g.hand_count(p) >= 3 && TIE_CHK(g, c, step.slot) != 0;
+                break;
+            case kMeldSeven:
+                ok = g.hand_count(p) >= 1 && SEVEN_CHK(g) != 0;
+                break;
+            case kMeldTukeGroup:
+            case kMeldTukeRun: {
+                const int32_t fits = c != 0 && g.has_meld(p) == 1 && g.hand_count(p) >= 1
+                                         ? TUKERU_CHK(g, step.slot)
+                                         : 0;
+                ok = fits == step.kind || fits == kMeldTukeEither;
+                break;
+            }
+            default:
+                break;
+        }
+        illegal += !ok;
+        return step;
+    }
+    const StrongPlayer* strong() const { return dynamic_cast<const StrongPlayer*>(inner_.get()); }
+    int32_t choose_discard(const SeatView& seat) override {
+        ++discards;
+        const int32_t slot = inner_->choose_discard(seat);
+        illegal += slot < 1 || slot > kSlots || seat.hand(slot) == 0;
+        return slot;
+    }
+
+  private:
+    const Engine& e_;
+    std::unique_ptr<Player> inner_;
+};
+
+TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
+    // Two つよい seats (a small look-ahead, to keep the run short) against two ふつう seats over
+    // seeded matches, the table checked after every event.
+    for (const uint64_t seed : {5u, 6u}) {
+        Simulation sim(seed, 2);
+        InvariantChecker check(sim.engine());
+        sim.set_listener(&check);
+        std::array<CheckedPlayer*, 2> strong{};
+        for (int i = 0; i < 2; ++i) {
+            auto player = std::make_unique<CheckedPlayer>(
+                sim.engine(),
+                std::make_unique<StrongPlayer>(seed * 10 + static_cast<uint64_t>(i), 1));
+            strong[static_cast<size_t>(i)] = player.get();
+            sim.engine().set_player(i == 0 ? 1 : 3, std::move(player));
+        }
+        const SimSummary s = sim.run();
+        EXPECT_EQ(check.failures, 0) << "seed " << seed << ": " << check.first_failure;
+        EXPECT_EQ(s.games, 20);
+        for (const CheckedPlayer* p : strong) {
+            EXPECT_EQ(p->illegal, 0) << "seed " << seed;
+            EXPECT_GT(p->steps, 0);
+            EXPECT_GT(p->discards, 20);
+            // Every decision was weighed on sampled deals, none fell back to the rules.
+            ASSERT_NE(p->strong(), nullptr);
+            EXPECT_GT(p->strong()->stats().decisions, 20);
+            EXPECT_EQ(p->strong()->stats().unsampled, 0);
+        }
+    }
+}
+
+// The same table with the cards the seat cannot see dealt again: the other hands (same sizes)
+// and the stock hold the same cards among them in another way.
+GameState deal_hidden_again(const GameState& g, int32_t seat, uint64_t seed) {
+    GameState out = g;
+    std::vector<int32_t> hidden;
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (p == seat) continue;
+        for (int s = 1; s <= kSlots; ++s) {
+            if (g.hand(p, s) != 0) hidden.push_back(g.hand(p, s));
+        }
+    }
+    for (int c = 1; c <= kCards; ++c) {
+        if (g.used_card(c) == 0) hidden.push_back(c);
+    }
+    std::mt19937_64 gen(seed);
+    std::shuffle(hidden.begin(), hidden.end(), gen);
+    size_t k = 0;
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (p == seat) continue;
+        for (int s = 1; s <= kSlots; ++s) {
+            if (g.hand(p, s) != 0) out.hand(p, s) = hidden[k++];
+        }
+    }
+    for (int c = 1; c <= kCards; ++c) {
+        if (g.used_card(c) == 0) out.used_card(c) = -1;
+    }
+    for (; k < hidden.size(); ++k) out.used_card(hidden[k]) = 0;
+    return out;
+}
+
+// The answer of a fresh つよい player of a fixed seed at a snapshot, as a number.
+int answer(const Snapshot& s, const GameState& g) {
+    StrongPlayer player(99, 60);
+    const SeatView view(g, s.seat);
+    switch (s.point) {
+        case TurnPoint::Offer:
+            return player.accept_call(view, s.call) ? 1 : 0;
+        case TurnPoint::MeldPhase: {
+            player.begin_meld_phase(view);
+            const MeldStep step = player.next_meld(view);
+            return step.kind * 100 + step.slot;
+        }
+        case TurnPoint::Discard:
+            return player.choose_discard(view);
+    }
+    return -1;
+}
+
+TEST(StrongPlayer, ChoicesDoNotDependOnCardsItCannotSee) {
+    // Decision points of rules games; at each, the other hands and the stock are dealt again
+    // twice. The player's answer stays the same, though the hidden cards moved.
+    RulesTable t(31);
+    std::vector<Snapshot> snaps;
+    for (int p = 1; p <= 4; ++p) {
+        t.e.set_player(p, std::make_unique<SnapshotPlayer>(t.e, nullptr, nullptr, snaps, 400));
+    }
+    t.view.set_answerer([&](const std::string&, const std::string& title, Buttons) {
+        return title == texts::kTitleRetry ? Answer::No : Answer::Ok;
+    });
+    t.e.table_load();
+    t.e.mnu_kaisi();
+
+    int checked[3] = {}, moved = 0;
+    for (size_t i = 0; i < snaps.size(); i += 3) {
+        const Snapshot& s = snaps[i];
+        const int want = answer(s, s.g);
+        for (const uint64_t seed : {1u, 2u}) {
+            const GameState other = deal_hidden_again(s.g, s.seat, seed + i);
+            bool differs = false;
+            for (int p = 1; p <= kPlayers; ++p) {
+                for (int slot = 1; slot <= kSlots; ++slot) {
+                    differs = differs || other.hand(p, slot) != s.g.hand(p, slot);
+                }
+            }
+            moved += differs;
+            EXPECT_EQ(answer(s, other), want) << "snapshot " << i;
+        }
+        ++checked[static_cast<int>(s.point)];
+    }
+    EXPECT_GT(moved, 100);
+    EXPECT_GT(checked[static_cast<int>(TurnPoint::MeldPhase)], 20);
+    EXPECT_GT(checked[static_cast<int>(TurnPoint::Discard)], 20);
+}
+
+std::string strong_match_text(uint64_t seed) {
+    char* buf = nullptr;
+    size_t len = 0;
+    std::FILE* f = open_memstream(&buf, &len);
+    Simulation sim(seed, 1,
+                   {Strength::Normal, Strength::Strong, Strength::Normal, Strength::Normal});
+    sim.set_trace(f);
+    const SimSummary s = sim.run();
+    std::fclose(f);
+    std::string text(buf, len);
+    std::free(buf);
+    EXPECT_EQ(s.games, 10);
+    EXPECT_GT(s.decisions.decisions, 0);
+    EXPECT_EQ(s.decisions.unsampled, 0);
+    return text;
+}
+
+TEST(StrongPlayer, ASeededMatchIsReproducible) {
+    const std::string a = strong_match_text(12);
+    EXPECT_EQ(a, strong_match_text(12));
+    EXPECT_NE(a, strong_match_text(13));
+}
+
+TEST(StrongPlayer, NormalSeatsGiveTheRulesTraceExactly) {
+    auto text = [](bool given) {
+        char* buf = nullptr;
+        size_t len = 0;
+        std::FILE* f = open_memstream(&buf, &len);
+        auto sim = given ? std::make_unique<Simulation>(4, 2, std::array<Strength, 4>{})
+                         : std::make_unique<Simulation>(4, 2);
+        sim->set_trace(f);
+        sim->run();
+        std::fclose(f);
+        std::string out(buf, len);
+        std::free(buf);
+        return out;
+    };
+    EXPECT_EQ(text(true), text(false));
+    EXPECT_NE(text(false), strong_match_text(4));
+}
+
+TEST(StrongPlayer, PlayersOptionTakesFourSeatsOfNOrS) {
+    struct Case {
+        const char* value;
+        bool ok;
+        std::array<Strength, 4> want;
+    };
+    constexpr Strength N = Strength::Normal, S = Strength::Strong;
+    const Case cases[] = {
+        {"N,S,S,S", true, {N, S, S, S}},
+        {"S,N,N,S", true, {S, N, N, S}},
+        {"N,N,N,N", true, {N, N, N, N}},
+        {"N,S,S", false, {}},
+        {"NSSS", false, {}},
+        {"N,S,S,X", false, {}},
+        {"n,s,s,s", false, {}},
+        {"N,S,S,S,", false, {}},
+        {"", false, {}},
+    };
+    for (const Case& k : cases) {
+        const char* argv[] = {"kavalo-sim", "--players", k.value};
+        SimOptions o;
+        std::string error;
+        ASSERT_EQ(parse_sim_args(3, argv, o, error), k.ok) << k.value;
+        EXPECT_EQ(o.players_given, k.ok) << k.value;
+        if (k.ok) {
+            EXPECT_EQ(o.players, k.want) << k.value;
+        } else {
+            EXPECT_NE(error.find("--players"), std::string::npos) << error;
+        }
+    }
+    const char* twice[] = {"kavalo-sim", "--players", "N,N,N,N", "--players", "S,S,S,S"};
+    SimOptions o;
+    std::string error;
+    EXPECT_FALSE(parse_sim_args(5, twice, o, error));
+}
+
+TEST(StrongPlayer, WilsonIntervalOfKnownProportions) {
+    struct Case {
+        int64_t wins, n;
+        double low, high;
+    };
+    const Case cases[] = {
+        {0, 10, 0.0, 0.2775},        {5, 10, 0.2366, 0.7634},     {10, 10, 0.7225, 1.0},
+        {500, 2000, 0.2315, 0.2694}, {800, 2000, 0.3787, 0.4216}, {0, 0, 0.0, 1.0},
+    };
+    for (const Case& k : cases) {
+        const Interval w = wilson_interval(k.wins, k.n);
+        EXPECT_NEAR(w.low, k.low, 5e-4) << k.wins << "/" << k.n;
+        EXPECT_NEAR(w.high, k.high, 5e-4) << k.wins << "/" << k.n;
+    }
+}
+
+}  // namespace
+}  // namespace kavalo
