@@ -1077,5 +1077,37 @@ Save again?</translation>
         <source>成績(&amp;K)</source>
         <translation>&amp;Statistics</translation>
     </message>
+    <message>
+        <source>前回の対戦の続きから始めますか？</source>
+        <translation>Continue the match you left last time?</translation>
+    </message>
+    <message>
+        <source>前回の対戦の記録が使えない状態だったため、別の名前で残しました。</source>
+        <translation>The record of the last match could not be used; it was kept under another name.</translation>
+    </message>
+    <message>
+        <source>ヒント(&amp;H)</source>
+        <translation>&amp;Hint</translation>
+    </message>
+    <message>
+        <source>%1の番です</source>
+        <translation>%1&apos;s turn</translation>
+    </message>
+    <message>
+        <source>あなたの番です</source>
+        <translation>Your turn</translation>
+    </message>
+    <message>
+        <source>あなたの番です：ﾎﾟﾝする札を２枚選んで下さい</source>
+        <translation>Your turn: choose the two cards for the Pon</translation>
+    </message>
+    <message>
+        <source>あなたの番です：ﾁｰする札を２枚選んで下さい</source>
+        <translation>Your turn: choose the two cards for the Chi</translation>
+    </message>
+    <message>
+        <source>あなたの番です：捨てる札を選んで下さい</source>
+        <translation>Your turn: choose a card to discard</translation>
+    </message>
 </context>
 </TS>

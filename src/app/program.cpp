@@ -93,6 +93,8 @@ void Program::open_table() {
     TableHooks hooks;
     hooks.restart = [this](bool change_members) { restart(change_members); };
     hooks.exit = [this] { end_program_(); };
+    // A match kept at its last quiet point is left without a question.
+    hooks.match_kept = [this] { return table_ && table_->engine().match_saved(); };
     auto* w = new TableWindow(pd_, std::move(hooks), random_source ? random_source() : nullptr);
     table_ = w;
     // Each quiet point of the match is kept beside the settings file.

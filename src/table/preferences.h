@@ -6,13 +6,13 @@
 
 #include <QString>
 
+#include "engine/computer_player.h"  // Strength: 強さ of the computer players
+
 namespace kavalo {
 
 // ゲーム速度: 標準 = the timings of model/timings.h; 速い = every pause and card motion at half;
 // 最速 = no pauses and no motion, only speeches, for 0.5 s.
 enum class GameSpeed { Standard, Fast, Fastest };
-// 強さ of the computer players: ふつう = the fixed rules; つよい = the stronger player.
-enum class Strength { Normal, Strong };
 
 struct Preferences {
     GameSpeed speed = GameSpeed::Standard;

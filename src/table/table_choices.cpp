@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <random>
 
 #include "history/history_db.h"
 #include "table/statistics_window.h"
@@ -101,8 +102,23 @@ void TableWindow::check_choice_items() {
 }
 
 void TableWindow::set_preferences(const Preferences& prefs) {
+    const bool strength_changed = prefs.strength != prefs_.strength;
     prefs_ = prefs;
     check_choice_items();
+    if (strength_changed) seat_computer_players();
+}
+
+// Seats 2-4 get the players of the chosen strength; the engine takes them between turns, so a
+// change during a computer's turn waits until the turn has unwound.
+void TableWindow::seat_computer_players() {
+    if (engine_->busy()) {
+        players_pending_ = true;
+        return;
+    }
+    players_pending_ = false;
+    std::random_device seed_source;
+    for (int seat = 2; seat <= kPlayers; ++seat)
+        engine_->set_player(seat, make_computer_player(prefs_.strength, seed_source()));
 }
 
 HistoryDatabase* TableWindow::history() {

@@ -272,6 +272,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     if (!rnd_) rnd_ = std::make_unique<ClockRandom>();
     engine_ = std::make_unique<Engine>(pd_, *this, *rnd_, clock_);
     prefs_ = load_preferences();
+    if (prefs_.strength != Strength::Normal) seat_computer_players();
     recorder_ = std::make_unique<HistoryRecorder>(
         *engine_, [this] { return history(); }, [this](const QString& t) { report_history(t); });
     engine_->set_observer(recorder_.get());
@@ -295,6 +296,8 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     prompt_label_->setObjectName(QStringLiteral("lblprompt"));
     prompt_label_->setTextFormat(Qt::PlainText);
     prompt_label_->setFont(japanese_font(kPGothic, 11, true));
+    // The bar keeps one height, empty or not, so the table's area never changes with a prompt.
+    prompt_label_->setMinimumHeight(QFontMetrics(prompt_label_->font()).height() + 2);
     statusBar()->setObjectName(QStringLiteral("status"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(prompt_label_, 1);
@@ -802,6 +805,7 @@ void TableWindow::after_entry(EngineResult) {
         carry_out_pending();
         return;
     }
+    if (players_pending_) seat_computer_players();
     if (deferred_) QTimer::singleShot(0, this, &TableWindow::run_deferred);
 }
 

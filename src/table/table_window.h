@@ -124,6 +124,9 @@ class TableWindow : public QMainWindow, public View {
     // menu). strength is for the computer players.
     const Preferences& preferences() const { return prefs_; }
     void set_preferences(const Preferences& prefs);
+    // The computer players of seats 2-4 as the chosen strength says (the rules' players
+    // unless つよい was chosen).
+    void seat_computer_players();
     // The history database beside the settings file, opened on first use; nullptr when it
     // cannot be opened (told once).
     HistoryDatabase* history();
@@ -330,6 +333,7 @@ class TableWindow : public QMainWindow, public View {
     Pending pending_ = Pending::None;
     bool replay_asking_ = false;
     bool leave_asking_ = false;
+    bool players_pending_ = false;  // a change of strength waits for the turn to unwind
     // A menu command whose key reached a question box during a computer's turn; it runs once
     // the turn has unwound.
     QPointer<QAction> deferred_;
