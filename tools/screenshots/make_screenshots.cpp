@@ -16,10 +16,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -215,8 +215,10 @@ void game_with_melds() {
     Program p;
     seat_default_members(p.pd);
     bool gone = false;
-    TableWindow w(p.pd, {[&](bool) { gone = true; }, [&] { gone = true; }},
-                  std::make_unique<SeededRandom>(9));
+    TableHooks hooks;
+    hooks.restart = [&](bool) { gone = true; };
+    hooks.exit = [&] { gone = true; };
+    TableWindow w(p.pd, std::move(hooks), std::make_unique<SeededRandom>(9));
     w.set_time_scale(0);
     w.show();
     w.resize(TableWindow::kClientWidth,
