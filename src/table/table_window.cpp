@@ -118,11 +118,11 @@ class CommandButton : public QPushButton {
         : QPushButton(caption, parent), key_(key) {
         setStyleSheet(QStringLiteral(
             "QPushButton { color: #1a1a1a; background: #fff4c8; border: 1px solid #7a5a00;"
-            " border-radius: 3px; font-weight: bold; }"
+            " border-radius: 3px; }"
             "QPushButton:hover { background: #ffe98a; }"
             "QPushButton:pressed { background: #f0d060; }"
             "QPushButton:disabled { color: #9a9a9a; background: #dcdcdc;"
-            " border: 1px solid #b4b4b4; font-weight: normal; }"));
+            " border: 1px solid #b4b4b4; }"));
     }
 
   protected:
@@ -452,9 +452,10 @@ void TableWindow::build_controls() {
         auto* b = new CommandButton(QCoreApplication::translate("Kavalo", captions[c]),
                                     QChar::fromLatin1(kCommandKeys[c]), surface_);
         b->setObjectName(QString::fromLatin1(names[c]));
-        // At least 12 pixels high at the normal size, where the system's small font made about 7.
+        // 13 pixels at the normal size, where the system's small font made about 7.
         QFont bf = default_ui_font();
-        bf.setPixelSize(12);
+        bf.setPixelSize(13);
+        bf.setBold(true);
         b->setFont(bf);
         size_to(b, QSize(49, 25));
         start_disabled(b);
