@@ -67,8 +67,13 @@ struct FullTable {
     }
 };
 
+// Argument 1: the window at 1920 x 1080, the whole table scaled up.
 void BM_MotionStep(benchmark::State& state) {
     FullTable t;
+    if (state.range(0) == 1) {
+        t.w->resize(1920, 1080);
+        QCoreApplication::processEvents();
+    }
     CardPicture* card = t.w->img(t.w->engine().state().hand(1, 1));
     card->raise();
     Paints paints;
@@ -83,7 +88,21 @@ void BM_MotionStep(benchmark::State& state) {
     state.counters["paints_per_step"] =
         benchmark::Counter(paints.n, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MotionStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MotionStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A re-layout of the full table at a new window size, with the repaint it brings. Goal: under
+// 16 ms (one frame of a 60 Hz screen while the window is dragged larger or smaller).
+void BM_RelayoutAtANewSize(benchmark::State& state) {
+    FullTable t;
+    const QSize sizes[] = {{1920, 1080}, {1100, 760}, {1600, 900}};
+    size_t i = 0;
+    for (auto _ : state) {
+        t.w->resize(sizes[i++ % 3]);
+        QCoreApplication::processEvents();  // the size change, the re-layout and the paint
+    }
+    state.counters["layouts"] = t.w->layout_count();
+}
+BENCHMARK(BM_RelayoutAtANewSize)->Unit(benchmark::kMillisecond);
 
 // A whole motion across the table at the real 1 ms sleep: 14 steps and 13 sleeps.
 void BM_CardAcrossTheTable(benchmark::State& state) {
