@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     if (opt.trace) {
         trace = opt.trace_path == "-" ? stdout : std::fopen(opt.trace_path.c_str(), "w");
         if (!trace) return write_failed(trace_name, errno);
+        // With a kept match the trace reaches the disk only when the match file changes (the
+        // store flushes it), never in between, so that the file and the trace always agree.
+        if (!opt.save_match_path.empty()) std::setvbuf(trace, nullptr, _IOFBF, 1 << 24);
     }
 
     SavedMatchLoad saved;

@@ -522,7 +522,11 @@ class Simulation::TraceFlushingStore : public MatchStore {
         rec_.flush(true);
         return ok;
     }
-    void remove() override { file_.remove(); }
+    void remove() override {
+        // The match's end reaches the trace before the file that could resume it is gone.
+        rec_.flush(true);
+        file_.remove();
+    }
 
   private:
     MatchFile file_;
