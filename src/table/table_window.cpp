@@ -452,9 +452,9 @@ void TableWindow::build_controls() {
         auto* b = new CommandButton(QCoreApplication::translate("Kavalo", captions[c]),
                                     QChar::fromLatin1(kCommandKeys[c]), surface_);
         b->setObjectName(QString::fromLatin1(names[c]));
-        // 13 pixels at the normal size, where the system's small font made about 7.
+        // 12 bold pixels at the normal size, where the system's small font made about 7.
         QFont bf = default_ui_font();
-        bf.setPixelSize(13);
+        bf.setPixelSize(12);
         bf.setBold(true);
         b->setFont(bf);
         size_to(b, QSize(49, 25));

@@ -254,7 +254,7 @@ TEST_F(TableTest, MaximiseScalesTheWholeTableAndRestoreAndMinimiseKeepPlaces) {
         EXPECT_NEAR(w->img(80)->width(), 65 * s, 1);
         EXPECT_NEAR(child(*w, "cmdkan")->width(), 49 * s, 1);
         EXPECT_NEAR(child(*w, "lblkai")->height(), 25 * s, 1);
-        EXPECT_EQ(child(*w, "cmdkan")->font().pixelSize(), nint(13 * s));
+        EXPECT_EQ(child(*w, "cmdkan")->font().pixelSize(), nint(12 * s));
         EXPECT_EQ(w->img(40)->pos(), at({372, 325}));
         EXPECT_EQ(w->img(g.hand(1, 1))->pos(), at({127, 410}));
         EXPECT_EQ(w->img(g.hand(1, 2))->pos(), at({176, 400}));
@@ -1039,7 +1039,7 @@ TEST_F(TableTest, LayoutFitsAtEverySize) {
             EXPECT_TRUE(table.adjusted(-1, -1, 1, 1).contains(w->img(cd)->geometry())) << cd;
             EXPECT_GT(w->img(cd)->marker(), 0) << cd;
         }
-        EXPECT_GE(child(*w, "cmdsute")->font().pixelSize(), nint(13 * s));
+        EXPECT_GE(child(*w, "cmdsute")->font().pixelSize(), nint(12 * s));
     }
 }
 
