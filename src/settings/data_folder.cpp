@@ -40,7 +40,7 @@ std::string data_folder(const std::string& program_dir) {
     const bool system_place = program_dir == "/usr" || program_dir.starts_with("/usr/");
     if (!system_place && (writable_folder(help) || writable_folder(program_dir))) return help;
 
-    // Relative values are to be ignored (XDG Base Directory Specification).
+    // A relative XDG_DATA_HOME is ignored, as desktops do.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::string(xdg) + "/kavalo";
     const std::string home = home_folder();
