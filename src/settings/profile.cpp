@@ -3,7 +3,9 @@
 // UTF-8 byte order mark, or that is valid UTF-8 with characters beyond ASCII, is taken as UTF-8
 // throughout and stays so; one in UTF-16 (with its mark) is read and written back as UTF-8 with
 // a mark. A value CP932 cannot hold turns a CP932 file into UTF-8 with a mark rather than
-// becoming '?'. Lines may end in CR LF, LF or CR alone.
+// becoming '?', unless the file holds bytes that are no CP932 text (then the value's
+// characters CP932 lacks become '?', and U+FFFD a broken byte again). Lines may end in CR LF,
+// LF or CR alone.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -215,6 +217,8 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+constexpr std::string_view kReplacementMark = "\xEF\xBF\xBD";  // U+FFFD
+
 // The file body (without byte order mark) and how its text is encoded.
 struct IniText {
     bool utf8 = false;
@@ -247,14 +251,29 @@ struct IniText {
     }
     std::string bytes() const { return bom ? std::string(kBom) + body : body; }
     // Turns a CP932 file into UTF-8 with a byte order mark, for a value CP932 cannot hold.
+    // A file with bytes that are no CP932 text stays as it is: they would all become U+FFFD,
+    // and a value cut to a legacy buffer would then keep other characters (a broken double
+    // byte counts two bytes in CP932, its mark one in UTF-8), so a ranking name could change.
     void make_utf8() {
         if (utf8) return;
-        body = cp932::to_utf8(body);
+        std::string text = cp932::to_utf8(body);
+        if (text.find(kReplacementMark) != std::string::npos) return;
+        body = std::move(text);
         utf8 = bom = true;
     }
-    // Text from memory (UTF-8) in the file's encoding.
+    // Text from memory (UTF-8) in the file's encoding. In CP932, U+FFFD (what a byte that is
+    // no text reads as) goes back as such a byte, 0xFF, so that a name read from a file with
+    // broken bytes is written back as it reads, one byte wide as before.
     std::string encode(std::string_view utf8_text) const {
-        return utf8 ? cp932::clean_utf8(utf8_text) : cp932::from_utf8(utf8_text);
+        if (utf8) return cp932::clean_utf8(utf8_text);
+        std::string out;
+        for (;;) {
+            const std::size_t mark = utf8_text.find(kReplacementMark);
+            out += cp932::from_utf8(utf8_text.substr(0, mark));
+            if (mark == std::string_view::npos) return out;
+            out += '\xFF';
+            utf8_text.remove_prefix(mark + kReplacementMark.size());
+        }
     }
     // Position of the first `c` that is a character of its own (not the second byte of a
     // double-byte CP932 character).

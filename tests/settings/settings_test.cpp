@@ -140,6 +140,10 @@ TEST_F(SettingsTest, ProfileWriteChangesOnlyItsValue) {
          "[s]\r\nK=9\r\nk=2\r\n[S]\r\nK=3\r\n"},
         {"new file uses CR LF", "", "S", "K", "v", "[S]\r\nK=v\r\n"},
         {"a value stays one line", "", "S", "K", "a\r\nb", "[S]\r\nK=a  b\r\n"},
+        {"a value CP932 cannot hold makes the file UTF-8", "[S]\r\nA=\x82\xDB\r\n", "S", "K",
+         "é", "\xEF\xBB\xBF[S]\r\nA=ぽ\r\nK=é\r\n"},
+        {"a CP932 file with broken bytes stays CP932", "[S]\r\nA=\xFC\xFC\x82\xDB\r\n", "S",
+         "K", "é\uFFFDぽ", "[S]\r\nA=\xFC\xFC\x82\xDB\r\nK=?\xFF\x82\xDB\r\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,6 +510,23 @@ TEST_F(SettingsTest, EmptyScoreIsRepairedAndEverythingElseKept) {
     const std::size_t at = expected.find("Score=");
     expected.insert(at + 6, "300");
     EXPECT_EQ(slurp(ini_), expected);
+}
+
+// The repair copies a ranking name with a broken double byte into the high score; the file
+// must not turn into UTF-8 for it, or the name cut to its buffer keeps more marks than before.
+TEST_F(SettingsTest, RepairKeepsARankingNameWithBrokenBytes) {
+    put(ini_, "[Lank1]\r\nName=\x82\xDB\xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\r\nTen=422\r\n");
+    std::string before;
+    get_profile_string("Lank1", "Name", before, 10, ini_);
+    ASSERT_EQ(before, "ぽ\uFFFD\uFFFD\uFFFD");
+    LoadReport report;
+    ASSERT_EQ(load_settings(pd_, &report), LoadResult::Ok);
+    EXPECT_FALSE(report.repairs.empty());
+    EXPECT_EQ(pd_.lank_name(1), before);
+    EXPECT_EQ(pd_.lank_ten(1), 422);
+    EXPECT_EQ(pd_.hi_score, 422);
+    EXPECT_EQ(pd_.hi_name, before);  // its marks written back as broken bytes
+    EXPECT_FALSE(slurp(ini_).starts_with("\xEF\xBB\xBF"));
 }
 
 TEST_F(SettingsTest, OcxFlagWrittenOnlyWhenItStartsWithZero) {
