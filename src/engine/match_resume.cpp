@@ -5,22 +5,31 @@
 
 namespace kavalo {
 
+namespace {
+// The match's part of the program data, between ProgramData and SavedMatch (either way): one
+// list, so that a field cannot be saved and then forgotten on the way back.
+template <class To, class From>
+void copy_match_data(To& to, const From& from) {
+    to.member_name = from.member_name;
+    to.member_sex = from.member_sex;
+    to.member_no = from.member_no;
+    to.game_score = from.game_score;
+    to.total_score = from.total_score;
+    to.match_rank = from.match_rank;
+    to.game_no = from.game_no;
+    for (int p = 0; p < kPlayers; ++p) {
+        for (int i = 0; i < 12; ++i) to.results_cell[p][i] = from.results_cell[p][i];
+    }
+}
+}  // namespace
+
 SavedMatch Engine::saved_match(SavedMatch::Point point) const {
     SavedMatch m;
     m.point = point;
     m.seat1_person = !plays_itself(1);
     m.match_count = match_count_;
     m.game_drawn = game_drawn_;
-    m.member_name = pd_.member_name;
-    m.member_sex = pd_.member_sex;
-    m.member_no = pd_.member_no;
-    m.game_score = pd_.game_score;
-    m.total_score = pd_.total_score;
-    m.match_rank = pd_.match_rank;
-    m.game_no = pd_.game_no;
-    for (int p = 0; p < kPlayers; ++p) {
-        for (int i = 0; i < 12; ++i) m.results_cell[p][i] = pd_.results_cell[p][i];
-    }
+    copy_match_data(m, pd_);
     m.state = g_;
     m.state.bgm_file.clear();
     m.state.banner_text.clear();
@@ -55,16 +64,7 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     if (!rnd_.restore_state(m.random_state)) return;
     if (resumed) *resumed = true;
 
-    pd_.member_name = m.member_name;
-    pd_.member_sex = m.member_sex;
-    pd_.member_no = m.member_no;
-    pd_.game_score = m.game_score;
-    pd_.total_score = m.total_score;
-    pd_.match_rank = m.match_rank;
-    pd_.game_no = m.game_no;
-    for (int p = 0; p < kPlayers; ++p) {
-        for (int i = 0; i < 12; ++i) pd_.results_cell[p][i] = m.results_cell[p][i];
-    }
+    copy_match_data(pd_, m);
     match_count_ = m.match_count;
     game_drawn_ = m.game_drawn;
     g_ = m.state;

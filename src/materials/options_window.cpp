@@ -688,37 +688,33 @@ bool ask_update(QWidget* parent, const char* text, const char* title) {
 }  // namespace
 
 void OptionsWindow::apply_female_lines() {
-    if (!ask_update(this, QT_TRANSLATE_NOOP("Kavalo", "セリフ情報を更新します。よろしいですか？"),
-                    QT_TRANSLATE_NOOP("Kavalo", "セリフの更新")))
-        return;
-    std::array<std::string, 9> lines;
-    for (int n = 1; n <= 9; ++n)
-        lines[static_cast<size_t>(n - 1)] = ss(female_line_field(n - 1)->text());
-    if (!save_with_retry(this, QCoreApplication::translate("Kavalo", "セリフ情報"),
-                         [&] { return save_lines(pd_, false, lines); }))
-        return;
-    for (int n = 1; n <= 9; ++n) pd_.kotoba(n) = lines[static_cast<size_t>(n - 1)];
-    show_message(this, QCoreApplication::translate("Kavalo", "セリフ情報を変更しました。"),
-                 QCoreApplication::translate("Kavalo", "変更完了！"), MsgButtons::Ok,
-                 MsgIcon::Information);
-    female_lines_dirty_ = false;
+    apply_lines(false);
 }
 
 void OptionsWindow::apply_male_lines() {
+    apply_lines(true);
+}
+
+// Both line tabs save the same way; `male` picks the tab, its keys and its dirty flag.
+void OptionsWindow::apply_lines(bool male) {
     if (!ask_update(this, QT_TRANSLATE_NOOP("Kavalo", "セリフ情報を更新します。よろしいですか？"),
                     QT_TRANSLATE_NOOP("Kavalo", "セリフの更新")))
         return;
     std::array<std::string, 9> lines;
-    for (int n = 1; n <= 9; ++n)
-        lines[static_cast<size_t>(n - 1)] = ss(male_line_field(n - 1)->text());
+    for (int n = 1; n <= 9; ++n) {
+        QLineEdit* field = male ? male_line_field(n - 1) : female_line_field(n - 1);
+        lines[static_cast<size_t>(n - 1)] = ss(field->text());
+    }
     if (!save_with_retry(this, QCoreApplication::translate("Kavalo", "セリフ情報"),
-                         [&] { return save_lines(pd_, true, lines); }))
+                         [&] { return save_lines(pd_, male, lines); }))
         return;
-    for (int n = 1; n <= 9; ++n) pd_.kotoba2(n) = lines[static_cast<size_t>(n - 1)];
+    for (int n = 1; n <= 9; ++n) {
+        (male ? pd_.kotoba2(n) : pd_.kotoba(n)) = lines[static_cast<size_t>(n - 1)];
+    }
     show_message(this, QCoreApplication::translate("Kavalo", "セリフ情報を変更しました。"),
                  QCoreApplication::translate("Kavalo", "変更完了！"), MsgButtons::Ok,
                  MsgIcon::Information);
-    male_lines_dirty_ = false;
+    (male ? male_lines_dirty_ : female_lines_dirty_) = false;
 }
 
 void OptionsWindow::apply_sounds() {

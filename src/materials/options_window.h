@@ -101,6 +101,7 @@ class OptionsWindow : public QDialog {
     void apply_female_lines();
     void check_male_lines();
     void apply_male_lines();
+    void apply_lines(bool male);
     void check_sounds();
     void apply_sounds();
     void check_lines(const std::array<QLineEdit*, 9>& fields);
