@@ -1,6 +1,7 @@
 #include "engine/computer_player.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/strong_player.h"
 #include "melds/meld_tests.h"
@@ -58,6 +59,21 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
     seat.copy_visible(scratch_);
     GameState& g = scratch_;
     g.turn = p;
+    // What the meld tests need at the least, so that the slots that cannot pass are not
+    // tested: they are the bulk of a look-ahead's time. Four of a rank for a ｶﾝ, three for a
+    // ﾎﾟﾝ, a card one above or below for a ﾁｰ (every run shape has one).
+    std::array<int, 14> of_rank{};
+    std::array<bool, kCards + 2> held{};
+    for (int s = 1; s <= kSlots; ++s) {
+        const int32_t c = g.hand(p, s);
+        if (c == 0) continue;
+        ++of_rank[static_cast<size_t>(rank_of(c))];
+        held[static_cast<size_t>(c)] = true;
+    }
+    auto rank_count = [&](int32_t c) { return of_rank[static_cast<size_t>(rank_of(c))]; };
+    auto has_neighbour = [&](int32_t c) {
+        return held[static_cast<size_t>(c - 1)] || held[static_cast<size_t>(c + 1)];
+    };
     for (;;) {
         switch (phase_) {
             case Phase::Kan:
@@ -67,7 +83,9 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
                     for (int s = 1; s <= kSlots; ++s) {
                         const int32_t c = g.hand(p, s);
                         // One ｶﾝ from the hand per turn.
-                        if (c != 0 && KAN_CHK(g, 2, c, s) != 0) return {kMeldKan, s};
+                        if (c != 0 && rank_count(c) == 4 && KAN_CHK(g, 2, c, s) != 0) {
+                            return {kMeldKan, s};
+                        }
                     }
                 }
                 break;
@@ -76,7 +94,9 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
                 while (slot_ <= kSlots) {
                     const int s = slot_++;
                     const int32_t c = g.hand(p, s);
-                    if (c != 0 && PON_CHK(g, 2, c, s) != 0) return {kMeldPon, s};
+                    if (c != 0 && rank_count(c) >= 3 && PON_CHK(g, 2, c, s) != 0) {
+                        return {kMeldPon, s};
+                    }
                 }
                 phase_ = Phase::Chi;
                 slot_ = 1;
@@ -85,7 +105,9 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
                 while (slot_ <= kSlots) {
                     const int s = slot_++;
                     const int32_t c = g.hand(p, s);
-                    if (c != 0 && TIE_CHK(g, c, s) != 0) return {kMeldChi, s};
+                    if (c != 0 && has_neighbour(c) && TIE_CHK(g, c, s) != 0) {
+                        return {kMeldChi, s};
+                    }
                 }
                 phase_ = Phase::Seven;
                 break;
@@ -111,35 +133,40 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
 }
 
 int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
+    // Reads the seat's view directly: this runs in every look-ahead game, where a copy of the
+    // whole state per discard was a large part of the time.
     const int32_t p = seat.seat();
-    seat.copy_visible(scratch_);
-    GameState& g = scratch_;
     int32_t c[kSlots + 1];
     int32_t keep[kSlots + 1] = {};
-    for (int s = 1; s <= kSlots; ++s) c[s] = g.hand(p, s);
+    for (int s = 1; s <= kSlots; ++s) c[s] = seat.hand(s);
+    // The card lies next to the end of a run on the table (no wrap from king to ace).
+    auto extends_a_run = [&](int32_t cd) {
+        const int32_t r = rank_of(cd);
+        return (r < 13 && seat.in_run(cd + 1)) || (r > 1 && seat.in_run(cd - 1));
+    };
 
     for (int s = 1; s <= kSlots; ++s) {
         if (c[s] == 0) continue;
-        const int32_t r = CARD_CNV(g, c[s]);
+        const int32_t r = rank_of(c[s]);
         for (int d = 1; d <= 8; ++d) {
-            if (g.group_rank(d) != 0 && g.group_rank(d) == r) {
+            if (seat.group_rank(d) != 0 && seat.group_rank(d) == r) {
                 keep[s] = 4;
                 break;
             }
         }
     }
     for (int s = 1; s <= kSlots; ++s) {
-        if (c[s] != 0 && keep[s] < 4 && extends_run(g, c[s])) keep[s] = 4;
+        if (c[s] != 0 && keep[s] < 4 && extends_a_run(c[s])) keep[s] = 4;
     }
     bool seven_group = false;
-    for (int d = 1; d <= 8; ++d) seven_group = seven_group || g.group_rank(d) == 7;
+    for (int d = 1; d <= 8; ++d) seven_group = seven_group || seat.group_rank(d) == 7;
     if (!seven_group) {
         for (int s = 1; s <= kSlots; ++s) {
             if (c[s] != 0 && keep[s] < 3 && is_six_or_eight(c[s])) keep[s] = 3;
         }
     }
 
-    if (g.hand_count(p) > 2) {
+    if (seat.hand_count(p) > 2) {
         // Only the first related card (by slot) counts for each slot.
         for (int s = 1; s <= kSlots; ++s) {
             if (c[s] == 0 || keep[s] >= 2) continue;
@@ -160,19 +187,20 @@ int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
         for (int s = 1; s <= kSlots; ++s) {
             if (c[s] == 0 || keep[s] != 0) continue;
             const int32_t look = gap_card(c[s]);
-            if (look != 0 && g.run_card(look) == 1) keep[s] = 1;
+            if (look != 0 && seat.in_run(look)) keep[s] = 1;
         }
     }
 
     // Lowest value first; within it the highest rank, then the lowest slot.
-    for (int v = 0; v <= 4; ++v) {
-        for (int r = 13; r >= 1; --r) {
-            for (int t = 1; t <= kSlots; ++t) {
-                if (c[t] != 0 && keep[t] == v && rank_of(c[t]) == r) return t;
-            }
+    int32_t best = 0;
+    for (int t = 1; t <= kSlots; ++t) {
+        if (c[t] == 0) continue;
+        if (best == 0 || keep[t] < keep[best] ||
+            (keep[t] == keep[best] && rank_of(c[t]) > rank_of(c[best]))) {
+            best = t;
         }
     }
-    return 0;  // no card held: cannot happen at a discard
+    return best;  // 0 = no card held: cannot happen at a discard
 }
 
 std::unique_ptr<Player> make_computer_player(Strength strength, uint64_t seed) {
