@@ -47,6 +47,9 @@ class ForcedPlayer : public Player {
         slot_ = slot;
     }
 
+    // Counts the turns played (one discard each) into `turns`.
+    explicit ForcedPlayer(int64_t& turns) : turns_(&turns) {}
+
     bool plays_itself() const override { return true; }
     bool accept_call(const SeatView& seat, CallKind kind) override {
         if (ask_ != Ask::Call) return rules_.accept_call(seat, kind);
@@ -60,6 +63,7 @@ class ForcedPlayer : public Player {
         return step_;
     }
     int32_t choose_discard(const SeatView& seat) override {
+        ++*turns_;
         if (ask_ != Ask::Discard) return rules_.choose_discard(seat);
         ask_ = Ask::None;
         return slot_;
@@ -67,10 +71,31 @@ class ForcedPlayer : public Player {
 
   private:
     ComputerPlayer rules_;
+    int64_t* turns_;
     Ask ask_ = Ask::None;
     bool accept_ = false;
     MeldStep step_;
     int32_t slot_ = 0;
+};
+
+// The look-ahead's draws: replayed from a new seed for every game it plays out, which a
+// Mersenne Twister makes costly (its whole state is rebuilt at each seed); splitmix64 seeds in
+// one step and is plenty for shuffling a stock.
+class PlayOutRandom : public RandomSource {
+  public:
+    double rnd() override {
+        state_ += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1.0p-53;
+    }
+    void randomize() override {}
+    void reseed(uint64_t seed) { state_ = seed; }
+
+  private:
+    uint64_t state_ = 0;
 };
 
 class NoClock : public Clock {
@@ -126,9 +151,9 @@ MeldChoice meld_choice(const GameState& g, MeldStep step) {
 class StrongPlayer::Lookahead {
   public:
     Lookahead(uint64_t seed, int rollouts)
-        : sampler_(seed), draws_(seed), engine_(pd_, view_, draws_, clock_), rollouts_(rollouts) {
+        : sampler_(seed), engine_(pd_, view_, draws_, clock_), rollouts_(rollouts) {
         for (int p = 1; p <= kPlayers; ++p) {
-            auto player = std::make_unique<ForcedPlayer>();
+            auto player = std::make_unique<ForcedPlayer>(turns_);
             seats_[static_cast<size_t>(p)] = player.get();
             engine_.set_player(p, std::move(player));
         }
@@ -137,31 +162,100 @@ class StrongPlayer::Lookahead {
     // Index of the choice 0..n-1 with the best mean outcome for the seat, the game played out
     // from `point`; force(player, i) makes the seat's player give choice i. Ties go to the
     // lower index. -1 when the unseen cards do not add up (nothing can be sampled).
+    //
+    // The worlds are played in rounds, every choice still in the race on each world. After a
+    // round, a choice whose mean is worse than the leader's by more than kCut standard errors
+    // of their difference (paired world by world) leaves the race, and its share of the
+    // budget goes to the close ones; the search ends when one choice is left or the budget of
+    // games is spent.
     template <class Force>
     int best(const SeatView& seat, int n, TurnPoint point, CallKind call, Force&& force) {
         if (n < 1 || !take_visible(seat, point)) return -1;
         const int32_t me = seat.seat();
         ForcedPlayer& player = *seats_[static_cast<size_t>(me)];
-        const int worlds = std::max(kMinWorlds, rollouts_ / n);
-        sums_.assign(static_cast<size_t>(n), 0);
-        for (int w = 0; w < worlds; ++w) {
-            deal();
-            const uint64_t draw_seed = sampler_();
-            for (int i = 0; i < n; ++i) {
-                engine_.state() = world_;
-                draws_.reseed(draw_seed);
-                force(player, i);
-                engine_.play_out(point, call);
-                const GameState& end = engine_.state();
-                const bool won = end.winner == me && end.stock_out_count != 2;
-                sums_[static_cast<size_t>(i)] +=
-                    engine_.data().game_score(me) - (won ? kWinWeight : 0);
+        const auto choices = static_cast<size_t>(n);
+        const int most_worlds = std::max(kMinWorlds, rollouts_ / 2) + kRound;
+        outcomes_.assign(choices * static_cast<size_t>(most_worlds), 0);
+        racing_.assign(choices, 1);
+        auto outcome = [&](size_t i, int w) -> int32_t& {
+            return outcomes_[i * static_cast<size_t>(most_worlds) + static_cast<size_t>(w)];
+        };
+        int in_race = n;
+        int games = 0;
+        int worlds = 0;
+        const int64_t turns_before = turns_;
+        // Another round fits when its games fit the budget, and so do its turns at the mean
+        // length so far: late in a game a play-out is short, early on it is long.
+        auto round_fits = [&] {
+            if (worlds < kMinWorlds) return true;
+            const int64_t next = static_cast<int64_t>(in_race) * kRound;
+            const int64_t turns = turns_ - turns_before;
+            return games + next <= rollouts_ && turns + next * turns / games <= kMostTurns;
+        };
+        while (in_race > 1 && worlds + kRound <= most_worlds && round_fits()) {
+            for (int r = 0; r < kRound; ++r, ++worlds) {
+                deal();
+                const uint64_t draw_seed = sampler_();
+                for (size_t i = 0; i < choices; ++i) {
+                    if (!racing_[i]) continue;
+                    engine_.state() = world_;
+                    draws_.reseed(draw_seed);
+                    force(player, static_cast<int>(i));
+                    engine_.play_out(point, call);
+                    const GameState& end = engine_.state();
+                    const bool won = end.winner == me && end.stock_out_count != 2;
+                    outcome(i, worlds) = engine_.data().game_score(me) - (won ? kWinWeight : 0);
+                    ++games;
+                }
+            }
+            if (worlds < kMinWorlds) continue;
+            const size_t lead = leader(choices, worlds, outcome);
+            for (size_t i = 0; i < choices; ++i) {
+                if (!racing_[i] || i == lead) continue;
+                // Mean and spread of (i - lead) over the worlds both played.
+                double sum = 0, squares = 0;
+                for (int w = 0; w < worlds; ++w) {
+                    const double d = outcome(i, w) - outcome(lead, w);
+                    sum += d;
+                    squares += d * d;
+                }
+                const double mean = sum / worlds;
+                const double var = std::max(0.0, squares / worlds - mean * mean);
+                if (mean * mean * worlds > kCut * kCut * var && mean > 0) {
+                    racing_[i] = 0;
+                    --in_race;
+                }
             }
         }
-        return static_cast<int>(std::min_element(sums_.begin(), sums_.end()) - sums_.begin());
+        return static_cast<int>(leader(choices, worlds, outcome));
     }
 
   private:
+    // The choice in the race with the lowest mean so far; ties go to the lower index.
+    template <class Outcome>
+    size_t leader(size_t choices, int worlds, Outcome& outcome) const {
+        size_t lead = choices;
+        int64_t lead_sum = 0;
+        for (size_t i = 0; i < choices; ++i) {
+            if (!racing_[i]) continue;
+            int64_t sum = 0;
+            for (int w = 0; w < worlds; ++w) sum += outcome(i, w);
+            if (lead == choices || sum < lead_sum) {
+                lead = i;
+                lead_sum = sum;
+            }
+        }
+        return lead;
+    }
+
+    // Turns of play-out per decision at the most: about 100 ms on one core of the reference
+    // machine (see README), whatever the stage of the game.
+    static constexpr int64_t kMostTurns = 60000;
+    // Worlds played between two looks at the race.
+    static constexpr int kRound = 30;
+    // Standard errors by which a choice must trail the leader to leave the race: strict,
+    // since the race is looked at again and again.
+    static constexpr double kCut = 3.0;
     // Fewest sampled worlds per decision, however many choices it has.
     static constexpr int kMinWorlds = 60;
     // A game won counts as a charge this much below nothing: going out matters far more than
@@ -263,7 +357,7 @@ class StrongPlayer::Lookahead {
     }
 
     std::mt19937_64 sampler_;
-    SeededRandom draws_;
+    PlayOutRandom draws_;
     ProgramData pd_;
     HeadlessView view_;
     NoClock clock_;
@@ -273,7 +367,9 @@ class StrongPlayer::Lookahead {
     int32_t me_ = 0;
     GameState world_;
     std::vector<int32_t> unseen_;
-    std::vector<int64_t> sums_;
+    int64_t turns_ = 0;              // turns played out so far, all decisions
+    std::vector<int32_t> outcomes_;  // choice by world
+    std::vector<char> racing_;
     std::array<bool, 14> group_{};  // ranks with a group on the table
 };
 

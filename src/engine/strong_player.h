@@ -3,7 +3,8 @@
 // discard) it deals the cards it cannot see at random, consistently with what its seat sees,
 // plays the rest of the game out once per choice with the computer players' rules on a table of
 // its own, and takes the choice with the lowest mean charge for itself. The same sampled deals
-// and draws serve every choice, so the choices are compared on equal luck. It stays within the
+// and draws serve every choice, so the choices are compared on equal luck; choices that trail
+// clearly leave the race early, so that the close ones get the play-outs. It stays within the
 // rules because the engine tests and makes every step; it reads nothing but its SeatView and is
 // deterministic for its seed.
 
@@ -26,9 +27,9 @@ struct DecisionStats {
 
 class StrongPlayer : public Player {
   public:
-    // Games played out per decision, shared among its choices; enough for clear choices within
-    // about 100 ms on one core.
-    static constexpr int kDefaultRollouts = 1200;
+    // Games played out per decision at the most, shared among its choices (a cap on the turns
+    // played out keeps an early decision, whose games are long, within about 100 ms).
+    static constexpr int kDefaultRollouts = 8000;
 
     explicit StrongPlayer(uint64_t seed, int rollouts = kDefaultRollouts);
     ~StrongPlayer() override;

@@ -140,10 +140,10 @@ TEST_F(SettingsTest, ProfileWriteChangesOnlyItsValue) {
          "[s]\r\nK=9\r\nk=2\r\n[S]\r\nK=3\r\n"},
         {"new file uses CR LF", "", "S", "K", "v", "[S]\r\nK=v\r\n"},
         {"a value stays one line", "", "S", "K", "a\r\nb", "[S]\r\nK=a  b\r\n"},
-        {"a value CP932 cannot hold makes the file UTF-8", "[S]\r\nA=\x82\xDB\r\n", "S", "K",
-         "é", "\xEF\xBB\xBF[S]\r\nA=ぽ\r\nK=é\r\n"},
-        {"a CP932 file with broken bytes stays CP932", "[S]\r\nA=\xFC\xFC\x82\xDB\r\n", "S",
-         "K", "é\uFFFDぽ", "[S]\r\nA=\xFC\xFC\x82\xDB\r\nK=?\xFF\x82\xDB\r\n"},
+        {"a value CP932 cannot hold makes the file UTF-8", "[S]\r\nA=\x82\xDB\r\n", "S", "K", "é",
+         "\xEF\xBB\xBF[S]\r\nA=ぽ\r\nK=é\r\n"},
+        {"a CP932 file with broken bytes stays CP932", "[S]\r\nA=\xFC\xFC\x82\xDB\r\n", "S", "K",
+         "é\uFFFDぽ", "[S]\r\nA=\xFC\xFC\x82\xDB\r\nK=?\xFF\x82\xDB\r\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
