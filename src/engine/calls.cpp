@@ -1,6 +1,7 @@
 // Calls on a discard, the meld procedure and going out with pairs.
 
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
@@ -44,6 +45,7 @@ Engine::Offer Engine::offer_discard(CallKind from) {
     if (pon != 0) {
         if (accepts(CallKind::Pon)) {
             if (pon == 1 || plays_itself(g_.turn)) {
+                if (pon > 1) choose_call_cards(CallKind::Pon);
                 take_call(CallKind::Pon, kMeldPon);
                 return Offer::Called;
             }
@@ -59,6 +61,7 @@ Engine::Offer Engine::offer_discard(CallKind from) {
     if (tie != 0) {
         if (accepts(CallKind::Chi)) {
             if (tie == 1 || plays_itself(g_.turn)) {
+                if (tie > 1) choose_call_cards(CallKind::Chi);
                 take_call(CallKind::Chi, kMeldChi);
                 return Offer::Called;
             }
@@ -69,6 +72,36 @@ Engine::Offer Engine::offer_discard(CallKind from) {
         }
     }
     return Offer::None;
+}
+
+// A ﾎﾟﾝ or ﾁｰ of a seat that plays by itself, with more than one way to make it: the seat's
+// player picks the hand cards. The first way is what the test found (and left in pon_slot or
+// chi_slot), so the rules' players meld as they always did.
+void Engine::choose_call_cards(CallKind call) {
+    const int32_t p = g_.turn;
+    const int32_t card = g_.last_discard;
+    std::vector<CallCards> ways;
+    if (call == CallKind::Pon) {
+        int32_t same[3] = {};
+        int n = 0;
+        for (int s = 1; s <= kSlots && n < 3; ++s) {
+            const int32_t c = g_.hand(p, s);
+            if (c != 0 && c != card && rank_of(c) == rank_of(card)) same[n++] = s;
+        }
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) ways.push_back({same[a], same[b]});
+        }
+    } else {
+        int32_t slots[3][2] = {};
+        const int n = chi_ways(g_, card, slots);
+        for (int i = 0; i < n; ++i) ways.push_back({slots[i][0], slots[i][1]});
+    }
+    if (ways.size() < 2) return;
+    const int chosen = players_[p]->choose_call_cards(SeatView(g_, p), call, ways);
+    if (chosen < 1 || chosen >= static_cast<int>(ways.size())) return;  // the first, as found
+    auto& slots = call == CallKind::Pon ? g_.pon_slot : g_.chi_slot;
+    slots(2) = ways[static_cast<size_t>(chosen)].first;
+    slots(3) = ways[static_cast<size_t>(chosen)].second;
 }
 
 // A call the test has found for turn: the claimed card goes into slot 8 and the meld is made.

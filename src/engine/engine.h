@@ -151,6 +151,7 @@ class Engine {
     // Calls and melds (engine/calls.cpp)
     Offer offer_discard(CallKind from = CallKind::Tietoi);
     void take_call(CallKind call, int meld);
+    void choose_call_cards(CallKind call);
     // Lays a meld of kind (MeldKind) on the table; source 1 = it takes the last discard.
     void NAKI_RTN(int32_t source, int32_t kind);
     // Going out with pairs; own_card 0 = on the last discard, 1 = on the drawn card.

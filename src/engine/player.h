@@ -5,6 +5,7 @@
 // discard pile and the card counts, never another seat's hand or the engine.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/observer.h"
 #include "model/state.h"
@@ -75,6 +76,12 @@ struct MeldStep {
     int32_t slot = 0;
 };
 
+// The two hand slots that make a ﾎﾟﾝ or ﾁｰ with the claimed card.
+struct CallCards {
+    int32_t first = 0;
+    int32_t second = 0;
+};
+
 class Player {
   public:
     virtual ~Player() = default;
@@ -88,6 +95,14 @@ class Player {
     // A ｶﾝ, ﾎﾟﾝ or ﾁｰ on the last discard is possible for this seat: make it? (ﾁｰﾄｲﾂ is made
     // without asking.)
     virtual bool accept_call(const SeatView& seat, CallKind kind) = 0;
+
+    // A ﾎﾟﾝ or ﾁｰ this seat makes can be made with other cards of its hand: `ways` holds the
+    // two hand slots of each way, the first being the cards the meld test found. The index of
+    // the way to take; the rules take the first.
+    virtual int choose_call_cards(const SeatView& /*seat*/, CallKind /*kind*/,
+                                  const std::vector<CallCards>& /*ways*/) {
+        return 0;
+    }
 
     // The meld phase of a turn that plays itself begins.
     virtual void begin_meld_phase(const SeatView& /*seat*/) {}

@@ -37,24 +37,36 @@ class ForcedPlayer : public Player {
     void force_call(bool accept) {
         ask_ = Ask::Call;
         accept_ = accept;
+        way_ = -1;
     }
     void force_meld(MeldStep step) {
         ask_ = Ask::Meld;
         step_ = step;
+        way_ = -1;
     }
     void force_discard(int32_t slot) {
         ask_ = Ask::Discard;
         slot_ = slot;
+        way_ = -1;
     }
 
     // Counts the turns played (one discard each) into `turns`.
     explicit ForcedPlayer(int64_t& turns) : turns_(&turns) {}
+
+    // With a call forced, also the way of making it (an index into the ways offered).
+    void force_call_cards(int way) { way_ = way; }
 
     bool plays_itself() const override { return true; }
     bool accept_call(const SeatView& seat, CallKind kind) override {
         if (ask_ != Ask::Call) return rules_.accept_call(seat, kind);
         ask_ = Ask::None;
         return accept_;
+    }
+    int choose_call_cards(const SeatView& seat, CallKind kind,
+                          const std::vector<CallCards>& ways) override {
+        const int way = way_;
+        way_ = -1;
+        return way >= 0 ? way : rules_.choose_call_cards(seat, kind, ways);
     }
     void begin_meld_phase(const SeatView& seat) override { rules_.begin_meld_phase(seat); }
     MeldStep next_meld(const SeatView& seat) override {
@@ -73,6 +85,7 @@ class ForcedPlayer : public Player {
     ComputerPlayer rules_;
     int64_t* turns_;
     Ask ask_ = Ask::None;
+    int way_ = -1;  // forced way of making the call, -1 = the rules' way
     bool accept_ = false;
     MeldStep step_;
     int32_t slot_ = 0;
@@ -405,6 +418,20 @@ bool StrongPlayer::accept_call(const SeatView& seat, CallKind kind) {
                               [](ForcedPlayer& p, int choice) { p.force_call(choice == 0); });
     stats_.unsampled += i < 0;
     return i != 1;
+}
+
+int StrongPlayer::choose_call_cards(const SeatView& seat, CallKind kind,
+                                    const std::vector<CallCards>& ways) {
+    if (ways.size() < 2) return 0;
+    DecisionTimer timer(stats_);
+    // Each way played out from the offer: the call made again, with those cards.
+    const int i = look_->best(seat, static_cast<int>(ways.size()), TurnPoint::Offer, kind,
+                              [](ForcedPlayer& p, int way) {
+                                  p.force_call(true);
+                                  p.force_call_cards(way);
+                              });
+    stats_.unsampled += i < 0;
+    return std::max(i, 0);
 }
 
 MeldStep StrongPlayer::next_meld(const SeatView& seat) {

@@ -1,12 +1,12 @@
 #pragma once
-// The つよい computer player: for each choice of its turn (a call, the next meld or lay-off, the
-// discard) it deals the cards it cannot see at random, consistently with what its seat sees,
-// plays the rest of the game out once per choice with the computer players' rules on a table of
-// its own, and takes the choice with the lowest mean charge for itself. The same sampled deals
-// and draws serve every choice, so the choices are compared on equal luck; choices that trail
-// clearly leave the race early, so that the close ones get the play-outs. It stays within the
-// rules because the engine tests and makes every step; it reads nothing but its SeatView and is
-// deterministic for its seed.
+// The つよい computer player: for each choice of its turn (a call and the cards it takes, the
+// next meld or lay-off, the discard) it deals the cards it cannot see at random, consistently with
+// what its seat sees, plays the rest of the game out once per choice with the computer players'
+// rules on a table of its own, and takes the choice with the lowest mean charge for itself. The
+// same sampled deals and draws serve every choice, so the choices are compared on equal luck;
+// choices that trail clearly leave the race early, so that the close ones get the play-outs. It
+// stays within the rules because the engine tests and makes every step; it reads nothing but its
+// SeatView and is deterministic for its seed.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +38,8 @@ class StrongPlayer : public Player {
 
     bool plays_itself() const override { return true; }
     bool accept_call(const SeatView& seat, CallKind kind) override;
+    int choose_call_cards(const SeatView& seat, CallKind kind,
+                          const std::vector<CallCards>& ways) override;
     MeldStep next_meld(const SeatView& seat) override;
     int32_t choose_discard(const SeatView& seat) override;
 

@@ -226,6 +226,23 @@ int32_t TIE_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3) {
     return 0;
 }
 
+int chi_ways(const GameState& g, int32_t cd_no, int32_t (&slots)[3][2]) {
+    const Shapes sh = shapes_of_rank(rank_of(cd_no));
+    int ways = 0;
+    for (int j = 0; j < sh.n; ++j) {
+        int found = 0;
+        int32_t at[2] = {0, 0};
+        for (int s = 1; s <= 8 && found < 2; ++s) {
+            if (shape_needs(sh.s[j], cd_no, g.hand(g.turn, s))) at[found++] = s;
+        }
+        if (found < 2) continue;
+        slots[ways][0] = at[0];
+        slots[ways][1] = at[1];
+        ++ways;
+    }
+    return ways;
+}
+
 int32_t SEVEN_CHK(GameState& g) {
     if (g.hand_count(g.turn) < 1) return 0;
     g.seven_slot.fill(0);

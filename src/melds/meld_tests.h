@@ -31,6 +31,10 @@ int32_t PON_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3);
 int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t slot);
 // ﾁｰ of the person's three chosen slots: a run of one suit.
 int32_t TIE_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3);
+
+// Every run of three that cd_no makes with two cards of g.turn's hand, in the order TIE_CHK
+// tries them: the hand slots of the two cards of each, into `slots`; how many there are (0-3).
+int chi_ways(const GameState& g, int32_t cd_no, int32_t (&slots)[3][2]);
 // The 7s held by g.turn (seven_slot).
 int32_t SEVEN_CHK(GameState& g);
 // Lay-off of the card in `slot` onto a group (5), a run (6) or either (7) (tuke_slot).

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/computer_player.h"
 #include "table_fixture.h"
 
 namespace kavalo {
@@ -120,6 +121,79 @@ TEST(Calls, ComputerPonCallerSkipsTheDrawAndThePlayerAfterItMovesNext) {
     EngineProbe::BATLE(t.e);
     EXPECT_EQ(t.g.turn, 4);
     EXPECT_THAT(t.log.ev[3], StartsWith("draw 4"));
+}
+
+// A computer seat that declines a ｶﾝ and takes the ways of making a ﾎﾟﾝ or ﾁｰ it is told to.
+class WayPicker : public ComputerPlayer {
+  public:
+    explicit WayPicker(int way) : way_(way) {}
+    std::vector<std::vector<CallCards>> offered;
+    bool accept_call(const SeatView&, CallKind kind) override { return kind != CallKind::Kan; }
+    int choose_call_cards(const SeatView&, CallKind, const std::vector<CallCards>& ways) override {
+        offered.push_back(ways);
+        return way_;
+    }
+
+  private:
+    int way_;
+};
+
+TEST(Calls, ASeatThatPlaysItselfPicksTheCardsOfItsCall) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> hand;  // of seat 2, after the discard of seat 1
+        int way;
+        size_t ways;
+        const char* call;
+        const char* meld;  // the claimed card first, then the two chosen
+    };
+    const Case cases[] = {
+        // Three other 5s: the ﾎﾟﾝ can keep any one of them (the ｶﾝ was declined).
+        {"pon as found",
+         {C(5, 2), C(5, 3), C(5, 4), 22},
+         0,
+         3,
+         "call 2 pon 5",
+         "meld 2 k2 5,18,31"},
+        {"pon keeping the first",
+         {C(5, 2), C(5, 3), C(5, 4), 22},
+         2,
+         3,
+         "call 2 pon 5",
+         "meld 2 k2 5,31,44"},
+        // 3 4 _ 6 7 of suit 1: 5-6-7 (as found), 4-5-6, 3-4-5.
+        {"chi as found",
+         {C(3, 1), C(4, 1), C(6, 1), C(7, 1)},
+         0,
+         3,
+         "call 2 chi 5",
+         "meld 2 k3 5,6,7"},
+        {"chi low", {C(3, 1), C(4, 1), C(6, 1), C(7, 1)}, 2, 3, "call 2 chi 5", "meld 2 k3 5,3,4"},
+        {"a way out of range is the first",
+         {C(4, 1), C(6, 1), C(7, 1), 22},
+         5,
+         2,
+         "call 2 chi 5",
+         "meld 2 k3 5,6,7"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Table t;
+        t.hand(1, {14, 16});
+        t.hand(2, k.hand);
+        t.hand(3, {27, 36, 41});
+        t.hand(4, {12, 50, 26});
+        auto picker = std::make_unique<WayPicker>(k.way);
+        WayPicker* seat2 = picker.get();
+        t.e.set_player(2, std::move(picker));
+        t.discarded(1, kX);
+        EngineProbe::BATLE(t.e);
+        ASSERT_GE(t.log.ev.size(), 2u);
+        EXPECT_EQ(t.log.ev[0], k.call);
+        EXPECT_EQ(t.log.ev[1], k.meld);
+        ASSERT_EQ(seat2->offered.size(), 1u);
+        EXPECT_EQ(seat2->offered[0].size(), k.ways);
+    }
 }
 
 TEST(Calls, PileShowsTheCardBelowAfterAClaim) {

@@ -172,11 +172,19 @@ class CheckedPlayer : public Player {
     int steps = 0;
     int discards = 0;
     int calls = 0;
+    int call_choices = 0;  // calls that could be made with other cards
 
     bool plays_itself() const override { return true; }
     bool accept_call(const SeatView& seat, CallKind kind) override {
         ++calls;
         return inner_->accept_call(seat, kind);
+    }
+    int choose_call_cards(const SeatView& seat, CallKind kind,
+                          const std::vector<CallCards>& ways) override {
+        ++call_choices;
+        const int way = inner_->choose_call_cards(seat, kind, ways);
+        illegal += way < 0 || way >= static_cast<int>(ways.size());
+        return way;
     }
     void begin_meld_phase(const SeatView& seat) override { inner_->begin_meld_phase(seat); }
     MeldStep next_meld(const SeatView& seat) override {
@@ -230,6 +238,7 @@ class CheckedPlayer : public Player {
 TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
     // Two つよい seats (a small look-ahead, to keep the run short) against two ふつう seats over
     // seeded matches, the table checked after every event.
+    int call_choices = 0;  // calls it could make with other cards: it chose among them too
     for (const uint64_t seed : {5u, 6u}) {
         Simulation sim(seed, 2);
         InvariantChecker check(sim.engine());
@@ -248,6 +257,7 @@ TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
         for (const CheckedPlayer* p : strong) {
             EXPECT_EQ(p->illegal, 0) << "seed " << seed;
             EXPECT_GT(p->steps, 0);
+            call_choices += p->call_choices;
             EXPECT_GT(p->discards, 20);
             // Every decision was weighed on sampled deals, none fell back to the rules.
             ASSERT_NE(p->strong(), nullptr);
@@ -255,6 +265,7 @@ TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
             EXPECT_EQ(p->strong()->stats().unsampled, 0);
         }
     }
+    EXPECT_GT(call_choices, 0);
 }
 
 // The same table with the cards the seat cannot see dealt again: the other hands (same sizes)
