@@ -261,9 +261,10 @@ class StrongPlayer::Lookahead {
         return lead;
     }
 
-    // Turns of play-out per decision at the most: about 100 ms on one core of the reference
-    // machine (see README), whatever the stage of the game.
-    static constexpr int64_t kMostTurns = 60000;
+    // Turns of play-out per decision at the most, whatever the stage of the game: 45-70 ms on
+    // one core of the machine the README's figures come from, which leaves room for a slower
+    // or busier one under the 150 ms the pauses of the table hide.
+    static constexpr int64_t kMostTurns = 40000;
     // Worlds played between two looks at the race.
     static constexpr int kRound = 30;
     // Standard errors by which a choice must trail the leader to leave the race: strict,

@@ -29,7 +29,7 @@ class StrongPlayer : public Player {
   public:
     // Games played out per decision at the most, shared among its choices (a cap on the turns
     // played out keeps an early decision, whose games are long, within about 100 ms).
-    static constexpr int kDefaultRollouts = 8000;
+    static constexpr int kDefaultRollouts = 6000;
 
     explicit StrongPlayer(uint64_t seed, int rollouts = kDefaultRollouts);
     ~StrongPlayer() override;
