@@ -172,7 +172,6 @@ class CheckedPlayer : public Player {
     int steps = 0;
     int discards = 0;
     int calls = 0;
-    int call_choices = 0;  // calls that could be made with other cards
 
     bool plays_itself() const override { return true; }
     bool accept_call(const SeatView& seat, CallKind kind) override {
@@ -181,7 +180,6 @@ class CheckedPlayer : public Player {
     }
     int choose_call_cards(const SeatView& seat, CallKind kind,
                           const std::vector<CallCards>& ways) override {
-        ++call_choices;
         const int way = inner_->choose_call_cards(seat, kind, ways);
         illegal += way < 0 || way >= static_cast<int>(ways.size());
         return way;
@@ -238,7 +236,6 @@ class CheckedPlayer : public Player {
 TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
     // Two つよい seats (a small look-ahead, to keep the run short) against two ふつう seats over
     // seeded matches, the table checked after every event.
-    int call_choices = 0;  // calls it could make with other cards: it chose among them too
     for (const uint64_t seed : {5u, 6u}) {
         Simulation sim(seed, 2);
         InvariantChecker check(sim.engine());
@@ -257,7 +254,6 @@ TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
         for (const CheckedPlayer* p : strong) {
             EXPECT_EQ(p->illegal, 0) << "seed " << seed;
             EXPECT_GT(p->steps, 0);
-            call_choices += p->call_choices;
             EXPECT_GT(p->discards, 20);
             // Every decision was weighed on sampled deals, none fell back to the rules.
             ASSERT_NE(p->strong(), nullptr);
@@ -265,7 +261,6 @@ TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
             EXPECT_EQ(p->strong()->stats().unsampled, 0);
         }
     }
-    EXPECT_GT(call_choices, 0);
 }
 
 // The same table with the cards the seat cannot see dealt again: the other hands (same sizes)
@@ -350,6 +345,34 @@ TEST(StrongPlayer, ChoicesDoNotDependOnCardsItCannotSee) {
     EXPECT_GT(moved, 100);
     EXPECT_GT(checked[static_cast<int>(TurnPoint::MeldPhase)], 20);
     EXPECT_GT(checked[static_cast<int>(TurnPoint::Discard)], 20);
+}
+
+TEST(StrongPlayer, ChoosesTheCardsOfACallFromWhatItSees) {
+    // Seat 1 has discarded the 10 of suit 1; seat 2 can make the ﾁｰ three ways: 10-J-Q (as the
+    // test finds it), 9-10-J or 8-9-10.
+    Table t;
+    t.hand(1, {C(1, 2), C(2, 3), C(9, 2), C(10, 3), C(12, 4), C(11, 2), C(6, 4)});
+    t.hand(2, {C(8, 1), C(9, 1), C(11, 1), C(12, 1), C(2, 2), C(4, 4), C(13, 2)});
+    t.hand(3, {C(3, 2), C(5, 3), C(13, 1), C(1, 4), C(4, 3), C(6, 2), C(2, 4)});
+    t.hand(4, {C(13, 3), C(8, 4), C(1, 3), C(3, 4), C(11, 3), C(5, 2), C(12, 3)});
+    t.discarded(1, C(10, 1));
+    t.g.stock_left = kCards - 4 * 7 - 1;
+    t.g.turn = 2;
+    t.g.saved_turn = 2;  // the offer goes round from the seat after the discarder
+    const std::vector<CallCards> ways = {{3, 4}, {2, 3}, {1, 2}};
+
+    StrongPlayer player(99, 60);
+    const int way = player.choose_call_cards(SeatView(t.g, 2), CallKind::Chi, ways);
+    EXPECT_GE(way, 0);
+    EXPECT_LT(way, 3);
+    EXPECT_EQ(player.stats().decisions, 1);
+    EXPECT_EQ(player.stats().unsampled, 0);
+    // Another seat's cards and the stock dealt again: the same choice.
+    for (const uint64_t seed : {1u, 2u, 3u}) {
+        StrongPlayer again(99, 60);
+        const GameState other = deal_hidden_again(t.g, 2, seed);
+        EXPECT_EQ(again.choose_call_cards(SeatView(other, 2), CallKind::Chi, ways), way);
+    }
 }
 
 std::string strong_match_text(uint64_t seed) {
