@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <ctime>
 #include <type_traits>
 #include <vector>
 
@@ -278,15 +277,6 @@ std::string check_table(const SavedMatch& m) {
     return {};
 }
 
-std::string stamp_now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 uint32_t crc_of(std::string_view bytes) {
     return static_cast<uint32_t>(
         ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
@@ -399,7 +389,7 @@ SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
     }
     result.status = SavedMatchLoad::Status::SetAside;
     result.reason = why;
-    const std::string aside = path + ".unusable-" + stamp_now();
+    const std::string aside = unusable_path(path);
     if (::rename(path.c_str(), aside.c_str()) == 0) {
         result.set_aside_path = aside;
     } else {

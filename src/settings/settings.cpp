@@ -152,15 +152,6 @@ struct Reader {
     }
 };
 
-std::string now_stamp() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
-
 // The keys the load reads, with what a repair writes when one is missing or unreadable, and
 // the line that tells the player. Only what the load would otherwise fall over or misread.
 std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::string& dir,
@@ -282,7 +273,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     if (status != ProfileDocument::Status::Ok) {
         // Nothing in it can be used; it is kept under another name, never overwritten.
         if (after_defaults) return error(doc.error_reason());
-        const std::string aside = path + ".unusable-" + now_stamp();
+        const std::string aside = unusable_path(path);
         if (::rename(path.c_str(), aside.c_str()) != 0)
             return error(doc.error_reason() + " / " + std::strerror(errno));
         report.set_aside_path = aside;
@@ -580,6 +571,15 @@ std::string settings_path(const std::string& program_dir) {
 
 std::string settings_path(const ProgramData& pd) {
     return pd.data_dir.empty() ? settings_path(pd.program_dir) : pd.data_dir + "/Kavalo.ini";
+}
+
+std::string unusable_path(const std::string& path) {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return path + ".unusable-" + buf;
 }
 
 int ansi_byte_length(const std::string& utf8) {

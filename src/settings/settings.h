@@ -160,6 +160,10 @@ bool write_ranking_file(const ProgramData& pd);
 bool clear_ranking_file(const ProgramData& pd);
 bool reset_materials_file(const ProgramData& pd);
 
+// The name a file that cannot be used is kept under: "PATH.unusable-YYYYMMDD-HHMMSS" (local
+// time), so that the player can still find it and nothing is overwritten.
+std::string unusable_path(const std::string& path);
+
 // Folder of the running executable (no trailing '/'), and the settings file path under it.
 std::string program_folder();
 std::string settings_path(const std::string& program_dir);
