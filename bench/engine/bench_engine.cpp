@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/saved_match.h"
 #include "engine/simulator.h"
@@ -68,15 +69,22 @@ class FifthGame : public MatchStore {
     void remove() override {}
 };
 
-// One save as the engine makes it at a quiet point: the match taken from the engine, written
-// as text with its checksum to a temporary file in a folder on the disk (the folder of the
-// settings file in the program), synced, renamed over the last save, the folder synced.
-void BM_SaveAtQuietPoint(benchmark::State& state) {
+// The match at the person's turn in the fifth game of seed 3's first match; null if there is
+// no such quiet point (then the benchmark reports an error).
+std::unique_ptr<SavedMatch> match_in_fifth_game() {
     Simulation sim(3, 1);
     FifthGame probe;
     sim.engine().set_match_store(&probe);
     sim.run();
-    if (!probe.kept) {
+    return std::move(probe.kept);
+}
+
+// One save as the engine makes it at a quiet point: the match taken from the engine, written
+// as text with its checksum to a temporary file in a folder on the disk (the folder of the
+// settings file in the program), synced, renamed over the last save, the folder synced.
+void BM_SaveAtQuietPoint(benchmark::State& state) {
+    const std::unique_ptr<SavedMatch> kept = match_in_fifth_game();
+    if (!kept) {
         state.SkipWithError("no quiet point in the fifth game");
         return;
     }
@@ -88,7 +96,7 @@ void BM_SaveAtQuietPoint(benchmark::State& state) {
     MatchFile file(saved_match_path(std::string(folder) + "/Kavalo.ini"));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        SavedMatch m = *probe.kept;  // the engine builds it afresh each time
+        SavedMatch m = *kept;  // the engine builds it afresh each time
         benchmark::DoNotOptimize(m);
         if (!file.save(m)) {
             state.SkipWithError(file.last_result().reason.c_str());
@@ -104,16 +112,13 @@ BENCHMARK(BM_SaveAtQuietPoint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same without the disk: building and encoding the match only.
 void BM_EncodeMatch(benchmark::State& state) {
-    Simulation sim(3, 1);
-    FifthGame probe;
-    sim.engine().set_match_store(&probe);
-    sim.run();
-    if (!probe.kept) {
+    const std::unique_ptr<SavedMatch> kept = match_in_fifth_game();
+    if (!kept) {
         state.SkipWithError("no quiet point in the fifth game");
         return;
     }
     for (auto _ : state) {
-        SavedMatch m = *probe.kept;
+        SavedMatch m = *kept;
         std::string text = encode_saved_match(m);
         benchmark::DoNotOptimize(text);
     }
