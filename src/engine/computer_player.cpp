@@ -139,11 +139,6 @@ int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
     int32_t c[kSlots + 1];
     int32_t keep[kSlots + 1] = {};
     for (int s = 1; s <= kSlots; ++s) c[s] = seat.hand(s);
-    // The card lies next to the end of a run on the table (no wrap from king to ace).
-    auto extends_a_run = [&](int32_t cd) {
-        const int32_t r = rank_of(cd);
-        return (r < 13 && seat.in_run(cd + 1)) || (r > 1 && seat.in_run(cd - 1));
-    };
 
     for (int s = 1; s <= kSlots; ++s) {
         if (c[s] == 0) continue;
@@ -156,7 +151,7 @@ int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
         }
     }
     for (int s = 1; s <= kSlots; ++s) {
-        if (c[s] != 0 && keep[s] < 4 && extends_a_run(c[s])) keep[s] = 4;
+        if (c[s] != 0 && keep[s] < 4 && seat.extends_run(c[s])) keep[s] = 4;
     }
     bool seven_group = false;
     for (int d = 1; d <= 8; ++d) seven_group = seven_group || seat.group_rank(d) == 7;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/observer.h"
+#include "melds/meld_tests.h"
 #include "model/state.h"
 
 namespace kavalo {
@@ -28,6 +29,8 @@ class SeatView {
     int32_t group_rank(int32_t place) const { return g_.group_rank(place); }
     // Whether card cd (1-52) lies in a run on the table.
     bool in_run(int32_t cd) const { return g_.run_card(cd) != 0; }
+    // Whether card cd (1-52) would lay off at an end of a run on the table.
+    bool extends_run(int32_t cd) const { return kavalo::extends_run(g_, cd); }
     // Whether card cd (1-52) lies face up in a meld on the table (a run or a group): out of the
     // stock and in no hand and not on the discard pile.
     bool on_table(int32_t cd) const {
