@@ -301,16 +301,27 @@ void check_profile(std::string_view file, std::string_view value_raw, uint8_t se
 
     CHECK(write_profile_string(target.section, target.key, value, g_ini));
     const std::string after = slurp();
-    CHECK(after.starts_with(kBom) == bom);
+    // A CP932 file turns into UTF-8 with its mark only where the value's CP932 bytes would make
+    // it read as UTF-8 (and so read back as other text).
+    const bool converted = !bom && after.starts_with(kBom);
+    CHECK(after.starts_with(kBom) == bom ||
+          (converted && !utf8 && valid_utf8(encode(value, false)) && [&] {
+              for (char c : encode(value, false)) {
+                  if (static_cast<unsigned char>(c) >= 0x80) return true;
+              }
+              return false;
+          }()));
     CHECK(help_entries() == std::vector<std::string>{"Kavalo.ini"});
 
     const Read back = get(target, unlimited + static_cast<int>(value.size()) * 2 + 2);
     CHECK(back.out == value);
     CHECK(back.n == ansi_byte_length(value));  // CP932 bytes in either encoding
 
-    const std::vector<std::string> old_lines = norm_lines(body);
+    // After a conversion the other lines hold the same text in UTF-8.
+    const std::vector<std::string> old_lines =
+        norm_lines(converted ? cp932::to_utf8(body) : std::string(body));
     const std::vector<std::string> new_lines =
-        norm_lines(std::string_view(after).substr(bom ? kBom.size() : 0));
+        norm_lines(std::string_view(after).substr(after.starts_with(kBom) ? kBom.size() : 0));
     std::size_t prefix = 0;
     while (prefix < old_lines.size() && prefix < new_lines.size() &&
            old_lines[prefix] == new_lines[prefix]) {

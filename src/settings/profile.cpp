@@ -2,10 +2,10 @@
 // every line it does not change byte for byte. Files are CP932. A file that begins with a
 // UTF-8 byte order mark, or that is valid UTF-8 with characters beyond ASCII, is taken as UTF-8
 // throughout and stays so; one in UTF-16 (with its mark) is read and written back as UTF-8 with
-// a mark. A value CP932 cannot hold turns a CP932 file into UTF-8 with a mark rather than
-// becoming '?', unless the file holds bytes that are no CP932 text (then the value's
-// characters CP932 lacks become '?', and U+FFFD a broken byte again). Lines may end in CR LF,
-// LF or CR alone.
+// a mark. A value CP932 cannot hold (or whose CP932 bytes would make the file read as UTF-8)
+// turns a CP932 file into UTF-8 with a mark rather than becoming '?', unless the file holds bytes
+// that are no CP932 text (then the value's characters CP932 lacks become '?', and U+FFFD a broken
+// byte again). Lines may end in CR LF, LF or CR alone.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -254,12 +254,14 @@ struct IniText {
     // A file with bytes that are no CP932 text stays as it is: they would all become U+FFFD,
     // and a value cut to a legacy buffer would then keep other characters (a broken double
     // byte counts two bytes in CP932, its mark one in UTF-8), so a ranking name could change.
-    void make_utf8() {
-        if (utf8) return;
+    // True when the file is UTF-8 afterwards.
+    bool make_utf8() {
+        if (utf8) return true;
         std::string text = cp932::to_utf8(body);
-        if (text.find(kReplacementMark) != std::string::npos) return;
+        if (text.find(kReplacementMark) != std::string::npos) return false;
         body = std::move(text);
         utf8 = bom = true;
+        return true;
     }
     // Text from memory (UTF-8) in the file's encoding. In CP932, U+FFFD (what a byte that is
     // no text reads as) goes back as such a byte, 0xFF, so that a name read from a file with
@@ -373,12 +375,33 @@ Location locate(const IniText& ini, const std::vector<Line>& lines, std::string_
     return loc;
 }
 
+void put_value(IniText& ini, const ProfileEntry& e);
+
 // Sets one key in the body, as the profile write does.
 void set_value(IniText& ini, const ProfileEntry& e) {
     if (!ini.utf8 &&
         !(cp932::encodable(e.value) && cp932::encodable(e.section) && cp932::encodable(e.key))) {
         ini.make_utf8();
     }
+    if (ini.utf8) {
+        put_value(ini, e);
+        return;
+    }
+    // CP932 bytes can happen to be valid UTF-8 (a user-defined character and a kanji read as
+    // one 4-byte character); a file that became so would be read back as UTF-8, other text than
+    // was written. Such a file is written as UTF-8 with its mark instead.
+    IniText written = ini;
+    put_value(written, e);
+    bool multibyte = false;
+    if (cp932::is_valid_utf8(written.body, &multibyte) && multibyte && ini.make_utf8()) {
+        put_value(ini, e);
+        return;
+    }
+    ini = std::move(written);
+}
+
+// Sets one key in the body, in the body's encoding.
+void put_value(IniText& ini, const ProfileEntry& e) {
     std::string value = ini.encode(e.value);
     for (char& c : value) {
         if (c == '\r' || c == '\n' || c == '\0') c = ' ';  // a value is one line of text

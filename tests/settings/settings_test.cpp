@@ -142,6 +142,9 @@ TEST_F(SettingsTest, ProfileWriteChangesOnlyItsValue) {
         {"a value stays one line", "", "S", "K", "a\r\nb", "[S]\r\nK=a  b\r\n"},
         {"a value CP932 cannot hold makes the file UTF-8", "[S]\r\nA=\x82\xDB\r\n", "S", "K", "é",
          "\xEF\xBB\xBF[S]\r\nA=ぽ\r\nK=é\r\n"},
+        // In CP932 these two characters are F0 AB 9A 91, which is also one UTF-8 character.
+        {"CP932 bytes that would read as UTF-8 make the file UTF-8", "[S]\r\nA=1\r\n", "S", "K",
+         "\uE06A囁", "\xEF\xBB\xBF[S]\r\nA=1\r\nK=\uE06A囁\r\n"},
         {"a CP932 file with broken bytes stays CP932", "[S]\r\nA=\xFC\xFC\x82\xDB\r\n", "S", "K",
          "é\uFFFDぽ", "[S]\r\nA=\xFC\xFC\x82\xDB\r\nK=?\xFF\x82\xDB\r\n"},
     };
