@@ -46,6 +46,8 @@ class SeatView {
         return true;
     }
     int32_t stock_left() const { return g_.stock_left; }
+    // The number of the game in its match, as the table shows it.
+    int32_t game_no() const { return g_.game_label; }
     int32_t discard_count() const { return g_.discard_count; }
     // The i-th card of the discard pile, 1 = bottom.
     int32_t discard(int32_t i) const { return g_.discard_pile(i); }

@@ -55,6 +55,9 @@ class ForcedPlayer : public Player {
 
     // With a call forced, also the way of making it (an index into the ways offered).
     void force_call_cards(int way) { way_ = way; }
+    // The seat keeps its 7s in hand for the rest of the play-out, except when laying them lets
+    // it go out (one card left to discard).
+    void keep_sevens(bool keep) { keep_sevens_ = keep; }
 
     bool plays_itself() const override { return true; }
     bool accept_call(const SeatView& seat, CallKind kind) override {
@@ -70,9 +73,16 @@ class ForcedPlayer : public Player {
     }
     void begin_meld_phase(const SeatView& seat) override { rules_.begin_meld_phase(seat); }
     MeldStep next_meld(const SeatView& seat) override {
-        if (ask_ != Ask::Meld) return rules_.next_meld(seat);
-        ask_ = Ask::None;
-        return step_;
+        if (ask_ == Ask::Meld) {
+            ask_ = Ask::None;
+            return step_;
+        }
+        const MeldStep step = rules_.next_meld(seat);
+        if (!keep_sevens_ || step.kind != kMeldSeven) return step;
+        int sevens = 0;
+        for (int s = 1; s <= kSlots; ++s) sevens += is_seven(seat.hand(s)) ? 1 : 0;
+        // The 7s come last but for the lay-offs, so the rules go on with those.
+        return seat.hand_count(seat.seat()) - sevens <= 1 ? step : rules_.next_meld(seat);
     }
     int32_t choose_discard(const SeatView& seat) override {
         ++*turns_;
@@ -86,6 +96,7 @@ class ForcedPlayer : public Player {
     int64_t* turns_;
     Ask ask_ = Ask::None;
     int way_ = -1;  // forced way of making the call, -1 = the rules' way
+    bool keep_sevens_ = false;
     bool accept_ = false;
     MeldStep step_;
     int32_t slot_ = 0;
@@ -181,6 +192,10 @@ class StrongPlayer::Lookahead {
     // of their difference (paired world by world) leaves the race, and its share of the
     // budget goes to the close ones; the search ends when one choice is left or the budget of
     // games is spent.
+    // Whether the seat's play-outs keep its 7s (the plan it chose earlier this game), unless a
+    // choice says otherwise.
+    void set_keeping_sevens(bool keep) { keeping_sevens_ = keep; }
+
     template <class Force>
     int best(const SeatView& seat, int n, TurnPoint point, CallKind call, Force&& force) {
         if (n < 1 || !take_visible(seat, point)) return -1;
@@ -213,6 +228,7 @@ class StrongPlayer::Lookahead {
                     if (!racing_[i]) continue;
                     engine_.state() = world_;
                     draws_.reseed(draw_seed);
+                    player.keep_sevens(keeping_sevens_);
                     force(player, static_cast<int>(i));
                     engine_.play_out(point, call);
                     const GameState& end = engine_.state();
@@ -378,6 +394,7 @@ class StrongPlayer::Lookahead {
     Engine engine_;
     std::array<ForcedPlayer*, kPlayers + 1> seats_{};
     int rollouts_;
+    bool keeping_sevens_ = false;
     int32_t me_ = 0;
     GameState world_;
     std::vector<int32_t> unseen_;
@@ -414,6 +431,7 @@ class DecisionTimer {
 
 bool StrongPlayer::accept_call(const SeatView& seat, CallKind kind) {
     DecisionTimer timer(stats_);
+    follow_plan(seat);
     // Choice 0 makes the call, as the rules do.
     const int i = look_->best(seat, 2, TurnPoint::Offer, kind,
                               [](ForcedPlayer& p, int choice) { p.force_call(choice == 0); });
@@ -425,6 +443,7 @@ int StrongPlayer::choose_call_cards(const SeatView& seat, CallKind kind,
                                     const std::vector<CallCards>& ways) {
     if (ways.size() < 2) return 0;
     DecisionTimer timer(stats_);
+    follow_plan(seat);
     // Each way played out from the offer: the call made again, with those cards.
     const int i = look_->best(seat, static_cast<int>(ways.size()), TurnPoint::Offer, kind,
                               [](ForcedPlayer& p, int way) {
@@ -486,13 +505,37 @@ MeldStep StrongPlayer::next_meld(const SeatView& seat) {
     choices.push_back({});  // end the phase
 
     DecisionTimer timer(stats_);
-    const int n = static_cast<int>(choices.size());
-    const int i = look_->best(seat, n, TurnPoint::MeldPhase, CallKind::Tietoi,
-                              [&](ForcedPlayer& p, int choice) {
-                                  p.force_meld(choices[static_cast<size_t>(choice)].step);
-                              });
+    follow_plan(seat);
+    // Where the rules would lay the 7s next, one more choice: end the phase and keep the 7s
+    // for the rest of the game. A 7 on the table lets every seat with a meld lay off its 6 and
+    // 8, but one held doubles the charge; played out a turn at a time, keeping looks no better
+    // than laying the 7s next turn, so the plan is weighed as a whole.
+    const bool offer_plan = choices.front().step.kind == kMeldSeven;
+    const int n = static_cast<int>(choices.size()) + (offer_plan ? 1 : 0);
+    const int plan = offer_plan ? n - 1 : -1;
+    int i = look_->best(seat, n, TurnPoint::MeldPhase, CallKind::Tietoi,
+                        [&](ForcedPlayer& p, int choice) {
+                            if (choice == plan) {
+                                p.force_meld({});
+                                p.keep_sevens(true);
+                            } else {
+                                p.force_meld(choices[static_cast<size_t>(choice)].step);
+                            }
+                        });
     stats_.unsampled += i < 0;
+    if (offer_plan) {
+        keeping_sevens_ = i == plan;
+        if (i == plan) i = plan - 1;  // ending the phase
+    }
     return i < 0 ? choices.front().step : choices[static_cast<size_t>(i)].step;
+}
+
+void StrongPlayer::follow_plan(const SeatView& seat) {
+    bool sevens = false;
+    for (int s = 1; s <= kSlots; ++s) sevens = sevens || is_seven(seat.hand(s));
+    if (!sevens || seat.game_no() != plan_game_) keeping_sevens_ = false;
+    plan_game_ = seat.game_no();
+    look_->set_keeping_sevens(keeping_sevens_);
 }
 
 int32_t StrongPlayer::choose_discard(const SeatView& seat) {
@@ -511,6 +554,7 @@ int32_t StrongPlayer::choose_discard(const SeatView& seat) {
     if (slots.size() <= 1) return slots.empty() ? 0 : slots.front();
 
     DecisionTimer timer(stats_);
+    follow_plan(seat);
     const int i = look_->best(
         seat, static_cast<int>(slots.size()), TurnPoint::Discard, CallKind::Tietoi,
         [&](ForcedPlayer& p, int choice) { p.force_discard(slots[static_cast<size_t>(choice)]); });

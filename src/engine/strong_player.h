@@ -4,6 +4,7 @@
 // what its seat sees, plays the rest of the game out once per choice with the computer players'
 // rules on a table of its own, and takes the choice with the lowest mean charge for itself. The
 // same sampled deals and draws serve every choice, so the choices are compared on equal luck;
+// one more choice, where the rules would lay 7s, is a plan for the rest of the game: keep them;
 // choices that trail clearly leave the race early, so that the close ones get the play-outs. It
 // stays within the rules because the engine tests and makes every step; it reads nothing but its
 // SeatView and is deterministic for its seed.
@@ -46,9 +47,15 @@ class StrongPlayer : public Player {
     const DecisionStats& stats() const { return stats_; }
 
   private:
+    // Drops the plan of keeping the 7s once none is held or a new game has begun, and hands
+    // it to the look-ahead.
+    void follow_plan(const SeatView& seat);
+
     class Lookahead;
     std::unique_ptr<Lookahead> look_;
     DecisionStats stats_;
+    bool keeping_sevens_ = false;  // the seat keeps its 7s until they let it go out
+    int32_t plan_game_ = 0;
 };
 
 }  // namespace kavalo
