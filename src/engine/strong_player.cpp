@@ -28,6 +28,13 @@ double thread_ms() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
+// 7s in the seat's hand.
+int sevens_held(const SeatView& seat) {
+    int n = 0;
+    for (int s = 1; s <= kSlots; ++s) n += is_seven(seat.hand(s)) ? 1 : 0;
+    return n;
+}
+
 // A seat of the look-ahead's table: the computer players' rules, except for one answer given
 // beforehand (the choice being weighed), which is the first one of its kind asked.
 class ForcedPlayer : public Player {
@@ -79,10 +86,9 @@ class ForcedPlayer : public Player {
         }
         const MeldStep step = rules_.next_meld(seat);
         if (!keep_sevens_ || step.kind != kMeldSeven) return step;
-        int sevens = 0;
-        for (int s = 1; s <= kSlots; ++s) sevens += is_seven(seat.hand(s)) ? 1 : 0;
         // The 7s come last but for the lay-offs, so the rules go on with those.
-        return seat.hand_count(seat.seat()) - sevens <= 1 ? step : rules_.next_meld(seat);
+        return seat.hand_count(seat.seat()) - sevens_held(seat) <= 1 ? step
+                                                                     : rules_.next_meld(seat);
     }
     int32_t choose_discard(const SeatView& seat) override {
         ++*turns_;
@@ -183,6 +189,10 @@ class StrongPlayer::Lookahead {
         }
     }
 
+    // Whether the seat's play-outs keep its 7s (the plan it chose earlier this game), unless a
+    // choice says otherwise.
+    void set_keeping_sevens(bool keep) { keeping_sevens_ = keep; }
+
     // Index of the choice 0..n-1 with the best mean outcome for the seat, the game played out
     // from `point`; force(player, i) makes the seat's player give choice i. Ties go to the
     // lower index. -1 when the unseen cards do not add up (nothing can be sampled).
@@ -192,10 +202,6 @@ class StrongPlayer::Lookahead {
     // of their difference (paired world by world) leaves the race, and its share of the
     // budget goes to the close ones; the search ends when one choice is left or the budget of
     // games is spent.
-    // Whether the seat's play-outs keep its 7s (the plan it chose earlier this game), unless a
-    // choice says otherwise.
-    void set_keeping_sevens(bool keep) { keeping_sevens_ = keep; }
-
     template <class Force>
     int best(const SeatView& seat, int n, TurnPoint point, CallKind call, Force&& force) {
         if (n < 1 || !take_visible(seat, point)) return -1;
@@ -531,9 +537,7 @@ MeldStep StrongPlayer::next_meld(const SeatView& seat) {
 }
 
 void StrongPlayer::follow_plan(const SeatView& seat) {
-    bool sevens = false;
-    for (int s = 1; s <= kSlots; ++s) sevens = sevens || is_seven(seat.hand(s));
-    if (!sevens || seat.game_no() != plan_game_) keeping_sevens_ = false;
+    if (sevens_held(seat) == 0 || seat.game_no() != plan_game_) keeping_sevens_ = false;
     plan_game_ = seat.game_no();
     look_->set_keeping_sevens(keeping_sevens_);
 }

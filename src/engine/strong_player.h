@@ -4,10 +4,10 @@
 // what its seat sees, plays the rest of the game out once per choice with the computer players'
 // rules on a table of its own, and takes the choice with the lowest mean charge for itself. The
 // same sampled deals and draws serve every choice, so the choices are compared on equal luck;
-// one more choice, where the rules would lay 7s, is a plan for the rest of the game: keep them;
-// choices that trail clearly leave the race early, so that the close ones get the play-outs. It
-// stays within the rules because the engine tests and makes every step; it reads nothing but its
-// SeatView and is deterministic for its seed.
+// choices that trail clearly leave the race early, so that the close ones get the play-outs.
+// Where the rules would lay its 7s, one more choice is a plan for the rest of the game: keep
+// them until they let it go out. It stays within the rules because the engine tests and makes
+// every step; it reads nothing but its SeatView and is deterministic for its seed.
 
 #include <cstdint>
 #include <memory>
