@@ -16,9 +16,10 @@ Program::Program(ProgramData& pd, std::function<void()> end_program)
 
 Program::~Program() = default;
 
-// Beside the settings file, wherever the settings file is.
+// Beside the settings file. Taken from the data folder, which is known from the start: the
+// settings (and pd_.ini_path) are read only later, by the start menu or the resume.
 std::string Program::match_path() const {
-    return saved_match_path(pd_.ini_path.empty() ? settings_path(pd_.program_dir) : pd_.ini_path);
+    return saved_match_path(settings_path(pd_));
 }
 
 void Program::start() {
