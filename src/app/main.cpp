@@ -6,10 +6,13 @@
 //   kavalo --print-data-dir   prints the folder of the settings file and ends
 // KAVALO_EXIT_AT_START_MENU=1 (for the install tests): once the start menu is on the screen
 // with the settings read, prints "start menu: SETTINGS-FILE" and exits 0; a program that ends
-// before then exits 3.
+// before then exits 3. A saved match offered first is taken (はい): once its table is back in
+// play the program prints "resumed: MATCH-FILE game N" and exits 0.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "model/program_data.h"
 #include "settings/data_folder.h"
 #include "settings/settings.h"
+#include "table/table_window.h"
 #include "table/translation.h"
 #include "table/ui_text.h"
 
@@ -38,6 +42,32 @@ void watch_for_start_menu(kavalo::StartMenu& menu, const kavalo::ProgramData& pd
     QObject::connect(poll, &QTimer::timeout, &menu, [&menu, &pd] {
         if (!menu.isVisible() || pd.load_state == kavalo::LoadState::MustRead) return;
         std::printf("start menu: %s\n", pd.ini_path.c_str());
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
+    poll->start(20);
+}
+
+// Presses はい on the question of the saved match once it is up.
+void take_offered_match(const std::string& path) {
+    std::printf("resume offered: %s\n", path.c_str());
+    std::fflush(nullptr);
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Yes)) return;
+        box->button(QMessageBox::Yes)->click();
+        poll->deleteLater();
+    });
+    poll->start(20);
+}
+
+void watch_for_resumed_table(kavalo::TableWindow& table, const std::string& match) {
+    auto* poll = new QTimer(&table);
+    QObject::connect(poll, &QTimer::timeout, &table, [&table, match] {
+        const kavalo::Engine& e = table.engine();
+        if (!table.isVisible() || e.state().kaisi_enabled) return;
+        std::printf("resumed: %s game %d\n", match.c_str(), static_cast<int>(e.data().game_no));
         std::fflush(nullptr);
         std::_Exit(0);
     });
@@ -68,8 +98,15 @@ int main(int argc, char** argv) {
     pd.load_state = kavalo::LoadState::MustRead;  // the start menu reads the settings
 
     kavalo::Program program(pd, [] { end_program(); });
-    if (exit_at_start_menu)
+    if (exit_at_start_menu) {
         program.menu_opened = [&pd](kavalo::StartMenu& menu) { watch_for_start_menu(menu, pd); };
+        program.resume_offered = [&program](const std::string& match) {
+            take_offered_match(match);
+            program.table_opened = [match](kavalo::TableWindow& t) {
+                watch_for_resumed_table(t, match);
+            };
+        };
+    }
     program.start();
     return app.exec();
 }

@@ -32,6 +32,7 @@ void Program::start() {
                          QCoreApplication::translate("Kavalo", texts::kTitleConfirm), Buttons::Ok,
                          Icon::Exclamation);
     }
+    if (saved.status == SavedMatchLoad::Status::Ok && resume_offered) resume_offered(match_path());
     if (saved.status != SavedMatchLoad::Status::Ok ||
         show_message_box(nullptr, QCoreApplication::translate("Kavalo", texts::kAskResume),
                          QCoreApplication::translate("Kavalo", texts::kTitleConfirm),

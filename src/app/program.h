@@ -40,6 +40,8 @@ class Program {
     std::function<std::unique_ptr<RandomSource>()> random_source;
     std::function<void(StartMenu&)> menu_opened;
     std::function<void(TableWindow&)> table_opened;
+    // Called with the saved match's file just before the question is asked.
+    std::function<void(const std::string&)> resume_offered;
 
   private:
     void restart(bool change_members);

@@ -257,6 +257,7 @@ void Engine::ZAHYO_IDO(int32_t placement, int32_t slot, int32_t card) {
         TIE_ZAHYO(card);
     }
     view_.move_to_table(g_.turn, slot, card, group);
+    g_.laid_by(card) = g_.turn;
     g_.card_enabled(card) = false;
     g_.hand(g_.turn, slot) = 0;
     --g_.hand_count(g_.turn);

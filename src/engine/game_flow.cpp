@@ -74,6 +74,7 @@ void Engine::start_game() {
 
 void Engine::SHOKIKA() {
     g_.run_card.fill(0);
+    g_.laid_by.fill(0);
     g_.card_enabled.fill(false);
     g_.stock_left = 24;
     view_.reset_table(g_.stock_left);

@@ -71,6 +71,10 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     g_.bgm_file = pd_.oto(1);
     g_.banner_text.clear();
     match_saved_ = true;  // the file resumed from still holds this very point
+    if (obs_) {
+        obs_->on_resume(match_count_,
+                        m.point == SavedMatch::Point::BetweenGames ? pd_.game_no : pd_.game_no - 1);
+    }
 
     view_.restore_table();
     show_labels();
@@ -78,6 +82,8 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     for (int s = 1; s <= kSlots; ++s) {
         if (g_.selected(s) != 0 && g_.hand(1, s) != 0) view_.card_raised(g_.hand(1, s), true);
     }
+    // Whose turn it is: the lit plate and the prompt, as the turn's start showed them.
+    view_.turn_changed(m.point == SavedMatch::Point::SeatOnesTurn ? g_.turn : 0);
     if (g_.bgm_on) {
         view_.midi_file(g_.bgm_file);
         view_.midi_play();

@@ -14,6 +14,9 @@ class GameObserver {
     virtual ~GameObserver() = default;
     // Before the first game of each match; match counts from 1 for this engine.
     virtual void on_match(int /*match*/) {}
+    // A saved match was put back (Engine::resume): the match counted `match` goes on from its
+    // quiet point, games 1..games_finished scored. No on_match comes for it.
+    virtual void on_resume(int /*match*/, int /*games_finished*/) {}
     // After the deal and the sort of the person's hand; first = the player of the first turn.
     virtual void on_deal(int /*game*/, int /*first*/) {}
     // Player p claims the last discard; reported before the card leaves the pile.

@@ -150,9 +150,9 @@ void one(V& v, const char* key, T& x, long long lo, long long hi) {
 }
 
 // Every field in file order, for the writer (M = const SavedMatch) and the reader alike, so
-// the two cannot drift apart.
+// the two cannot drift apart. Fields of a later version follow those of the earlier ones.
 template <class V, class M>
-void fields(V& v, M& m) {
+void fields(V& v, M& m, int version) {
     auto& g = m.state;
     one(v, "point", m.point, 1, 2);
     one(v, "seat1_person", m.seat1_person, 0, 1);
@@ -223,6 +223,9 @@ void fields(V& v, M& m) {
     v.begin("random");
     v.raw(m.random_state, kMaxRandomState);
     v.end();
+
+    if (version < 2) return;
+    values(v, "laid_by", g.laid_by, 0, kPlayers);
 }
 
 bool is_number_text(const std::string& s) {
@@ -270,6 +273,8 @@ std::string check_table(const SavedMatch& m) {
     for (int c = 1; c <= kCards; ++c) {
         if (g.run_card(c) != 0 && (seen(c) != 0 || g.used_card(c) != -1))
             return "run card elsewhere";
+        if (g.laid_by(c) != 0 && (seen(c) != 0 || g.used_card(c) != -1))
+            return "laid card elsewhere";
         unused += g.used_card(c) == 0;
     }
     // The stock is exactly the cards not in play; a draw from fewer would never end.
@@ -300,7 +305,7 @@ std::string encode_saved_match(const SavedMatch& match) {
     w.out += ' ';
     w.out += std::to_string(kSavedMatchVersion);
     w.out += '\n';
-    fields(w, match);
+    fields(w, match, kSavedMatchVersion);
     const uint32_t crc = crc_of(w.out);
     w.out += kCrcKey;
     w.out += hex8(crc);
@@ -319,9 +324,14 @@ bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& re
     if (first == std::string_view::npos || !head.starts_with(kMagic) ||
         head.size() <= kMagic.size() || head[kMagic.size()] != ' ')
         return refuse("not a saved match");
-    const std::string_view version = head.substr(kMagic.size() + 1);
-    if (version != std::to_string(kSavedMatchVersion))
-        return refuse("written by another version (" + std::string(version.substr(0, 16)) + ")");
+    const std::string_view version_text = head.substr(kMagic.size() + 1);
+    int version = 0;
+    for (int v = 1; v <= kSavedMatchVersion; ++v) {
+        if (version_text == std::to_string(v)) version = v;
+    }
+    if (version == 0)
+        return refuse("written by another version (" + std::string(version_text.substr(0, 16)) +
+                      ")");
 
     // The last line holds the checksum of everything before it.
     if (!bytes.ends_with('\n')) return refuse("damaged: incomplete");
@@ -334,7 +344,7 @@ bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& re
 
     SavedMatch m;
     Reader r(covered.substr(first + 1));
-    fields(r, m);
+    fields(r, m, version);
     if (r.ok() && !r.at_end()) r.fail("unknown fields at the end");
     if (!r.ok()) return refuse("damaged: " + r.why());
     const std::string table = check_table(m);

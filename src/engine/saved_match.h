@@ -44,12 +44,14 @@ struct SavedMatch {
     std::string random_state;
 };
 
-constexpr int kSavedMatchVersion = 1;
+// Version 2 adds who laid each table card; files of version 1 are still read (no seat marks).
+constexpr int kSavedMatchVersion = 2;
 
 std::string encode_saved_match(const SavedMatch& match);
-// Reads a whole file written by encode_saved_match. False, with the reason in plain words,
-// for anything else: another magic or version, a wrong checksum, a missing or extra field, a
-// value out of its range or a table that cannot be (a card twice, a count that does not fit).
+// Reads a whole file written by encode_saved_match, of this version or an earlier one. False, with
+// the reason in plain words, for anything else: another magic or version, a wrong checksum, a
+// missing or extra field, a value out of its range or a table that cannot be (a card twice, a count
+// that does not fit).
 bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& reason);
 
 // The file of the saved match, in the folder of the settings file.

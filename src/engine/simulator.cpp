@@ -293,6 +293,11 @@ class Simulation::Recorder : public GameObserver {
         if (extra) extra->on_match(match);
         between_events();
     }
+    // No trace line: the trace of a resumed run goes on as the uninterrupted one's.
+    void on_resume(int match, int games_finished) override {
+        if (stopped) return;
+        if (extra) extra->on_resume(match, games_finished);
+    }
     void on_deal(int game, int first) override {
         if (stopped) return;
         if (out) {

@@ -253,6 +253,94 @@ bool HistoryDatabase::set_aside() {
     return true;
 }
 
+// The match row and its seats, within the caller's transaction; 0 when a statement failed
+// (the query then holds the error).
+int64_t HistoryDatabase::insert_match(QSqlQuery& query, const MatchRecord& match) {
+    query.prepare(QStringLiteral("INSERT INTO matches(started_at) VALUES(?)"));
+    query.addBindValue(q(match.started_at));
+    if (!query.exec()) return 0;
+    const int64_t match_id = query.lastInsertId().toLongLong();
+    query.prepare(QStringLiteral("INSERT INTO match_seats(match_id, seat, name) VALUES(?, ?, ?)"));
+    for (int seat = 1; seat <= 4; ++seat) {
+        query.addBindValue(static_cast<qlonglong>(match_id));
+        query.addBindValue(seat);
+        query.addBindValue(q(match.members[static_cast<size_t>(seat - 1)]));
+        if (!query.exec()) return 0;
+    }
+    return match_id;
+}
+
+int64_t HistoryDatabase::start_match(const MatchRecord& match) {
+    if (!ok_) return 0;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.transaction()) {
+        error_ = db.lastError().text();
+        return 0;
+    }
+    QSqlQuery query(db);
+    const int64_t id = insert_match(query, match);
+    if (id == 0) {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        db.rollback();
+        damaged(e);
+        return 0;
+    }
+    if (!db.commit()) {
+        error_ = db.lastError().text();
+        db.rollback();
+        return 0;
+    }
+    return id;
+}
+
+std::optional<StoredMatch> HistoryDatabase::last_match() {
+    if (!ok_) return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    StoredMatch m;
+    auto failed = [&] {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        damaged(e);
+        return std::nullopt;
+    };
+    if (!query.exec(QStringLiteral(
+            "SELECT id, started_at, finished FROM matches ORDER BY id DESC LIMIT 1")))
+        return failed();
+    if (!query.next()) return std::nullopt;
+    m.id = query.value(0).toLongLong();
+    m.started_at = query.value(1).toString().toStdString();
+    m.finished = query.value(2).toInt() != 0;
+    query.prepare(QStringLiteral("SELECT seat, name FROM match_seats WHERE match_id = ?"));
+    query.addBindValue(static_cast<qlonglong>(m.id));
+    if (!query.exec()) return failed();
+    while (query.next()) {
+        const int seat = query.value(0).toInt();
+        if (seat >= 1 && seat <= 4)
+            m.members[static_cast<size_t>(seat - 1)] = query.value(1).toString().toStdString();
+    }
+    query.prepare(QStringLiteral(
+        "SELECT g.game_no, s.seat, s.total FROM games g JOIN game_seats s ON s.game_id = g.id "
+        "WHERE g.match_id = ? ORDER BY g.game_no, s.seat"));
+    query.addBindValue(static_cast<qlonglong>(m.id));
+    if (!query.exec()) return failed();
+    while (query.next()) {
+        const int game_no = query.value(0).toInt();
+        const int seat = query.value(1).toInt();
+        if (game_no < 1 || seat < 1 || seat > 4) continue;
+        if (m.game_totals.size() < static_cast<size_t>(game_no))
+            m.game_totals.resize(static_cast<size_t>(game_no));
+        m.game_totals[static_cast<size_t>(game_no - 1)][static_cast<size_t>(seat - 1)] =
+            query.value(2).toInt();
+    }
+    if (query.lastError().isValid()) return failed();
+    return m;
+}
+
 int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
                                      const GameRecord& game) {
     if (!ok_) return 0;
@@ -271,19 +359,20 @@ int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
         return int64_t{0};
     };
     if (match_id == 0) {
-        query.prepare(QStringLiteral("INSERT INTO matches(started_at) VALUES(?)"));
-        query.addBindValue(q(match.started_at));
-        if (!query.exec()) return fail();
-        match_id = query.lastInsertId().toLongLong();
-        query.prepare(
-            QStringLiteral("INSERT INTO match_seats(match_id, seat, name) VALUES(?, ?, ?)"));
-        for (int seat = 1; seat <= 4; ++seat) {
-            query.addBindValue(static_cast<qlonglong>(match_id));
-            query.addBindValue(seat);
-            query.addBindValue(q(match.members[static_cast<size_t>(seat - 1)]));
-            if (!query.exec()) return fail();
-        }
+        match_id = insert_match(query, match);
+        if (match_id == 0) return fail();
     }
+    // The game played again after a resume replaces the one written before.
+    query.prepare(
+        QStringLiteral("DELETE FROM game_seats WHERE game_id IN "
+                       "(SELECT id FROM games WHERE match_id = ? AND game_no = ?)"));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    query.addBindValue(game.game_no);
+    if (!query.exec()) return fail();
+    query.prepare(QStringLiteral("DELETE FROM games WHERE match_id = ? AND game_no = ?"));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    query.addBindValue(game.game_no);
+    if (!query.exec()) return fail();
     query.prepare(
         QStringLiteral("INSERT INTO games(match_id, game_no, ended, winner, played_at) "
                        "VALUES(?, ?, ?, ?, ?)"));

@@ -6,10 +6,12 @@
 // aside and a new one started.
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,16 @@ struct MatchRecord {
     bool finished = false;
     std::array<int32_t, 4> total{};
     std::array<int32_t, 4> rank{};  // 1-4, ties share a place
+};
+
+// The newest match of the file as far as it was written: what a resumed match needs to find
+// its own record again. game_totals[i] are the totals after game i + 1 (games 1..n in order).
+struct StoredMatch {
+    int64_t id = 0;
+    std::string started_at;
+    std::array<std::string, 4> members;
+    bool finished = false;
+    std::vector<std::array<int32_t, 4>> game_totals;
 };
 
 // One character's figures over the finished matches it played.
@@ -81,10 +93,17 @@ class HistoryDatabase {
     // The reason of the last failure.
     const QString& last_error() const { return error_; }
 
+    // Writes the row of a new match with `match`'s members; answers its id, 0 on failure.
+    int64_t start_match(const MatchRecord& match);
     // Writes one game in one transaction. match_id 0 starts a new match with `match`'s
     // members (the match row is written in the same transaction); answers the match's id, or
     // 0 on failure. When match.finished is set the match's totals and places are written too.
+    // A game of the same number already in that match is replaced: a match resumed from a
+    // quiet point before the game's end plays that game again, to the same result.
     int64_t record_game(int64_t match_id, const MatchRecord& match, const GameRecord& game);
+    // The match written last (the highest id), with its games; nullopt when there is none or
+    // the file cannot be read.
+    std::optional<StoredMatch> last_match();
 
     // Every character that played a finished match or won with ﾁｰﾄｲﾂ, by name. A read or a
     // write that meets a damaged file sets it aside and starts a new one (notice() says so).
@@ -98,6 +117,7 @@ class HistoryDatabase {
   private:
     bool open_file();
     bool readable();
+    int64_t insert_match(QSqlQuery& query, const MatchRecord& match);
     static bool is_damage(const QSqlError& e);
     void damaged(const QSqlError& e);
     QString set_aside_notice() const;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace kavalo {
@@ -24,16 +26,73 @@ HistoryRecorder::HistoryRecorder(const Engine& engine, std::function<HistoryData
                                  std::function<void(const QString&)> report)
     : engine_(engine), open_(std::move(open)), report_(std::move(report)) {}
 
+std::array<std::string, 4> members_of(const ProgramData& pd) {
+    std::array<std::string, 4> out;
+    for (int p = 1; p <= kPlayers; ++p)
+        out[static_cast<size_t>(p - 1)] = trimmed(pd.member_name(p));
+    return out;
+}
+
 void HistoryRecorder::on_match(int) {
-    const ProgramData& pd = engine_.data();
     match_ = MatchRecord{};
-    match_.started_at = now_text();
-    for (int p = 1; p <= kPlayers; ++p) {
-        match_.members[static_cast<size_t>(p - 1)] = trimmed(pd.member_name(p));
-    }
+    match_.members = members_of(engine_.data());
     match_id_ = 0;
     in_match_ = true;
     game_open_ = false;
+    if (HistoryDatabase* db = database()) start_new_match(*db);
+}
+
+// The newest match of the file is this one when its members are these and its games reach the
+// games finished here, with the same totals after the last of them; it may hold one game more
+// (written just before the program ended, before the match was kept past it), which is played
+// again and replaced. Otherwise the match goes on in a row of its own from here.
+void HistoryRecorder::on_resume(int, int games_finished) {
+    const ProgramData& pd = engine_.data();
+    match_ = MatchRecord{};
+    match_.members = members_of(pd);
+    match_id_ = 0;
+    in_match_ = true;
+    game_open_ = false;
+    HistoryDatabase* db = database();
+    if (!db) return;
+    const size_t finished = static_cast<size_t>(std::max(0, games_finished));
+    const std::optional<StoredMatch> last = db->last_match();
+    bool same = last && last->members == match_.members &&
+                (last->game_totals.size() == finished || last->game_totals.size() == finished + 1);
+    for (int p = 1; same && finished > 0 && p <= kPlayers; ++p) {
+        same = last->game_totals[finished - 1][static_cast<size_t>(p - 1)] == pd.total_score(p);
+    }
+    if (same) {
+        match_id_ = last->id;
+        match_.started_at = last->started_at;
+    } else {
+        start_new_match(*db);
+    }
+}
+
+HistoryDatabase* HistoryRecorder::database() {
+    HistoryDatabase* db = open_ ? open_() : nullptr;
+    if (!db || !db->ok()) {
+        fail({});  // the opening has told why
+        return nullptr;
+    }
+    return db;
+}
+
+void HistoryRecorder::start_new_match(HistoryDatabase& db) {
+    match_.started_at = now_text();
+    match_id_ = db.start_match(match_);
+    if (match_id_ == 0) write_failed(db);
+}
+
+void HistoryRecorder::write_failed(HistoryDatabase& db) {
+    // A damaged file was set aside: the next match goes into the new one.
+    const QString notice = db.take_notice();
+    fail(!notice.isEmpty()
+             ? notice
+             : QCoreApplication::translate(
+                   "Kavalo", "成績を記録できませんでした。この対戦の成績は記録されません。")
+                   .append(QStringLiteral("\n%1\n%2").arg(db.path(), db.last_error())));
 }
 
 void HistoryRecorder::on_game_end(int game, bool drawn) {
@@ -74,20 +133,11 @@ void HistoryRecorder::on_streak() {
             match_.rank[i] = rank;
         }
     }
-    HistoryDatabase* db = open_ ? open_() : nullptr;
-    if (!db || !db->ok()) {
-        fail({});  // the opening has told why
-        return;
-    }
+    HistoryDatabase* db = database();
+    if (!db) return;
     const int64_t id = db->record_game(match_id_, match_, game_);
     if (id == 0) {
-        // A damaged file was set aside: the next match goes into the new one.
-        const QString notice = db->take_notice();
-        fail(!notice.isEmpty()
-                 ? notice
-                 : QCoreApplication::translate(
-                       "Kavalo", "成績を記録できませんでした。この対戦の成績は記録されません。")
-                       .append(QStringLiteral("\n%1\n%2").arg(db->path(), db->last_error())));
+        write_failed(*db);
         return;
     }
     match_id_ = id;

@@ -1,7 +1,9 @@
 #pragma once
 // Listens to the engine and writes every finished game, and with game 10 the match's totals and
-// places, into the history database. It only reads the engine's data; a failing write is told
-// once through `report` and the rest of that match is not recorded, and the game goes on.
+// places, into the history database. A match's row is written when it starts, so that a match
+// resumed later (in another run) finds its row again as the file's newest. It only reads the
+// engine's data; a failing write is told once through `report` and the rest of that match is not
+// recorded, and the game goes on.
 
 #include <QString>
 #include <cstdint>
@@ -15,12 +17,13 @@ namespace kavalo {
 
 class HistoryRecorder : public GameObserver {
   public:
-    // open: the database to write to, opened when the first game ends (nullptr: none).
+    // open: the database to write to, opened when a match starts or is resumed (nullptr: none).
     // report: told once of the first failure (a database that could not be opened or written).
     HistoryRecorder(const Engine& engine, std::function<HistoryDatabase*()> open,
                     std::function<void(const QString&)> report);
 
     void on_match(int match) override;
+    void on_resume(int match, int games_finished) override;
     void on_game_end(int game, bool drawn) override;
     void on_streak() override;
 
@@ -29,6 +32,10 @@ class HistoryRecorder : public GameObserver {
 
   private:
     void fail(const QString& text);
+    // Opens the database; nullptr (and the failure told) when it cannot be written.
+    HistoryDatabase* database();
+    void write_failed(HistoryDatabase& db);
+    void start_new_match(HistoryDatabase& db);
 
     const Engine& engine_;
     std::function<HistoryDatabase*()> open_;

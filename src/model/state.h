@@ -33,6 +33,7 @@ struct GameState {
     Arr<int32_t, 8> group_rank;
     Arr<int32_t, kCards> run_card;
     Arr<int32_t, kPlayers> has_meld;
+    Arr<int32_t, kCards> laid_by;  // the seat that put card n on the table; 0 = not there
 
     // Turn and game
     int32_t turn = 0;

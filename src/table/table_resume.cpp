@@ -46,6 +46,7 @@ void TableWindow::restore_table() {
             }
         }
         place_[static_cast<size_t>(cd)] = pl;
+        img(cd)->set_marker(g.laid_by(cd));
         img(cd)->show();
         place_table_card(cd);
     }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,46 @@ TEST(SavedMatch, ResumeAtEachQuietPointPlaysOnAsTheUninterruptedMatch) {
     }
     EXPECT_EQ(between, 4 * 20);  // every game of two matches
     EXPECT_GT(seat_one, 4 * 30);
+}
+
+// Within a game every card on the table names the seat that laid it, in the file too (a ﾁｰﾄｲﾂ
+// win's open hand, after the game, names none); a file of version 1
+// (written before the seats were kept, tests/engine/data) is still read and plays on as the
+// uninterrupted match, its table cards without a seat.
+TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
+    const Uninterrupted full = play_through(2, 1);
+    int checked = 0;
+    for (const CapturingStore::Point& p : full.points) {
+        SavedMatch m;
+        std::string why;
+        ASSERT_TRUE(decode_saved_match(p.bytes, m, why)) << why;
+        ASSERT_EQ(p.bytes.rfind("KavaloMatch 2\n", 0), 0u);
+        if (m.point != SavedMatch::Point::SeatOnesTurn) continue;
+        const GameState& g = m.state;
+        for (int cd = 1; cd <= kCards; ++cd) {
+            bool held = false;
+            for (int q = 1; q <= kPlayers; ++q) {
+                for (int s = 1; s <= kSlots; ++s) held = held || g.hand(q, s) == cd;
+            }
+            for (int i = 1; i <= g.discard_count; ++i) held = held || g.discard_pile(i) == cd;
+            const bool on_table = g.used_card(cd) == -1 && !held;
+            EXPECT_EQ(on_table, g.laid_by(cd) != 0) << "card " << cd;
+            checked += on_table;
+        }
+    }
+    EXPECT_GT(checked, 0);
+
+    const std::string v1 = test::slurp(KAVALO_TEST_DATA "/saved-match-v1-seed2-game2.match");
+    ASSERT_EQ(v1.rfind("KavaloMatch 1\n", 0), 0u);
+    SavedMatch old;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(v1, old, why)) << why;
+    for (int cd = 1; cd <= kCards; ++cd) EXPECT_EQ(old.state.laid_by(cd), 0);
+    const std::vector<std::string> rest = resumed_trace(v1, 1);
+    ASSERT_FALSE(rest.empty());
+    ASSERT_LE(rest.size(), full.trace.size());
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(),
+                           full.trace.end() - static_cast<std::ptrdiff_t>(rest.size())));
 }
 
 // The person's table: a save at the person's turn put back into a fresh engine gives the same
@@ -413,8 +454,23 @@ const DamageCase kDamageCases[] = {
     {"Empty", [](const std::string&) { return std::string(); }, "not a saved match"},
     {"OtherFile", [](const std::string&) { return std::string("[Kavalo]\nNinzu=4\n"); },
      "not a saved match"},
-    {"OtherVersion", [](const std::string& g) { return "KavaloMatch 2" + g.substr(g.find('\n')); },
-     "another version (2)"},
+    {"LaterVersion", [](const std::string& g) { return "KavaloMatch 3" + g.substr(g.find('\n')); },
+     "another version (3)"},
+    {"NoVersion", [](const std::string& g) { return "KavaloMatch 0" + g.substr(g.find('\n')); },
+     "another version (0)"},
+    {"LaidCardStillHeld",
+     [](const std::string& g) {
+         // Seat 1 named as the layer of a card it holds.
+         const std::size_t at = g.find("\nhand ") + 6;
+         std::istringstream hand(g.substr(at, g.find('\n', at) - at));
+         int card = 0;
+         while (card == 0 && hand >> card) {
+         }
+         std::string laid = "laid_by";
+         for (int cd = 1; cd <= kCards; ++cd) laid += cd == card ? " 1" : " 0";
+         return resum(replace_line(g, "laid_by", laid));
+     },
+     "laid card elsewhere"},
     {"CutShort", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "damaged"},
     {"ByteChanged",
      [](const std::string& g) {

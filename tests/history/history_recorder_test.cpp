@@ -7,11 +7,15 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/saved_match.h"
 #include "engine/simulator.h"
 #include "history/history_db.h"
 
@@ -74,6 +78,213 @@ TEST(HistoryRecorder, AFailedWriteIsToldOnceAndTheGameGoesOn) {
     EXPECT_TRUE(db.set_aside_path().isEmpty()) << "a busy file is not damaged";
     EXPECT_EQ(db.games(), 10);
     EXPECT_EQ(db.finished_matches(), 1);
+}
+
+// Every row of a history file but the clock's stamps, one line each, in a fixed order.
+std::vector<std::string> rows_of(const QString& path) {
+    std::vector<std::string> out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "rows");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql :
+             {"SELECT m.id, m.finished, s.seat, s.name, s.total, s.rank FROM matches m "
+              "JOIN match_seats s ON s.match_id = m.id ORDER BY m.id, s.seat",
+              "SELECT g.match_id, g.game_no, g.ended, g.winner, s.seat, s.score, s.streak_bonus, "
+              "s.total FROM games g JOIN game_seats s ON s.game_id = g.id "
+              "ORDER BY g.match_id, g.game_no, s.seat"}) {
+            EXPECT_TRUE(q.exec(QString::fromLatin1(sql)));
+            while (q.next()) {
+                std::string line;
+                for (int i = 0; i < q.record().count(); ++i) {
+                    line += q.value(i).toString().toStdString() + "|";
+                }
+                out.push_back(line);
+            }
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("rows");
+    return out;
+}
+
+// Passes every event the recorder listens to on, and lets a test act on each game's events.
+class Relay : public GameObserver {
+  public:
+    explicit Relay(HistoryRecorder& rec) : rec_(rec) {}
+    std::function<void(int game, int discards, int p)> at_discard;  // discards so far in the game
+    std::function<void(int game)> at_streak;
+
+    void on_match(int m) override { rec_.on_match(m); }
+    void on_resume(int m, int finished) override { rec_.on_resume(m, finished); }
+    void on_deal(int game, int) override {
+        game_ = game;
+        discards_ = 0;
+    }
+    void on_discard(int p, int) override {
+        if (at_discard) at_discard(game_, ++discards_, p);
+    }
+    void on_game_end(int game, bool drawn) override {
+        game_ = game;
+        rec_.on_game_end(game, drawn);
+    }
+    void on_streak() override {
+        rec_.on_streak();
+        if (at_streak) at_streak(game_);
+    }
+
+  private:
+    HistoryRecorder& rec_;
+    int game_ = 0;
+    int discards_ = 0;
+};
+
+SavedMatch load(const std::string& path) {
+    const SavedMatchLoad l = load_saved_match(path, false);
+    EXPECT_EQ(l.status, SavedMatchLoad::Status::Ok) << l.reason;
+    return l.match;
+}
+
+// A match ended twice before its end (the second time just after a game was written, but before
+// the match was kept past it) and resumed each time leaves the history the uninterrupted match
+// leaves: one match, its ten games once each, the same totals and places.
+TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr uint64_t kSeed = 11;
+    auto quiet = [](const QString&) { ADD_FAILURE() << "no failure expected"; };
+
+    const QString whole = dir.filePath("whole.sqlite");
+    {
+        HistoryDatabase db(whole);
+        Simulation sim(kSeed, 1);
+        HistoryRecorder rec(
+            sim.engine(), [&] { return &db; }, quiet);
+        Relay relay(rec);
+        sim.set_listener(&relay);
+        sim.run();
+    }
+    const std::vector<std::string> expected = rows_of(whole);
+    ASSERT_EQ(expected.size(), 4u + 40u);
+
+    const QString cut = dir.filePath("cut.sqlite");
+    const std::string save = dir.filePath("Kavalo.match").toStdString();
+    const std::string in_game_4 = dir.filePath("in-game-4.match").toStdString();
+    volatile std::sig_atomic_t stop = 0;
+    {
+        // Kept in game 4, ended just after game 4 was written.
+        HistoryDatabase db(cut);
+        Simulation sim(kSeed, 1);
+        HistoryRecorder rec(
+            sim.engine(), [&] { return &db; }, quiet);
+        Relay relay(rec);
+        // Seat 1's discard follows the quiet point of its turn.
+        relay.at_discard = [&](int game, int, int p) {
+            if (game == 4 && p == 1 && !std::filesystem::exists(in_game_4))
+                std::filesystem::copy_file(save, in_game_4);
+        };
+        relay.at_streak = [&](int game) { stop = game == 4; };
+        sim.set_listener(&relay);
+        sim.set_match_file(save);
+        sim.set_stop_flag(&stop);
+        sim.run();
+        ASSERT_EQ(db.games(), 4);
+    }
+    const SavedMatch first = load(in_game_4);
+    ASSERT_EQ(first.point, SavedMatch::Point::SeatOnesTurn);
+    ASSERT_EQ(first.game_no, 4);
+    {
+        // Resumed in game 4 (which is played again), ended in game 8.
+        stop = 0;
+        HistoryDatabase db(cut);
+        Simulation sim(kSeed, 1);
+        HistoryRecorder rec(
+            sim.engine(), [&] { return &db; }, quiet);
+        Relay relay(rec);
+        relay.at_discard = [&](int game, int discards, int) { stop = game == 8 && discards == 9; };
+        sim.set_listener(&relay);
+        sim.set_match_file(save);
+        sim.set_stop_flag(&stop);
+        sim.resume_from(first);
+        bool resumed = false;
+        sim.run(&resumed);
+        ASSERT_TRUE(resumed);
+        EXPECT_EQ(db.games(), 7) << "game 4 once";
+    }
+    {
+        HistoryDatabase db(cut);
+        Simulation sim(kSeed, 1);
+        HistoryRecorder rec(
+            sim.engine(), [&] { return &db; }, quiet);
+        Relay relay(rec);
+        sim.set_listener(&relay);
+        sim.set_match_file(save);
+        const SavedMatch second = load(save);
+        ASSERT_EQ(second.game_no, 8);
+        sim.resume_from(second);
+        bool resumed = false;
+        sim.run(&resumed);
+        ASSERT_TRUE(resumed);
+        EXPECT_FALSE(saved_match_exists(save));
+    }
+    EXPECT_EQ(rows_of(cut), expected);
+}
+
+// A resumed match whose row is not the file's newest (another match was started since, or the
+// file was new) goes on in a row of its own instead of adding its games to another match.
+TEST(HistoryRecorder, AResumedMatchNeverJoinsAnotherMatchsRow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string save = dir.filePath("Kavalo.match").toStdString();
+    volatile std::sig_atomic_t stop = 0;
+    {
+        Simulation sim(3, 1);
+        HistoryRecorder none(sim.engine(), [] { return nullptr; }, {});
+        Relay relay(none);
+        sim.set_match_file(save);
+        sim.set_stop_flag(&stop);
+        relay.at_discard = [&](int game, int discards, int) { stop = game == 4 && discards == 5; };
+        sim.set_listener(&relay);
+        sim.run();
+    }
+    const SavedMatch kept = load(save);
+    ASSERT_EQ(kept.game_no, 4);
+
+    // The newest match of the file: other members, then the same members with other totals.
+    const QString path = dir.filePath("h.sqlite");
+    HistoryDatabase db(path);
+    MatchRecord other;
+    other.started_at = "2026-01-01 00:00:00";
+    other.members = {"a", "b", "c", "d"};
+    GameRecord game;
+    for (game.game_no = 1; game.game_no <= 3; ++game.game_no) {
+        ASSERT_NE(db.record_game(db.last_match() ? db.last_match()->id : 0, other, game), 0);
+    }
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            for (int p = 0; p < 4; ++p)
+                other.members[static_cast<size_t>(p)] = kept.member_name(p + 1);
+            const int64_t id = db.start_match(other);
+            for (game.game_no = 1; game.game_no <= 3; ++game.game_no) {
+                ASSERT_EQ(db.record_game(id, other, game), id);
+            }
+        }
+        const int64_t before = db.last_match()->id;
+        Simulation sim(3, 1);
+        HistoryRecorder rec(sim.engine(), [&] { return &db; }, {});
+        Relay relay(rec);
+        sim.set_listener(&relay);
+        sim.resume_from(kept);
+        sim.run();
+        const std::optional<StoredMatch> last = db.last_match();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->id, before + 1) << "round " << round;
+        EXPECT_TRUE(last->finished);
+        EXPECT_EQ(last->game_totals.size(), 10u) << "games 4-10, after empty slots for 1-3";
+        EXPECT_EQ(rec.match_id(), last->id);
+    }
 }
 
 }  // namespace

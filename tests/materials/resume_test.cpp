@@ -64,24 +64,28 @@ class Decliner : public QObject {
     QTimer timer_;
 };
 
-// What the person sees of a table: each shown picture with its place and whether it can be
-// clicked, the discard pile's face, every label's text and every live button.
+// What the person sees of a table: each shown picture with its place, whether it can be
+// clicked and the seat mark in its corner, the discard pile's face, every label's text (the
+// lit name plate marked), the message bar and every live button.
 std::map<QString, QString> what_is_shown(TableWindow& w) {
     QCoreApplication::processEvents();
     std::map<QString, QString> out;
     for (int i = 0; i < TableWindow::kPictures; ++i) {
         CardPicture* c = w.img(i);
         if (!c->isVisibleTo(&w)) continue;
-        out[c->objectName()] = QStringLiteral("%1,%2 %3 art%4")
+        out[c->objectName()] = QStringLiteral("%1,%2 %3 art%4 seat%5")
                                    .arg(c->x())
                                    .arg(c->y())
                                    .arg(c->isEnabled() ? "live" : "-")
-                                   .arg(c->art());
+                                   .arg(c->art())
+                                   .arg(c->marker());
     }
     // The table's own labels and buttons (not those of the speech or results windows).
     for (QLabel* l : w.surface()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        out[l->objectName()] = l->isVisibleTo(&w) ? l->text() : QStringLiteral("(hidden)");
+        out[l->objectName()] = (l->isVisibleTo(&w) ? l->text() : QStringLiteral("(hidden)")) +
+                               (l->property("lit").toBool() ? " (lit)" : "");
     }
+    out["prompt"] = w.prompt();
     for (QPushButton* b : w.surface()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
         out[b->objectName()] = b->isEnabled() ? "live" : "-";
     }
@@ -178,8 +182,35 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         EXPECT_TRUE(before.count(name)) << name.toStdString() << " " << shown.toStdString();
     }
     EXPECT_TRUE(second.table->engine().match_saved());
+    EXPECT_EQ(after.at("prompt"), QStringLiteral("あなたの番です：捨てる札を選んで下さい"));
+    EXPECT_TRUE(after.at("lblname_0").endsWith(" (lit)"));
 
-    // Both play the same turns from here.
+    // Both play the same turns from here. After each computer turn (where the table lets
+    // events run) the resumed table shows whose turn it is, and the cards laid before the
+    // resume keep their seat marks.
+    std::map<int, int> laid_before;
+    for (int cd = 1; cd <= kCards; ++cd) {
+        if (const int seat = second.table->engine().state().laid_by(cd)) laid_before[cd] = seat;
+    }
+    ASSERT_GE(laid_before.size(), 2u);
+    const int32_t resumed_game = second_pd.game_no;
+    int computer_turns_seen = 0;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        TableWindow& w = *second.table;
+        const GameState& g = w.engine().state();
+        if (g.turn == 1 || g.game_over != 0 || second_pd.game_no != resumed_game) return;
+        ++computer_turns_seen;
+        const QString name = QString::fromStdString(second_pd.member_name(g.turn)).trimmed();
+        EXPECT_EQ(w.prompt(), name + QStringLiteral("の番です"));
+        for (int p = 1; p <= kPlayers; ++p) {
+            QLabel* plate =
+                w.surface()->findChild<QLabel*>(QStringLiteral("lblname_%1").arg(p - 1));
+            EXPECT_EQ(plate->property("lit").toBool(), p == g.turn) << "seat " << p;
+        }
+        for (const auto& [cd, seat] : laid_before) EXPECT_EQ(w.img(cd)->marker(), seat) << cd;
+    });
+    sampler.start(0);
     Decliner quiet;
     for (int i = 0; i < 3; ++i) {
         for (TableWindow* w : {first.table, second.table}) {
@@ -189,10 +220,50 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
             w->engine().command(kCmdSute);
         }
     }
+    sampler.stop();
+    EXPECT_GT(computer_turns_seen, 0);
+    EXPECT_EQ(what_is_shown(*first.table), what_is_shown(*second.table));
     EXPECT_EQ(first.table->engine().state().hand, second.table->engine().state().hand);
     EXPECT_EQ(first.table->engine().state().discard_pile,
               second.table->engine().state().discard_pile);
     EXPECT_EQ(first_pd.total_score, second_pd.total_score);
+}
+
+// Installed, the program folder is not the player's: the settings and the saved match live in
+// the data folder, and the next start finds the match there before the settings are read.
+TEST(Resume, AnInstalledCopyOffersTheMatchKeptInThePlayersFolder) {
+    TempProgram t;
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    ProgramData pd = t.pd;
+    pd.data_dir = data.path().toStdString();
+    pd.load_state = LoadState::MustRead;
+    ASSERT_EQ(load_settings(pd), LoadResult::Ok);
+    seat_default_members(pd);
+    RunningProgram first(pd);
+    {
+        Decliner quiet;
+        first.program.open_table();
+        play_to_persons_turn(*first.table, 3);
+    }
+    const std::string match = pd.data_dir + "/Kavalo.match";
+    ASSERT_TRUE(saved_match_exists(match));
+    EXPECT_FALSE(saved_match_exists(saved_match_path(t.ini())));
+
+    ProgramData next;
+    next.program_dir = t.pd.program_dir;
+    next.data_dir = pd.data_dir;
+    next.load_state = LoadState::MustRead;
+    RunningProgram second(next);
+    Answers a({Yes});
+    second.program.start();
+    ASSERT_TRUE(wait_until(
+        [&] { return second.table != nullptr && !second.table->engine().state().kaisi_enabled; }));
+    ASSERT_EQ(a.seen.size(), 1u);
+    EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
+    EXPECT_EQ(next.ini_path, pd.data_dir + "/Kavalo.ini");
+    EXPECT_EQ(second.table->engine().state().hand, first.table->engine().state().hand);
+    EXPECT_TRUE(saved_match_exists(match)) << "kept until the match ends";
 }
 
 TEST(Resume, NoOpensTheStartMenuAndKeepsTheSave) {
