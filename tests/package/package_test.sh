@@ -4,6 +4,7 @@
 # player who cannot write the program folder (run as nobody when the test runs as root):
 #   - the first start writes the settings into the player's data folder, with the default
 #     pictures and sounds of the installed program folder; the second start reads that file;
+#   - a match kept in the player's folder is offered at the next start and resumed;
 #   - two players (two HOME / XDG_DATA_HOME) get two files;
 #   - an English locale writes the same settings file as a Japanese one.
 # desktop-file-validate, appstreamcli and lintian run when they are installed (scripts/setup).
@@ -107,6 +108,17 @@ printed=$(env -i HOME="$work/home1" "${as_player[@]}" "$program" --print-data-di
 sed -i 's/^Player=.*/Player=PKGTEST/' "$ini1"
 out=$(start "$work/home1" "" C.UTF-8) || fail "second start: $out"
 grep -aq "^Player=PKGTEST" "$ini1" || fail "the second start did not keep the player's file"
+
+# A match kept at the person's turn (written by the program) in the player's folder: the next
+# start offers it, and the table comes back with it; the match stays kept while it goes on.
+match1="$work/home1/.local/share/kavalo/Kavalo.match"
+cp "$(dirname "$0")/person-turn.match" "$match1"
+[ "$(id -u)" -ne 0 ] || chown 65534:65534 "$match1"
+out=$(start "$work/home1" "" C.UTF-8) || fail "start with a kept match: $out"
+[ "$out" = "$(printf 'resume offered: %s\nresumed: %s game 1' "$match1" "$match1")" ] ||
+    fail "the kept match was not offered and resumed: $out"
+[ -f "$match1" ] || fail "the resumed match is no longer kept"
+rm "$match1"
 
 # A second player with XDG_DATA_HOME set, in an English locale: their own file, and the same
 # Japanese settings as the first player's new file.
