@@ -1109,5 +1109,9 @@ Save again?</translation>
         <source>あなたの番です：捨てる札を選んで下さい</source>
         <translation>Your turn: choose a card to discard</translation>
     </message>
+    <message>
+        <source>保存できなかった変更があります。終了しますか？</source>
+        <translation>Some changes could not be saved. Close anyway?</translation>
+    </message>
 </context>
 </TS>
