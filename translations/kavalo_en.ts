@@ -1113,5 +1113,9 @@ Save again?</translation>
         <source>保存できなかった変更があります。終了しますか？</source>
         <translation>Some changes could not be saved. Close anyway?</translation>
     </message>
+    <message>
+        <source>ゲーム速度などの設定</source>
+        <translation>The game speed and other preferences</translation>
+    </message>
 </context>
 </TS>
