@@ -1109,5 +1109,13 @@ Save again?</translation>
         <source>あなたの番です：捨てる札を選んで下さい</source>
         <translation>Your turn: choose a card to discard</translation>
     </message>
+    <message>
+        <source>保存できなかった変更があります。終了しますか？</source>
+        <translation>Some changes could not be saved. Close anyway?</translation>
+    </message>
+    <message>
+        <source>ゲーム速度などの設定</source>
+        <translation>The game speed and other preferences</translation>
+    </message>
 </context>
 </TS>

@@ -72,7 +72,7 @@ void Program::resume(const SavedMatch& match) {
 
 void Program::forget_match_of_other_members() {
     const std::string path = match_path();
-    if (!saved_match_exists(path)) return;
+    if (unsaved_result_kept_ || !saved_match_exists(path)) return;
     const SavedMatchLoad saved = load_saved_match(path, true);
     if (saved.status == SavedMatchLoad::Status::Ok &&
         (saved.match.member_no != pd_.member_no || saved.match.member_name != pd_.member_name))
@@ -100,8 +100,10 @@ void Program::open_table() {
     auto* w = new TableWindow(pd_, std::move(hooks), random_source ? random_source() : nullptr);
     table_ = w;
     // Each quiet point of the match is kept beside the settings file.
-    match_file_ = std::make_unique<MatchFile>(match_path());
-    w->engine().set_match_store(match_file_.get());
+    if (!unsaved_result_kept_) {
+        match_file_ = std::make_unique<MatchFile>(match_path());
+        w->engine().set_match_store(match_file_.get());
+    }
     if (table_opened) table_opened(*w);
     w->show();
 }
@@ -116,8 +118,9 @@ TableWindow* Program::table() const {
 
 void Program::restart(bool change_members) {
     QPointer<TableWindow> old = table_;
-    // 最初から始める: the match left is not offered again.
-    remove_saved_match(match_path());
+    if (old && old->engine().result_unsaved()) unsaved_result_kept_ = true;
+    // 最初から始める: the match left is not offered again (but a result not yet saved is).
+    if (!unsaved_result_kept_) remove_saved_match(match_path());
     if (change_members) {
         pd_.load_state = LoadState::MustRead;  // the start menu reads the settings again
         open_start_menu();

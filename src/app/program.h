@@ -55,6 +55,9 @@ class Program {
     QPointer<StartMenu> menu_;
     QPointer<TableWindow> table_;
     std::unique_ptr<MatchFile> match_file_;
+    // A finished match whose result could not be saved is kept for the next start: from then
+    // on no table of this run keeps a match, nor is the kept one removed.
+    bool unsaved_result_kept_ = false;
 };
 
 }  // namespace kavalo

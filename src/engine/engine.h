@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -96,11 +97,15 @@ class Engine {
 
     // Where the match is kept at each quiet point: seat 1's turn waiting for its choices (for
     // the person, every return to the event loop in the turn) and each game's end once it is
-    // scored. The end of the match removes it. nullptr (the default): nowhere. Saving draws no
-    // random number and changes nothing in play.
+    // scored. The end of the match removes it once its result is saved. nullptr (the default):
+    // nowhere. Saving draws no random number and changes nothing in play.
     void set_match_store(MatchStore* store) { match_store_ = store; }
     // The match in play was stored at its last quiet point and can be resumed from there.
     bool match_saved() const { return match_saved_; }
+    // The result of a finished match could not be saved and the person gave up: the match
+    // stays stored at its end, so that the next start goes on from there and saves the result.
+    // From then on this table stores no quiet point, which would replace it.
+    bool result_unsaved() const { return result_unsaved_; }
     // The match as it stands, as a quiet point stores it.
     SavedMatch saved_match(SavedMatch::Point point) const;
     // Puts a saved match back and goes on from its quiet point: the members and scores, the
@@ -195,8 +200,13 @@ class Engine {
     void clear_results();
     // The end of a match: the cut-in screens, the ranking, and whether to play again.
     void KEKKA();
-    // Enters the match's winner into the high score and ranking and saves them.
-    void SAITEN();
+    // Enters the match's winner into the high score and ranking and saves them; false when the
+    // save failed and the person gave up (the ranking is then shown as the file has it).
+    bool SAITEN();
+    // The seat in first place that SAITEN enters (the lowest of tied seats), 0 for none.
+    int32_t match_winner() const;
+    // Fixes the row the match's result will get in the ranking (result_entry_).
+    void fix_result_entry();
     CutInScreen cutin_winner() const;
     CutInScreen cutin_person_won() const;
     CutInScreen cutin_person_lost() const;
@@ -206,6 +216,8 @@ class Engine {
     void resume_at(const SavedMatch& match, bool* resumed);
     void give_hint();
     void match_over();
+    // The result could not be saved: the match stays stored at its end (result_unsaved()).
+    void keep_unsaved_result();
     // The rest of a turn of seat 1 that plays itself, resumed at its quiet point.
     void finish_seat_ones_turn();
 
@@ -235,6 +247,12 @@ class Engine {
     ResultStore store_;
     MatchStore* match_store_ = nullptr;
     bool match_saved_ = false;
+    bool result_unsaved_ = false;
+    // From the end of the tenth game until SAITEN: the row the result gets in the ranking, kept
+    // with the match. result_may_be_in_: the match was resumed with that row, which a run
+    // killed after writing the ranking has entered already.
+    std::optional<RankingRow> result_entry_;
+    bool result_may_be_in_ = false;
 };
 
 }  // namespace kavalo

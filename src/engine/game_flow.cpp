@@ -131,6 +131,8 @@ void Engine::PLAY_GAME() {
     RENSYO();
     if (obs_) obs_->on_streak();
     results_activate();
+    // The row the result will get is fixed with the last game, so that its quiet point names it.
+    if (pd_.game_no == 10) fix_result_entry();
     // The game is scored: from here a resumed match goes on with the next one.
     quiet_point(SavedMatch::Point::BetweenGames);
     view_.show_results();

@@ -34,11 +34,12 @@ SavedMatch Engine::saved_match(SavedMatch::Point point) const {
     m.state.bgm_file.clear();
     m.state.banner_text.clear();
     m.random_state = rnd_.state_text();
+    m.result_entry = result_entry_;
     return m;
 }
 
 void Engine::quiet_point(SavedMatch::Point point) {
-    if (!match_store_) return;
+    if (!match_store_ || result_unsaved_) return;
     const SavedMatch m = saved_match(point);
     // A source whose state cannot be kept would resume with other cards than the match had.
     match_saved_ = !m.random_state.empty() && match_store_->save(m);
@@ -48,6 +49,11 @@ void Engine::match_over() {
     if (!match_store_) return;
     match_store_->remove();
     match_saved_ = false;
+}
+
+void Engine::keep_unsaved_result() {
+    result_unsaved_ = true;
+    match_saved_ = false;  // a match started now would not be kept
 }
 
 void Engine::finish_seat_ones_turn() {
@@ -71,6 +77,8 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     g_.bgm_file = pd_.oto(1);
     g_.banner_text.clear();
     match_saved_ = true;  // the file resumed from still holds this very point
+    result_entry_ = m.result_entry;
+    result_may_be_in_ = m.result_entry.has_value();
     if (obs_) {
         obs_->on_resume(match_count_,
                         m.point == SavedMatch::Point::BetweenGames ? pd_.game_no : pd_.game_no - 1);

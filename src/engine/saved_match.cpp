@@ -22,6 +22,7 @@ constexpr std::size_t kMaxFileBytes = 1 << 16;
 constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kMaxCell = 12;
 constexpr std::size_t kMaxRandomState = 16384;
+constexpr std::size_t kMaxWhen = 19;          // a ranking row's date or time, as the file keeps it
 constexpr long long kScoreLimit = 100000000;  // far beyond any total a match can reach
 
 // Writes each field as one line: its key, then its values separated by spaces. Texts are
@@ -61,6 +62,11 @@ class Reader {
     bool ok() const { return why_.empty(); }
     const std::string& why() const { return why_; }
     bool at_end() const { return rest_.empty(); }
+    // Whether the next line is the field `key`.
+    bool next_is(const char* key) const {
+        const std::string_view k(key);
+        return ok() && rest_.size() > k.size() && rest_.starts_with(k) && rest_[k.size()] == ' ';
+    }
 
     void begin(const char* key) {
         if (!ok()) return;
@@ -228,6 +234,17 @@ void fields(V& v, M& m, int version) {
     values(v, "laid_by", g.laid_by, 0, kPlayers);
 }
 
+// The optional last field, for the writer (R = const RankingRow) and the reader alike.
+template <class V, class R>
+void result_entry_field(V& v, R& row) {
+    v.begin("result_entry");
+    v.text(row.name, kMaxName);
+    v.value(row.total, -kScoreLimit, kScoreLimit);
+    v.text(row.date, kMaxWhen);
+    v.text(row.time, kMaxWhen);
+    v.end();
+}
+
 bool is_number_text(const std::string& s) {
     std::size_t i = s.starts_with('-') ? 1 : 0;
     if (i == s.size()) return false;
@@ -243,6 +260,8 @@ std::string check_table(const SavedMatch& m) {
     if (m.point == SavedMatch::Point::SeatOnesTurn && (g.turn != 1 || g.game_over != 0))
         return "not seat 1's turn";
     if (m.point == SavedMatch::Point::BetweenGames && g.game_over != 1) return "game not over";
+    if (m.result_entry && (m.point != SavedMatch::Point::BetweenGames || m.game_no != 10))
+        return "result entry before the end of the match";
     for (const auto& column : m.results_cell) {
         for (const auto& cell : column) {
             if (!cell.empty() && !is_number_text(cell)) return "unreadable results";
@@ -306,6 +325,7 @@ std::string encode_saved_match(const SavedMatch& match) {
     w.out += std::to_string(kSavedMatchVersion);
     w.out += '\n';
     fields(w, match, kSavedMatchVersion);
+    if (match.result_entry) result_entry_field(w, *match.result_entry);
     const uint32_t crc = crc_of(w.out);
     w.out += kCrcKey;
     w.out += hex8(crc);
@@ -345,6 +365,7 @@ bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& re
     SavedMatch m;
     Reader r(covered.substr(first + 1));
     fields(r, m, version);
+    if (r.next_is("result_entry")) result_entry_field(r, m.result_entry.emplace());
     if (r.ok() && !r.at_end()) r.fail("unknown fields at the end");
     if (!r.ok()) return refuse("damaged: " + r.why());
     const std::string table = check_table(m);

@@ -5,6 +5,7 @@
 // is damaged or written by another version is refused and set aside, never used in part.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,15 @@
 #include "settings/settings.h"
 
 namespace kavalo {
+
+// A row of the ranking as the end of a match enters it: who, the total, and when (the date and
+// time texts as they are written).
+struct RankingRow {
+    std::string name;
+    int32_t total = 0;
+    std::string date;
+    std::string time;
+};
 
 struct SavedMatch {
     // Where the match stands: seat 1's turn waiting for its choices (for the person: the engine
@@ -42,6 +52,12 @@ struct SavedMatch {
 
     // The random source (RandomSource::state_text).
     std::string random_state;
+
+    // At the end of the tenth game: the row its result is about to get in the ranking. A match
+    // resumed with it looks for that row before entering the result, so that a kill between
+    // the ranking's write and the removal of this file does not enter the result twice. An
+    // optional last line: files without it are read as before.
+    std::optional<RankingRow> result_entry;
 };
 
 // Version 2 adds who laid each table card; files of version 1 are still read (no seat marks).

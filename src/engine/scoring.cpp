@@ -25,11 +25,19 @@ void restore_ranking(ProgramData& pd, const ProgramData& from) {
     pd.lank_player = from.lank_player;
 }
 
-std::string trim_spaces(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
+std::string trim_spaces(const std::string& s, const char* blanks = " ") {
+    const auto b = s.find_first_not_of(blanks);
     if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(' ');
+    const auto e = s.find_last_not_of(blanks);
     return s.substr(b, e - b + 1);
+}
+
+// Whether place j of the ranking holds `row`. The settings file gives a name back without the
+// blanks around it.
+bool holds_row(const ProgramData& pd, int j, const RankingRow& row) {
+    return pd.lank_ten(j) == row.total && pd.lank_date(j) == row.date &&
+           pd.lank_time(j) == row.time &&
+           trim_spaces(pd.lank_name(j), " \t\r") == trim_spaces(row.name, " \t\r");
 }
 }  // namespace
 
@@ -142,9 +150,12 @@ void Engine::clear_results() {
 void Engine::KEKKA() {
     if (obs_) obs_->on_match_end();
     pd_.lank_in = 0;
-    SAITEN();
-    // The result is in the ranking: nothing of this match is left to resume.
-    match_over();
+    if (SAITEN()) {
+        // The result is in the ranking: nothing of this match is left to resume.
+        match_over();
+    } else {
+        keep_unsaved_result();
+    }
     view_.show_cutin(cutin_winner());
     if (pd_.match_rank(1) == 1) {
         if (g_.bgm_on) {
@@ -178,25 +189,61 @@ void Engine::KEKKA() {
     }
 }
 
-void Engine::SAITEN() {
-    int32_t p = 0;
-    for (int q = 1; q <= kPlayers && p == 0; ++q) {
-        if (pd_.match_rank(q) == 1) p = q;
+int32_t Engine::match_winner() const {
+    for (int q = 1; q <= kPlayers; ++q) {
+        if (pd_.match_rank(q) == 1) return q;
     }
-    if (p == 0) return;
-    const int32_t total = pd_.total_score(p);
+    return 0;
+}
+
+void Engine::fix_result_entry() {
+    const int32_t p = match_winner();
+    result_may_be_in_ = false;
+    if (p == 0) {
+        result_entry_.reset();
+        return;
+    }
+    result_entry_ =
+        RankingRow{pd_.member_name(p), pd_.total_score(p), clock_.date_text(), clock_.time_text()};
+}
+
+bool Engine::SAITEN() {
+    const int32_t p = match_winner();
+    if (p == 0) return true;
+    if (!result_entry_) fix_result_entry();  // not fixed at the last game (an earlier save)
+    const RankingRow row = *result_entry_;
+    const bool may_be_in = result_may_be_in_;
+    result_entry_.reset();
+    result_may_be_in_ = false;
+    const int32_t total = row.total;
+
+    // The ranking as the store read it (the file's), before this result went in.
+    ProgramData as_read = pd_;
+    bool high_score_shown = false;
 
     // Enters the result into the ranking the store hands over (the file's, read again under
     // its lock); answers whether the high score changed.
     auto enter_result = [&](ProgramData& pd) {
+        restore_ranking(as_read, pd);
+        // Resumed at the end of the match: a run killed after the ranking's write has entered
+        // this very row already.
+        if (may_be_in) {
+            for (int j = 1; j <= 10; ++j) {
+                if (!holds_row(pd, j, row)) continue;
+                pd.lank_in = j;
+                pd.lank_player = p;
+                return false;
+            }
+        }
         bool high_score = false;
         if (pd.hi_score >= total) {  // an equal total takes the high score too
             pd.hi_score = static_cast<int16_t>(total);
             pd.lank_in = 1;
             pd.lank_player = p;
-            pd.hi_name = trim_spaces(pd.member_name(p));
+            pd.hi_name = trim_spaces(row.name);
             high_score = true;
             view_.high_score_changed(pd.hi_name, pd.hi_score);
+            high_score_shown = true;
         }
         for (int j = 1; j <= 10; ++j) {
             if (pd.lank_ten(j) < total) continue;
@@ -206,10 +253,10 @@ void Engine::SAITEN() {
                 pd.lank_date(k) = pd.lank_date(k - 1);
                 pd.lank_time(k) = pd.lank_time(k - 1);
             }
-            pd.lank_name(j) = pd.member_name(p);
+            pd.lank_name(j) = row.name;
             pd.lank_ten(j) = total;
-            pd.lank_date(j) = clock_.date_text();
-            pd.lank_time(j) = clock_.time_text();
+            pd.lank_date(j) = row.date;
+            pd.lank_time(j) = row.time;
             pd.lank_in = j;
             pd.lank_player = p;
             break;
@@ -220,8 +267,9 @@ void Engine::SAITEN() {
     // A save that failed is told with where and why, and may be tried again; each try starts
     // from the ranking as it was before this match.
     const ProgramData before = pd_;
+    SaveResult saved;
     for (;;) {
-        const SaveResult saved = store_(pd_, enter_result);
+        saved = store_(pd_, enter_result);
         if (saved.ok) break;
         const std::string text = texts::tr(texts::kSaveFailed) + kCrLf + saved.path + kCrLf +
                                  saved.reason + kCrLf + kCrLf + texts::tr(texts::kAskSaveAgain);
@@ -230,10 +278,18 @@ void Engine::SAITEN() {
             break;
         restore_ranking(pd_, before);
     }
+    if (!saved.ok) {
+        // Given up: nothing is shown as saved. The ranking and the high score are the file's,
+        // and the cut-in tells no rank-in.
+        restore_ranking(pd_, as_read);
+        pd_.lank_in = 0;
+        if (high_score_shown) view_.high_score_changed(pd_.hi_name, pd_.hi_score);
+    }
 
     pd_.lank_player = p;
     view_.show_ranking();
     pd_.load_state = LoadState::MustRead;
+    return saved.ok;
 }
 
 // frmspl3: spoken by the first of seats 2, 3 that is not first (else seat 4).

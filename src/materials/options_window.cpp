@@ -433,6 +433,17 @@ void OptionsWindow::open_sound_chooser(int i) {
 }
 
 void OptionsWindow::reject() {
+    // Edits that could not be saved are not dropped without a word (closing otherwise leaves
+    // pending edits as it always has).
+    const bool pending =
+        pictures_dirty_ || female_lines_dirty_ || male_lines_dirty_ || sounds_dirty_;
+    if (save_failed_ && pending &&
+        show_message(
+            this,
+            QCoreApplication::translate("Kavalo", "保存できなかった変更があります。終了しますか？"),
+            QCoreApplication::translate("Kavalo", "終了"), MsgButtons::YesNo,
+            MsgIcon::Exclamation) != QMessageBox::Yes)
+        return;
     mem_.options_tab = tabs_->currentIndex();
     QDialog::reject();
 }
@@ -441,6 +452,7 @@ void OptionsWindow::reject() {
 
 void OptionsWindow::on_apply() {
     input_error_ = false;
+    save_failed_ = false;
     mem_.options_tab = tabs_->currentIndex();
     if (pictures_dirty_) {
         tabs_->setCurrentIndex(0);
@@ -463,7 +475,13 @@ void OptionsWindow::on_apply() {
         if (input_error_) return;
         apply_sounds();
     }
-    if (!input_error_) apply_button_->setEnabled(false);
+    // After a failed save 適用 stays live: the edit is not saved and may be applied again.
+    if (!input_error_ && !save_failed_) apply_button_->setEnabled(false);
+}
+
+bool OptionsWindow::saved(bool ok) {
+    if (!ok) save_failed_ = true;
+    return ok;
 }
 
 void OptionsWindow::input_message(const char* text, QWidget* focus) {
@@ -532,7 +550,8 @@ void OptionsWindow::apply_pictures() {
                 u.pictures[static_cast<size_t>(j - 1)] = ss(picture_field(j - 1)->text());
             const int16_t sex = radio(4)->isChecked() ? 1 : 2;
             u.sex = std::to_string(sex);
-            if (save_with_retry(this, what, [&] { return save_character_sets(pd_, n, {u}); })) {
+            if (saved(save_with_retry(this, what,
+                                      [&] { return save_character_sets(pd_, n, {u}); }))) {
                 pd_.ninzu = n;
                 pd_.sanka_name(n) = *u.name;
                 for (int j = 1; j <= 4; ++j)
@@ -566,8 +585,8 @@ void OptionsWindow::apply_pictures() {
                 sets.push_back(CharacterSetUpdate::whole(next, k - 1, false));
             }
             sets.push_back(CharacterSetUpdate::whole(next, last, true));
-            if (save_with_retry(this, what,
-                                [&] { return save_character_sets(pd_, last - 1, sets); })) {
+            if (saved(save_with_retry(this, what,
+                                      [&] { return save_character_sets(pd_, last - 1, sets); }))) {
                 pd_.sanka_name = next.sanka_name;
                 pd_.sanka_gazo = next.sanka_gazo;
                 pd_.sanka_sex = next.sanka_sex;
@@ -611,9 +630,9 @@ void OptionsWindow::apply_pictures() {
                 u.sex = std::to_string(sex);
                 changed = true;
             }
-            if (!changed || save_with_retry(this, what, [&] {
+            if (!changed || saved(save_with_retry(this, what, [&] {
                     return save_character_sets(pd_, std::nullopt, {u});
-                })) {
+                }))) {
                 if (u.name) pd_.sanka_name(c) = *u.name;
                 for (int j = 1; j <= 4; ++j) {
                     const auto& pic = u.pictures[static_cast<size_t>(j - 1)];
@@ -705,8 +724,8 @@ void OptionsWindow::apply_lines(bool male) {
         QLineEdit* field = male ? male_line_field(n - 1) : female_line_field(n - 1);
         lines[static_cast<size_t>(n - 1)] = ss(field->text());
     }
-    if (!save_with_retry(this, QCoreApplication::translate("Kavalo", "セリフ情報"),
-                         [&] { return save_lines(pd_, male, lines); }))
+    if (!saved(save_with_retry(this, QCoreApplication::translate("Kavalo", "セリフ情報"),
+                               [&] { return save_lines(pd_, male, lines); })))
         return;
     for (int n = 1; n <= 9; ++n) {
         (male ? pd_.kotoba2(n) : pd_.kotoba(n)) = lines[static_cast<size_t>(n - 1)];
@@ -724,8 +743,8 @@ void OptionsWindow::apply_sounds() {
     std::array<std::string, 7> sounds;
     for (int n = 1; n <= 7; ++n)
         sounds[static_cast<size_t>(n - 1)] = ss(sound_field(n - 1)->text());
-    if (!save_with_retry(this, QCoreApplication::translate("Kavalo", "サウンド情報"),
-                         [&] { return save_sounds(pd_, sounds); }))
+    if (!saved(save_with_retry(this, QCoreApplication::translate("Kavalo", "サウンド情報"),
+                               [&] { return save_sounds(pd_, sounds); })))
         return;
     for (int n = 1; n <= 7; ++n) pd_.oto(n) = sounds[static_cast<size_t>(n - 1)];
     show_message(this, QCoreApplication::translate("Kavalo", "サウンド情報を変更しました。"),

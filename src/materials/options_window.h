@@ -106,6 +106,8 @@ class OptionsWindow : public QDialog {
     void apply_sounds();
     void check_lines(const std::array<QLineEdit*, 9>& fields);
     void input_message(const char* text, QWidget* focus);
+    // Notes a save given up after its failure (save_failed_); answers `ok`.
+    bool saved(bool ok);
     void mark_pictures_changed();
     int chosen_set() const;
 
@@ -130,6 +132,7 @@ class OptionsWindow : public QDialog {
     std::array<QPushButton*, 7> sound_browse_{};
 
     bool input_error_ = false;
+    bool save_failed_ = false;  // a save of the last 適用 failed and was given up
     bool pictures_dirty_ = false;
     bool female_lines_dirty_ = false;
     bool male_lines_dirty_ = false;

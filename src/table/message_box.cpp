@@ -35,11 +35,9 @@ class QuestionKeys : public QObject {
   private:
     QMessageBox* box_;
 };
-}  // namespace
 
-Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-                        Icon icon, const QString& object_name) {
-    QMessageBox box(parent);
+void set_up(QMessageBox& box, const QString& text, const QString& title, Icon icon,
+            const QString& object_name) {
     if (!object_name.isEmpty()) box.setObjectName(object_name);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
@@ -47,6 +45,13 @@ Answer show_message_box(QWidget* parent, const QString& text, const QString& tit
     box.setIcon(icon == Icon::Exclamation   ? QMessageBox::Warning
                 : icon == Icon::Information ? QMessageBox::Information
                                             : QMessageBox::NoIcon);
+}
+}  // namespace
+
+Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
+                        Icon icon, const QString& object_name) {
+    QMessageBox box(parent);
+    set_up(box, text, title, icon, object_name);
     switch (buttons) {
         case Buttons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -96,6 +101,16 @@ Answer show_message_box(QWidget* parent, const QString& text, const QString& tit
                    : buttons == Buttons::Ok  ? Answer::Ok
                                              : Answer::Cancel;
     }
+}
+
+void show_notice_box(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                     const QString& object_name) {
+    auto* box = new QMessageBox(parent);
+    set_up(*box, text, title, icon, object_name);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 }  // namespace kavalo

@@ -16,5 +16,9 @@ namespace kavalo {
 // when given, names the box for tests that look for it.
 Answer show_message_box(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
                         Icon icon, const QString& object_name = {});
+// The same box with OK alone, for a notice that does not wait: it is shown and left to the
+// person, so that nothing in progress stops for it; it is deleted once closed.
+void show_notice_box(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                     const QString& object_name = {});
 
 }  // namespace kavalo

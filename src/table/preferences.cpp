@@ -1,8 +1,9 @@
 #include "table/preferences.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <string>
 
 #include "model/timings.h"
 
@@ -22,6 +23,20 @@ const char* speed_word(GameSpeed s) {
     }
     return "standard";
 }
+
+std::string value_of(const ProfileDocument& file, const char* section, const char* key) {
+    std::string v;
+    file.get(section, key, v, 0);
+    return v;
+}
+
+// A switch is on unless the file switches it off, read as QSettings read its "true"/"false".
+bool switch_of(const ProfileDocument& file, const char* section, const char* key) {
+    if (!file.has_key(section, key)) return true;
+    const QString v = QString::fromStdString(value_of(file, section, key));
+    return !(v.isEmpty() || v == QLatin1String("0") ||
+             v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+}
 }  // namespace
 
 QString preferences_path() {
@@ -30,28 +45,28 @@ QString preferences_path() {
 }
 
 Preferences load_preferences() {
-    QSettings file(preferences_path(), QSettings::IniFormat);
     Preferences p;
-    const QString speed = file.value(QStringLiteral("pace/speed")).toString();
-    if (speed == QLatin1String("fast")) p.speed = GameSpeed::Fast;
-    if (speed == QLatin1String("fastest")) p.speed = GameSpeed::Fastest;
-    p.voices = file.value(QStringLiteral("sound/voices"), true).toBool();
-    p.jingles = file.value(QStringLiteral("sound/jingles"), true).toBool();
-    if (file.value(QStringLiteral("computer/strength")).toString() == QLatin1String("strong"))
-        p.strength = Strength::Strong;
+    ProfileDocument file;
+    if (file.read(preferences_path().toStdString()) != ProfileDocument::Status::Ok) return p;
+    const std::string speed = value_of(file, "pace", "speed");
+    if (speed == "fast") p.speed = GameSpeed::Fast;
+    if (speed == "fastest") p.speed = GameSpeed::Fastest;
+    p.voices = switch_of(file, "sound", "voices");
+    p.jingles = switch_of(file, "sound", "jingles");
+    if (value_of(file, "computer", "strength") == "strong") p.strength = Strength::Strong;
     return p;
 }
 
-bool save_preferences(const Preferences& prefs) {
-    QSettings file(preferences_path(), QSettings::IniFormat);
-    file.setValue(QStringLiteral("pace/speed"), QString::fromLatin1(speed_word(prefs.speed)));
-    file.setValue(QStringLiteral("sound/voices"), prefs.voices);
-    file.setValue(QStringLiteral("sound/jingles"), prefs.jingles);
-    file.setValue(QStringLiteral("computer/strength"), prefs.strength == Strength::Strong
-                                                           ? QStringLiteral("strong")
-                                                           : QStringLiteral("normal"));
-    file.sync();
-    return file.status() == QSettings::NoError;
+SaveResult save_preferences(const Preferences& prefs) {
+    const QString path = preferences_path();
+    QDir().mkpath(QFileInfo(path).path());  // a failure here is the write's to tell
+    const auto on_off = [](bool on) { return std::string(on ? "true" : "false"); };
+    return save_profile_strings(
+        {{"pace", "speed", speed_word(prefs.speed)},
+         {"sound", "voices", on_off(prefs.voices)},
+         {"sound", "jingles", on_off(prefs.jingles)},
+         {"computer", "strength", prefs.strength == Strength::Strong ? "strong" : "normal"}},
+        path.toStdString());
 }
 
 int paced_pause_ms(GameSpeed speed, int ms) {

@@ -1,12 +1,14 @@
 #pragma once
 // The player's own choices that are not part of the settings file: the pace of the table, the
-// voice and jingle switches and the computer players' strength. Kept per user with QSettings
-// in the user's config folder ($XDG_CONFIG_HOME/kavalo/kavalo.ini); a missing or unreadable
-// value is its default, which is the game as it always was.
+// voice and jingle switches and the computer players' strength. Kept per user in the user's
+// config folder ($XDG_CONFIG_HOME/kavalo/kavalo.ini), an INI file read and written by the
+// settings file's profile layer (the keys QSettings wrote before); a missing or unreadable value
+// is its default, which is the game as it always was.
 
 #include <QString>
 
 #include "engine/computer_player.h"  // Strength: 強さ of the computer players
+#include "settings/settings.h"       // SaveResult
 
 namespace kavalo {
 
@@ -23,9 +25,12 @@ struct Preferences {
 
 // The preferences file: kavalo/kavalo.ini under QStandardPaths' config location.
 QString preferences_path();
+// Only a regular file of a bounded size is read, as the settings file is: anything else there
+// (a FIFO would block the open for good, a device would never end) gives the defaults.
 Preferences load_preferences();
-// False when the file could not be written.
-bool save_preferences(const Preferences& prefs);
+// The file and the reason when it could not be written. A file that is not a regular file of a
+// bounded size is not written over.
+SaveResult save_preferences(const Preferences& prefs);
 
 // --- the pace, applied by the table window to what the engine asks for
 

@@ -6,20 +6,32 @@
 
 namespace kavalo {
 
+namespace {
+// What, the file and why, one to a line.
+QString failure_text(const QString& what, const SaveResult& r) {
+    return what + QCoreApplication::translate("Kavalo", "を保存できませんでした。\n") +
+           QString::fromStdString(r.path) + "\n" + QString::fromStdString(r.reason);
+}
+}  // namespace
+
 bool save_with_retry(QWidget* parent, const QString& what,
                      const std::function<SaveResult()>& save) {
     for (;;) {
         const SaveResult r = save();
         if (r.ok) return true;
-        const QString text =
-            what + QCoreApplication::translate("Kavalo", "を保存できませんでした。\n") +
-            QString::fromStdString(r.path) + "\n" + QString::fromStdString(r.reason) +
-            QCoreApplication::translate("Kavalo", "\n\nもう一度保存しますか？");
+        const QString text = failure_text(what, r) +
+                             QCoreApplication::translate("Kavalo", "\n\nもう一度保存しますか？");
         if (show_message_box(parent, text, QCoreApplication::translate("Kavalo", "保存エラー"),
                              Buttons::RetryCancel, Icon::Exclamation,
                              QStringLiteral("saveFailed")) != Answer::Retry)
             return false;
     }
+}
+
+void tell_save_failure(QWidget* parent, const QString& what, const SaveResult& failure) {
+    show_notice_box(parent, failure_text(what, failure),
+                    QCoreApplication::translate("Kavalo", "保存エラー"), Icon::Exclamation,
+                    QStringLiteral("saveFailedNotice"));
 }
 
 }  // namespace kavalo

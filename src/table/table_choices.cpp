@@ -9,6 +9,7 @@
 #include <random>
 
 #include "history/history_db.h"
+#include "table/save_failure.h"
 #include "table/statistics_window.h"
 #include "table/table_window.h"
 
@@ -44,7 +45,7 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
             Preferences p = prefs_;
             p.speed = static_cast<GameSpeed>(i);
             set_preferences(p);
-            save_preferences(prefs_);
+            keep_preferences();
         });
         mnu_speed_[static_cast<size_t>(i)] = a;
     }
@@ -59,7 +60,7 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
             Preferences p = prefs_;
             p.*on = checked;
             set_preferences(p);
-            save_preferences(prefs_);
+            keep_preferences();
         });
         file->insertAction(before, a);
     };
@@ -82,7 +83,7 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
             Preferences p = prefs_;
             p.strength = static_cast<Strength>(i);
             set_preferences(p);
-            save_preferences(prefs_);
+            keep_preferences();
         });
         mnu_strength_[static_cast<size_t>(i)] = a;
     }
@@ -139,6 +140,16 @@ void TableWindow::report_history(const QString& text) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void TableWindow::keep_preferences() {
+    const SaveResult saved = save_preferences(prefs_);
+    // Once per run: the choices hold until the program ends all the same, and a box at every
+    // later choice would only repeat it.
+    static bool told = false;
+    if (saved.ok || told) return;
+    told = true;
+    tell_save_failure(this, QCoreApplication::translate("Kavalo", "ゲーム速度などの設定"), saved);
 }
 
 void TableWindow::on_statistics() {

@@ -269,6 +269,8 @@ class TableWindow : public QMainWindow, public View {
     void on_version();
     void on_statistics();
     void report_history(const QString& text);
+    // Writes the preferences after a menu choice; the first failure of the run is told.
+    void keep_preferences();
     void on_timer();
 
     ProgramData& pd_;

@@ -1,6 +1,7 @@
 // A match saved at its quiet points: a resumed match plays on exactly as the uninterrupted one,
 // a killed simulator always leaves a match to resume at or after its last finished game, a
-// damaged or foreign file is set aside, and the hint is the computer players' own discard.
+// match resumed at its end enters its result into the ranking once, a damaged or foreign file
+// is set aside, and the hint is the computer players' own discard.
 
 #include "engine/saved_match.h"
 
@@ -207,17 +208,6 @@ TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
 
 // The person's table: a save at the person's turn put back into a fresh engine gives the same
 // table, live cards and buttons, and the same play from there.
-class MemoryStore : public MatchStore {
-  public:
-    std::string last;
-    int saves = 0;
-    bool save(const SavedMatch& m) override {
-        last = encode_saved_match(m);
-        ++saves;
-        return true;
-    }
-    void remove() override { last.clear(); }
-};
 
 // The person plays the hint and throws it; the events from `e` on.
 void play_person_turns(Engine& e, int turns) {
@@ -483,6 +473,12 @@ const DamageCase kDamageCases[] = {
     {"ValueOutOfRange",
      [](const std::string& g) { return resum(replace_line(g, "turn", "turn 9")); },
      "out of range in turn"},
+    {"ResultEntryBeforeTheLastGameIsOver",
+     [](const std::string& g) {
+         const std::size_t last = g.rfind('\n', g.size() - 2);
+         return resum(g.substr(0, last + 1) + "result_entry 41 300 2d 2d\n" + g.substr(last + 1));
+     },
+     "result entry before the end of the match"},
     {"UnknownFieldAtTheEnd",
      [](const std::string& g) {
          const std::size_t last = g.rfind('\n', g.size() - 2);
@@ -557,6 +553,109 @@ TEST(SavedMatchFile, WrittenAtomicallyBesideTheSettingsAndReadBack) {
     MatchFile nowhere(dir.path + "/no/such/folder/Kavalo.match");
     EXPECT_FALSE(nowhere.save(m));
     EXPECT_FALSE(nowhere.last_result().reason.empty());
+}
+
+// --- the end of a match: its result goes into the ranking once
+
+int wait_for_child(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The rows of the settings file's ranking that hold a result: "name total date time".
+std::vector<std::string> entered_rows(const std::string& ini) {
+    ProgramData pd;
+    pd.ini_path = ini;
+    EXPECT_TRUE(read_ranking(pd));
+    std::vector<std::string> rows;
+    for (int j = 1; j <= 10; ++j) {
+        if (pd.lank_ten(j) == 10000) continue;
+        rows.push_back(pd.lank_name(j) + " " + std::to_string(pd.lank_ten(j)) + " " +
+                       pd.lank_date(j) + " " + pd.lank_time(j));
+    }
+    return rows;
+}
+
+// The kept match at the end of the tenth game of a one-match run.
+std::string last_game_point(uint64_t seed) {
+    const Uninterrupted full = play_through(seed, 1);
+    for (auto it = full.points.rbegin(); it != full.points.rend(); ++it) {
+        if (it->point == SavedMatch::Point::BetweenGames) return it->bytes;
+    }
+    ADD_FAILURE() << "no game ended";
+    return {};
+}
+
+// Goes on from the match kept at `match` with the settings file at `ini`, as the next start does.
+void resume_kept_match(const std::string& match, const std::string& ini) {
+    const SavedMatchLoad kept = load_saved_match(match, false);
+    ASSERT_EQ(kept.status, SavedMatchLoad::Status::Ok) << kept.reason;
+    ASSERT_EQ(kept.match.game_no, 10);
+    Simulation again(99, 1);  // the seed is the saved one's
+    again.engine().data().ini_path = ini;
+    again.engine().set_result_store(&save_match_result);
+    again.set_match_file(match);
+    again.resume_from(kept.match);
+    bool resumed = false;
+    again.run(&resumed);
+    ASSERT_TRUE(resumed);
+}
+
+// Killed right after the result went into the settings file, before the kept match was removed:
+// the next start goes on at the end of the match, finds the row in the ranking and does not
+// enter it a second time; then the kept match goes.
+TEST(SavedMatchEnd, AKillAfterTheRankingWriteDoesNotEnterTheResultTwice) {
+    TempFolder dir;
+    const std::string ini = dir.path + "/Kavalo.ini";
+    const std::string match = saved_match_path(ini);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Simulation sim(5, 1);
+        sim.engine().data().ini_path = ini;
+        sim.set_match_file(match);
+        sim.engine().set_result_store(
+            [](ProgramData& pd, const std::function<bool(ProgramData&)>& apply) {
+                const SaveResult saved = save_match_result(pd, apply);
+                _exit(saved.ok ? 0 : 3);  // the kill: nothing after the write runs
+                return saved;
+            });
+        sim.run();
+        _exit(4);  // the result was never saved
+    }
+    ASSERT_EQ(wait_for_child(pid), 0);
+    const std::vector<std::string> first = entered_rows(ini);
+    ASSERT_EQ(first.size(), 1u);
+    SavedMatch kept;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(test::slurp(match), kept, why)) << why;
+    ASSERT_TRUE(kept.result_entry) << "the tenth game's point names the row";
+    const RankingRow& row = *kept.result_entry;
+    EXPECT_EQ(row.name + " " + std::to_string(row.total) + " " + row.date + " " + row.time,
+              first[0]);
+
+    resume_kept_match(match, ini);
+    EXPECT_EQ(entered_rows(ini), first);
+    EXPECT_FALSE(saved_match_exists(match)) << "the match is over";
+}
+
+// A match kept at its end in the earlier file form (no result line) still resumes and enters
+// its result, once.
+TEST(SavedMatchEnd, AnEarlierFileAtTheEndOfTheMatchStillResumesAndEntersTheResult) {
+    TempFolder dir;
+    const std::string ini = dir.path + "/Kavalo.ini";
+    const std::string match = saved_match_path(ini);
+    std::string bytes = last_game_point(5);
+    const std::size_t at = bytes.find("\nresult_entry ");
+    ASSERT_NE(at, std::string::npos);
+    bytes = resum(bytes.substr(0, at + 1) + bytes.substr(bytes.find('\n', at + 1) + 1));
+    test::put(match, bytes);
+
+    resume_kept_match(match, ini);
+    EXPECT_EQ(entered_rows(ini).size(), 1u);
+    EXPECT_FALSE(saved_match_exists(match));
 }
 
 // --- the simulator killed at random moments

@@ -217,7 +217,7 @@ TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
 }
 
 // A save that fails is told with the file and the reason; a retry enters the result once, on
-// the ranking as it was before the match, and giving up leaves it shown but unsaved.
+// the ranking as it was before the match, and giving up shows the ranking as it was.
 TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
     for (const bool give_up : {false, true}) {
         SCOPED_TRACE(give_up ? "give up" : "retry");
@@ -236,13 +236,88 @@ TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
         ASSERT_EQ(t.view.messages.size(), 1u);
         EXPECT_NE(t.view.messages[0].find("/x/help/Kavalo.ini"), std::string::npos);
         EXPECT_NE(t.view.messages[0].find("disk full"), std::string::npos);
-        EXPECT_EQ(t.pd.lank_ten(1), 400);
-        EXPECT_EQ(t.pd.lank_ten(2), 500);
-        EXPECT_EQ(t.pd.lank_ten(3), 800);  // entered once, not twice
-        EXPECT_EQ(t.pd.lank_ten(4), 10000);
-        EXPECT_EQ(t.pd.hi_score, 400);
+        if (give_up) {
+            EXPECT_EQ(t.pd.lank_ten(1), 500);
+            EXPECT_EQ(t.pd.lank_ten(2), 800);
+            EXPECT_EQ(t.pd.lank_ten(3), 10000);
+            EXPECT_EQ(t.pd.hi_score, 10000);
+            EXPECT_EQ(t.pd.lank_in, 0);
+        } else {
+            EXPECT_EQ(t.pd.lank_ten(1), 400);
+            EXPECT_EQ(t.pd.lank_ten(2), 500);
+            EXPECT_EQ(t.pd.lank_ten(3), 800);  // entered once, not twice
+            EXPECT_EQ(t.pd.lank_ten(4), 10000);
+            EXPECT_EQ(t.pd.hi_score, 400);
+        }
         EXPECT_EQ(t.view.rankings_shown, 1);
     }
+}
+
+// The ranking rows as the ranking window shows them: "name ten date time" per place.
+std::vector<std::string> ranking_rows(const ProgramData& pd) {
+    std::vector<std::string> rows;
+    for (int j = 1; j <= 10; ++j)
+        rows.push_back(pd.lank_name(j) + " " + std::to_string(pd.lank_ten(j)) + " " +
+                       pd.lank_date(j) + " " + pd.lank_time(j));
+    return rows;
+}
+
+// A full disk at the end of a match, and the person gives up the save: the ranking window, the
+// high score label and the cut-in show the ranking as the file still has it (no rank-in), and
+// the finished match is not removed, nor replaced by the quiet points of the next match, so that
+// the next start offers it again and tries the save once more.
+TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
+    Table t;
+    MemoryStore store;
+    t.e.set_match_store(&store);
+    t.e.table_load();
+    t.pd.hi_score = 500;
+    t.pd.hi_name = "old";
+    set_ranking(t.pd, {500, 800, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+    const std::vector<std::string> file_rows = ranking_rows(t.pd);
+    // The result store reads the file's ranking (as the settings file store does), enters the
+    // result and fails to write it.
+    int attempts = 0;
+    t.e.set_result_store([&](ProgramData& pd, const std::function<bool(ProgramData&)>& apply) {
+        ++attempts;
+        set_ranking(pd, {500, 800, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
+        pd.hi_score = 500;
+        pd.hi_name = "old";
+        apply(pd);
+        return SaveResult::failed("/x/help/Kavalo.ini", "No space left on device");
+    });
+    std::vector<std::string> shown_rows;
+    t.view.on_yield = [&] {
+        if (t.view.rankings_shown == 1 && shown_rows.empty()) shown_rows = ranking_rows(t.pd);
+    };
+
+    // The end of the tenth game, kept as its quiet point keeps it; りせら (seat 2) wins with 300.
+    t.pd.game_no = 10;
+    set_totals(t, {900, 300, 700, 600});
+    t.g.game_over = 1;
+    t.g.kaisi_enabled = true;
+    const SavedMatch finished = t.e.saved_match(SavedMatch::Point::BetweenGames);
+    t.view.answers = {Answer::Retry, Answer::Cancel, Answer::Yes};  // 保存エラー twice, play again
+    bool resumed = false;
+    ASSERT_EQ(t.e.resume(finished, &resumed), EngineResult::Done);
+    ASSERT_TRUE(resumed);
+
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(shown_rows, file_rows);
+    EXPECT_EQ(ranking_rows(t.pd), file_rows);
+    EXPECT_EQ(t.pd.hi_score, 500);
+    ASSERT_FALSE(t.view.high_scores.empty());
+    EXPECT_EQ(t.view.high_scores.back(), "old 500") << "the label ends as it was";
+    ASSERT_GE(t.view.cutins.size(), 1u);
+    EXPECT_EQ(t.view.cutins[0].text,
+              "やったね！　おめでとうございます！\r\nりせらさんが今回の優勝者です！");
+
+    // はい to もう一度: the next match is under way, at the person's first turn.
+    EXPECT_EQ(t.pd.game_no, 1);
+    EXPECT_EQ(t.g.turn, 1);
+    EXPECT_EQ(store.removes, 0) << "the finished match was removed";
+    EXPECT_EQ(store.saves, 0) << "a quiet point of the next match replaced it";
+    EXPECT_FALSE(t.e.match_saved()) << "leaving the next match would lose it";
 }
 
 TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {

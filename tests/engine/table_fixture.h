@@ -177,6 +177,23 @@ class EventLog : public GameObserver {
     }
 };
 
+// The match kept in memory: the file's bytes of the last save, emptied by remove().
+class MemoryStore : public MatchStore {
+  public:
+    std::string last;
+    int saves = 0;
+    int removes = 0;
+    bool save(const SavedMatch& m) override {
+        last = encode_saved_match(m);
+        ++saves;
+        return true;
+    }
+    void remove() override {
+        last.clear();
+        ++removes;
+    }
+};
+
 struct ProfileWrite {
     std::string section, key, value;
 };

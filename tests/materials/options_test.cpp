@@ -362,8 +362,9 @@ TEST_F(Options, SoundsCancelKeepsTheFlagAndApplyWritesAllSeven) {
     EXPECT_FALSE(w->sounds_dirty());
 }
 
-// A save that fails is told (file and reason, with a retry); nothing is shown as saved, and the
-// edit stays pending.
+// A save that fails is told (file and reason, with a retry); nothing is shown as saved: the edit
+// stays pending with 適用 live, and closing asks before it is lost. Applied again once the file
+// can be written, it is saved and closing says nothing.
 TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
     struct Case {
         const char* name;
@@ -373,6 +374,14 @@ TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
         std::function<bool(OptionsWindow&)> still_dirty;
     };
     const std::vector<Case> cases = {
+        {"a set's name",
+         [this](OptionsWindow& w, TempProgram&) {
+             w.radio(3)->click();
+             choose(2);
+             w.name_field()->setText("みかん");
+         },
+         "画像の変更", [](const TempProgram& tp) { return tp.pd.sanka_name(3) != "みかん"; },
+         [](OptionsWindow& w) { return w.pictures_dirty(); }},
         {"female lines",
          [](OptionsWindow& w, TempProgram&) { w.female_line_field(0)->setText("するね！"); },
          "セリフの更新", [](const TempProgram& tp) { return tp.pd.kotoba(1) != "するね！"; },
@@ -388,6 +397,7 @@ TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open();
+        w->show();
         c.edit(*w, t);
         set_write_fault_hook([](const std::string&) { return false; });
         {
@@ -401,6 +411,29 @@ TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
         EXPECT_TRUE(changed().empty());
         EXPECT_TRUE(c.memory_unchanged(t));
         EXPECT_TRUE(c.still_dirty(*w));
+        EXPECT_TRUE(w->apply_button()->isEnabled());
+        {
+            Answers a({QMessageBox::No});
+            w->close_button()->click();
+            EXPECT_EQ(a.titles(), QStringList({"終了"}));
+            ASSERT_EQ(a.seen.size(), 1u);
+            EXPECT_EQ(a.seen[0].text, "保存できなかった変更があります。終了しますか？");
+            EXPECT_TRUE(w->isVisible()) << "いいえ keeps the window and the edit";
+        }
+        {
+            Answers a({Ok, Ok});
+            w->apply_button()->click();
+            EXPECT_EQ(a.titles(), QStringList({c.question, "変更完了！"}));
+        }
+        EXPECT_FALSE(c.memory_unchanged(t));
+        EXPECT_FALSE(c.still_dirty(*w));
+        EXPECT_FALSE(w->apply_button()->isEnabled());
+        {
+            Answers a;
+            w->close_button()->click();
+            EXPECT_TRUE(a.seen.empty());
+            EXPECT_FALSE(w->isVisible());
+        }
         w.reset();
         menu.reset();
     }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -17,8 +18,11 @@
 #include "app/program.h"
 #include "common/files.h"
 #include "engine/saved_match.h"
+#include "engine/simulator.h"
 #include "materials/start_menu.h"
 #include "support.h"
+#include "table/cutin_screen.h"
+#include "table/ranking_window.h"
 #include "table/table_window.h"
 
 namespace kavalo {
@@ -360,6 +364,131 @@ TEST(Resume, OtherMembersInTheStartMenuRemoveTheSave) {
         ASSERT_TRUE(wait_until([&] { return second.table != nullptr; }));
         EXPECT_EQ(saved_match_exists(match), k.kept) << "own picture " << k.own;
     }
+}
+
+// A match of the default members kept at the end of its tenth game, as the person's table
+// keeps it (played by the simulator's rules).
+SavedMatch finished_match() {
+    class LastPoint : public MatchStore {
+      public:
+        SavedMatch last;
+        bool save(const SavedMatch& m) override {
+            last = m;
+            return true;
+        }
+        void remove() override {}
+    } store;
+    Simulation sim(3, 1);
+    sim.engine().set_match_store(&store);
+    sim.run();
+    EXPECT_EQ(store.last.game_no, 10);
+    EXPECT_EQ(store.last.point, SavedMatch::Point::BetweenGames);
+    store.last.seat1_person = true;
+    return store.last;
+}
+
+// What the end of a match showed: the ranking window's rows, the cut-ins' texts.
+struct EndScreens {
+    std::vector<QString> ranking;
+    std::vector<QString> cutins;
+    void seen(QDialog* d) {
+        if (auto* r = qobject_cast<RankingWindow*>(d)) {
+            for (int n = 1; n <= 10; ++n)
+                ranking.push_back(r->name_label(n)->text() + " " + r->score_label(n)->text());
+        } else if (auto* c = qobject_cast<CutInWindow*>(d)) {
+            cutins.push_back(c->label()->text());
+        }
+        d->reject();
+    }
+};
+
+// The ranking rows of the settings file, as the ranking window shows them.
+std::vector<QString> file_ranking(const std::string& ini) {
+    ProgramData pd;
+    pd.ini_path = ini;
+    EXPECT_TRUE(read_ranking(pd));
+    std::vector<QString> rows;
+    for (int n = 1; n <= 10; ++n)
+        rows.push_back(QString::fromStdString(pd.lank_name(n)) + " " +
+                       QString::number(pd.lank_ten(n)));
+    return rows;
+}
+
+// The settings file cannot be written at the end of a match and the person gives up the save:
+// nothing is shown as saved, and the finished match stays kept through もう一度 and
+// 最初から始める, so that the next start goes on from it and saves the result, once.
+TEST(Resume, AResultNotSavedStaysForTheNextStart) {
+    TempProgram t;
+    seat_default_members(t.pd);
+    const std::string match = saved_match_path(t.ini());
+    const SavedMatch finished = finished_match();
+    ASSERT_TRUE(write_saved_match(match, finished).ok);
+    const std::string kept = test::slurp(match);
+    const std::vector<QString> rows_before = file_ranking(t.ini());
+    const std::string ini_before = test::slurp(t.ini());
+    int winner = 0;
+    for (int p = 4; p >= 1; --p) {
+        if (finished.match_rank(p) == 1) winner = p;
+    }
+    ASSERT_GT(winner, 0);
+    const QString winner_row = QString::fromStdString(finished.member_name(winner)) + " " +
+                               QString::number(finished.total_score(winner));
+
+    // A full disk for the settings file only.
+    set_write_fault_hook(
+        [](const std::string& temp) { return temp.find("Kavalo.ini") == std::string::npos; });
+    ProgramData first_pd = t.pd;
+    first_pd.load_state = LoadState::MustRead;
+    RunningProgram first(first_pd);
+    EndScreens shown;
+    {
+        // Go on (Yes), give the save up (Cancel), play again (Yes); the person's calls: No.
+        Answers a({Yes, QMessageBox::Cancel, Yes}, [&](QDialog* d) { shown.seen(d); });
+        first.program.start();
+        ASSERT_TRUE(wait_until([&] {
+            return first.table != nullptr && first_pd.game_no == 1 &&
+                   first.table->engine().state().turn == 1 && !first.table->engine().busy();
+        }));
+        EXPECT_EQ(a.titles().mid(0, 3), QStringList({"確認", "保存エラー", "リトライ"}));
+    }
+    set_write_fault_hook(nullptr);
+    EXPECT_EQ(shown.ranking, rows_before);
+    ASSERT_EQ(shown.cutins.size(), 2u);
+    EXPECT_TRUE(shown.cutins[0].contains(QStringLiteral("今回の優勝者")))
+        << shown.cutins[0].toStdString();
+    EXPECT_EQ(first.table->findChild<QLabel*>(QStringLiteral("lblscore"))->text(),
+              QString::number(t.pd.hi_score));
+    EXPECT_EQ(test::slurp(t.ini()), ini_before);
+    EXPECT_TRUE(test::slurp(match) == kept) << "the next match's quiet points replaced it";
+
+    // 最初から始める (the same members) and a turn of the new table: still kept.
+    {
+        Decliner quiet;
+        TableWindow* old = first.table;
+        old->findChild<QAction*>(QStringLiteral("mnu_replay"))->trigger();
+        ASSERT_TRUE(wait_until([&] { return first.table != old; }));
+        play_to_persons_turn(*first.table, 2);
+    }
+    EXPECT_TRUE(test::slurp(match) == kept) << "最初から始める removed or replaced it";
+
+    // The next start offers the match, and its end saves the result.
+    ProgramData second_pd = t.pd;
+    second_pd.load_state = LoadState::MustRead;
+    RunningProgram second(second_pd);
+    EndScreens again;
+    {
+        Answers a({Yes, No}, [&](QDialog* d) { again.seen(d); });
+        second.program.start();
+        ASSERT_TRUE(wait_until([&] {
+            return !saved_match_exists(match) && second.table != nullptr &&
+                   !second.table->engine().busy();
+        }));
+        ASSERT_GE(a.seen.size(), 1u);
+        EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
+    }
+    const std::vector<QString> rows_after = file_ranking(t.ini());
+    EXPECT_EQ(std::count(rows_after.begin(), rows_after.end(), winner_row), 1);
+    EXPECT_EQ(again.ranking, rows_after);
 }
 
 TEST(Resume, TheHintItemRaisesTheComputersDiscard) {

@@ -3,13 +3,17 @@
 // and the menu items that keep them (with the strength) in the preferences file, never in the
 // settings file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QMoveEvent>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "audio/device.h"
 #include "common/files.h"
 #include "common/sound_files.h"
+#include "common/watchdog.h"
 #include "model/timings.h"
 #include "settings/settings.h"
 #include "table/preferences.h"
@@ -160,6 +165,101 @@ TEST_F(ChoicesTest, MenuChoicesAreKeptInThePreferencesFileOnly) {
     EXPECT_FALSE(w->findChild<QAction*>("mnu_voices")->isChecked());
     EXPECT_TRUE(w->findChild<QAction*>("mnu_jingles")->isChecked());
     EXPECT_TRUE(w->findChild<QAction*>("mnu_strength_1")->isChecked());
+}
+
+// A preferences file as earlier versions wrote it (with QSettings) reads the same, and one
+// written now still reads the same there.
+TEST_F(ChoicesTest, TheFileOfEarlierVersionsIsReadAndWrittenInItsForm) {
+    {
+        QSettings old(preferences_path(), QSettings::IniFormat);
+        old.setValue("pace/speed", "fast");
+        old.setValue("sound/voices", false);
+        old.setValue("sound/jingles", true);
+        old.setValue("computer/strength", "strong");
+        old.sync();
+        ASSERT_EQ(old.status(), QSettings::NoError);
+    }
+    Preferences p = load_preferences();
+    EXPECT_EQ(p.speed, GameSpeed::Fast);
+    EXPECT_FALSE(p.voices);
+    EXPECT_TRUE(p.jingles);
+    EXPECT_EQ(p.strength, Strength::Strong);
+
+    p.speed = GameSpeed::Fastest;
+    p.jingles = false;
+    ASSERT_TRUE(save_preferences(p).ok);
+    QSettings now(preferences_path(), QSettings::IniFormat);
+    EXPECT_EQ(now.value("pace/speed").toString(), "fastest");
+    EXPECT_FALSE(now.value("sound/voices", true).toBool());
+    EXPECT_FALSE(now.value("sound/jingles", true).toBool());
+    EXPECT_EQ(now.value("computer/strength").toString(), "strong");
+}
+
+// The notices of a failed save that are on the screen.
+std::vector<QMessageBox*> save_notices() {
+    std::vector<QMessageBox*> out;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (box && box->isVisible() && box->objectName() == "saveFailedNotice") out.push_back(box);
+    }
+    return out;
+}
+
+bool is_fifo(const QString& path) {
+    struct stat st {};
+    return ::lstat(path.toLocal8Bit().constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Only a regular file of a bounded size is read or written as the preferences file: a FIFO
+// there (whose open would block for good) or a huge file gives the defaults and is left as it
+// is. A choice that cannot be saved holds for the run and is told once, with the file and the
+// reason, in a box that does not wait. (The only test of this program that fails such a save:
+// once told, the run tells no more.)
+TEST_F(ChoicesTest, AnUnusablePreferencesFileIsLeftAloneAndAFailedSaveIsToldOnce) {
+    const QString path = preferences_path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    std::unique_ptr<TableWindow> w;
+    {
+        test::Watchdog dog("the table window over a FIFO as its preferences file", 120);
+        w = make();
+        EXPECT_EQ(w->preferences().speed, GameSpeed::Standard);
+        EXPECT_TRUE(w->preferences().voices);
+        w->findChild<QAction*>("mnu_speed_1")->trigger();
+    }
+    EXPECT_EQ(w->preferences().speed, GameSpeed::Fast) << "the choice holds for the run";
+    EXPECT_TRUE(is_fifo(path)) << "not written over";
+    std::vector<QMessageBox*> told = save_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0]->windowTitle(), "保存エラー");
+    EXPECT_EQ(told[0]->text(), "ゲーム速度などの設定を保存できませんでした。\n" + path +
+                                   "\n通常のファイルではありません");
+    EXPECT_FALSE(told[0]->isModal());
+    told[0]->close();
+
+    // A file too large to be preferences: the defaults, and the file is kept as it is.
+    QFile::remove(path);
+    const std::string huge = "[pace]\nspeed=fastest\n" + std::string(2 << 20, '#') + "\n";
+    test::put(path.toStdString(), huge);
+    w = make();
+    EXPECT_EQ(w->preferences().speed, GameSpeed::Standard);
+    w->findChild<QAction*>("mnu_voices")->trigger();
+    EXPECT_EQ(test::slurp(path.toStdString()), huge);
+    EXPECT_TRUE(save_notices().empty()) << "told once in the run";
+
+    // A file that cannot be written (a read-only folder, a full disk): not told again either;
+    // once it can be written, the choices are kept in it.
+    QFile::remove(path);
+    set_write_fault_hook([](const std::string&) { return false; });
+    w->findChild<QAction*>("mnu_speed_2")->trigger();
+    set_write_fault_hook(nullptr);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(save_notices().empty());
+    w->findChild<QAction*>("mnu_strength_1")->trigger();
+    const Preferences kept = load_preferences();
+    EXPECT_EQ(kept.speed, GameSpeed::Fastest);
+    EXPECT_FALSE(kept.voices);
+    EXPECT_EQ(kept.strength, Strength::Strong);
 }
 
 TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
