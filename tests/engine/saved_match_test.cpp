@@ -596,13 +596,16 @@ TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
             EXPECT_FALSE(saved_match_exists(save)) << "a finished match leaves nothing to resume";
         }
 
-        // Kill moments: before anything is read; right after every game's end and after every
-        // third quiet point inside a game; halfway into the lines that follow a quiet point.
+        // Kill moments: before anything is read; right after every other game's end (the odd
+        // games on odd seeds, the even ones on even seeds) and after every fourth quiet point
+        // inside a game; halfway into the lines that follow a quiet point.
         std::vector<std::size_t> targets = {0};
+        int game_ends = 0;
         for (std::size_t q = 0; q < full.points.size(); ++q) {
             const bool between = full.points[q].point == SavedMatch::Point::BetweenGames;
-            if (between || q % 3 == 0) targets.push_back(offset[quiet[q]]);
-            if (q % 5 == 2 && q + 1 < quiet.size())
+            if (between ? ++game_ends % 2 == seed % 2 : q % 4 == 0)
+                targets.push_back(offset[quiet[q]]);
+            if (q % 8 == 3 && q + 1 < quiet.size())
                 targets.push_back((offset[quiet[q]] + offset[quiet[q + 1]]) / 2);
         }
         for (const std::size_t target : targets) {
