@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "audio/midi.h"
 #include "audio/smf.h"
 #include "capture.h"
+#include "common/bytes_read.h"
 #include "common/watchdog.h"
 
 namespace kavalo {
@@ -231,9 +231,11 @@ TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
         const std::string path = (dir / name).string();
         {
             Watchdog dog(std::string("FileName of ") + name);
-            const auto start = std::chrono::steady_clock::now();
+            const long long before = test::bytes_read_so_far();
             midi.FileName(path);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+            if (before >= 0) {
+                EXPECT_LT(test::bytes_read_so_far() - before, 4096) << "read while naming it";
+            }
         }
         EXPECT_EQ(midi.FileName(), path);
         EXPECT_FALSE(audio::device_is_open());

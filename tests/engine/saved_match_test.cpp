@@ -17,13 +17,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/files.h"
@@ -415,9 +412,9 @@ std::string token_swapped_hand(const std::string& bytes) {
 
 class TempFolder {
   public:
-    TempFolder() {
-        char t[] = "/tmp/kavalo-match-XXXXXX";
-        path = mkdtemp(t);
+    explicit TempFolder(const std::string& base = "/tmp") {
+        std::string t = base + "/kavalo-match-XXXXXX";
+        path = mkdtemp(t.data());
     }
     ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
     std::vector<std::string> names() const {
@@ -658,11 +655,12 @@ TEST(SavedMatchEnd, AnEarlierFileAtTheEndOfTheMatchStillResumesAndEntersTheResul
     EXPECT_FALSE(saved_match_exists(match));
 }
 
-// --- the simulator killed at random moments
+// --- the simulator killed at moments counted in its own progress
 
 #ifdef KAVALO_SIM_PATH
 
-pid_t spawn_sim(const std::vector<std::string>& args) {
+// Starts kavalo-sim with its standard output on out_fd (-1: nowhere) and its errors nowhere.
+pid_t spawn_sim(const std::vector<std::string>& args, int out_fd = -1) {
     std::vector<char*> argv;
     std::string prog = KAVALO_SIM_PATH;
     argv.push_back(prog.data());
@@ -671,7 +669,10 @@ pid_t spawn_sim(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (out_fd >= 0)
+        posix_spawn_file_actions_adddup2(&fa, out_fd, 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int err = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ);
@@ -686,92 +687,146 @@ int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Reads exactly n bytes (fewer only at the end of the stream).
+std::string read_exactly(int fd, std::size_t n) {
+    std::string got;
+    char buf[4096];
+    while (got.size() < n) {
+        const ssize_t r = read(fd, buf, std::min(sizeof buf, n - got.size()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got.append(buf, static_cast<std::size_t>(r));
+    }
+    return got;
+}
+
+std::string read_to_end(int fd) {
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        const ssize_t r = read(fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got.append(buf, static_cast<std::size_t>(r));
+    }
+    return got;
+}
+
 bool starts_with(const std::string& s, const char* p) {
     return s.rfind(p, 0) == 0;
 }
 
-// A quiet point follows seat 1's draw (or the refill after it), its call and meld, or the
-// streak line that ends a game.
-bool after_quiet_point(const std::string& line) {
-    return starts_with(line, "{\"ev\":\"streak\"") || starts_with(line, "{\"ev\":\"refill\"") ||
-           ((starts_with(line, "{\"ev\":\"draw\"") || starts_with(line, "{\"ev\":\"meld\"") ||
-             starts_with(line, "{\"ev\":\"call\"")) &&
-            line.find("\"p\":1,") != std::string::npos);
-}
-
+// With a kept match the simulator writes its trace only right after each save, so every byte
+// that reaches the pipe tells that the file already holds that point or a later one. The test
+// reads the trace up to a chosen byte and kills the simulator at once. It is then anywhere from
+// just after that save (perhaps still writing the lines that follow it) to a few quiet points
+// further on: the pipe is made as small as it can be, and once it is full the simulator waits
+// in its next write. Whatever the machine's speed, each killed run must leave a match that
+// resumes at or after every line it wrote and plays on exactly as the uninterrupted run; only
+// a kill before the first save or after the match's end may leave none.
 TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
-    TempFolder dir;
+    // In memory where there is a tmpfs: on a disk each save's fsync would set the pace.
+    struct stat shm {};
+    TempFolder dir(stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp");
     const std::string save = dir.path + "/Kavalo.match";
-    const std::string cut = dir.path + "/cut.jsonl";
     const std::string rest = dir.path + "/rest.jsonl";
-    constexpr int kSeeds = 4;
-    std::vector<std::string> full[kSeeds + 1];
-    double seconds[kSeeds + 1] = {};
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        const std::string f = dir.path + "/full.jsonl";
-        const auto t0 = std::chrono::steady_clock::now();
-        const pid_t pid = spawn_sim(
-            {"--seed", std::to_string(seed), "--matches", "1", "--trace", f, "--save-match", save});
-        ASSERT_GT(pid, 0);
-        ASSERT_EQ(wait_for(pid), 0);
-        seconds[seed] =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        full[seed] = lines_of(test::slurp(f));
-        EXPECT_FALSE(saved_match_exists(save)) << "a finished match leaves nothing to resume";
-        // Saving changed nothing in play.
-        Simulation plain(static_cast<uint64_t>(seed), 1);
-        MemoryTrace trace;
-        plain.set_trace(trace.file());
-        plain.run();
-        ASSERT_EQ(lines_of(trace.text()), full[seed]);
-    }
+    int resumed_between = 0, resumed_in_game = 0, none_left = 0, kills = 0;
+    for (int seed = 1; seed <= 4; ++seed) {
+        const Uninterrupted full = play_through(static_cast<uint64_t>(seed), 1);
+        const std::vector<std::string>& f = full.trace;
+        std::vector<std::size_t> offset = {0};  // offset[i]: the bytes before line i
+        for (const std::string& l : f) offset.push_back(offset.back() + l.size() + 1);
+        std::vector<std::size_t> quiet;  // trace lines before each quiet point
+        for (const CapturingStore::Point& p : full.points) quiet.push_back(p.lines);
+        ASSERT_GT(quiet.size(), 20u);
 
-    std::mt19937 pick(20261216);
-    int resumed = 0, between_games = 0;
-    for (int run = 0; run < 100; ++run) {
-        const int seed = 1 + run % kSeeds;
-        std::remove(save.c_str());
-        std::remove(cut.c_str());
-        const pid_t pid = spawn_sim({"--seed", std::to_string(seed), "--matches", "1", "--trace",
-                                     cut, "--save-match", save});
-        ASSERT_GT(pid, 0);
-        const double at = std::uniform_real_distribution<double>(0.0, seconds[seed])(pick);
-        std::this_thread::sleep_for(std::chrono::duration<double>(at));
-        kill(pid, SIGKILL);
-        wait_for(pid);
+        {
+            // The program itself, not killed: the same trace, and nothing left to resume.
+            const std::string whole = dir.path + "/full.jsonl";
+            const pid_t pid = spawn_sim({"--seed", std::to_string(seed), "--matches", "1",
+                                         "--trace", whole, "--save-match", save});
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(wait_for(pid), 0);
+            ASSERT_EQ(lines_of(test::slurp(whole)), f);
+            EXPECT_FALSE(saved_match_exists(save)) << "a finished match leaves nothing to resume";
+        }
 
-        const std::vector<std::string> written = lines_of(test::slurp(cut));
-        std::size_t finished = 0;  // trace lines up to the end of the last finished game
-        bool match_over = false;
-        for (std::size_t i = 0; i < written.size(); ++i) {
-            if (starts_with(written[i], "{\"ev\":\"streak\"")) finished = i + 1;
-            if (starts_with(written[i], "{\"ev\":\"match_end\"")) match_over = true;
+        // Kill moments: before anything is read; right after every other game's end (the odd
+        // games on odd seeds, the even ones on even seeds) and after every fourth quiet point
+        // inside a game; halfway into the lines that follow a quiet point.
+        std::vector<std::size_t> targets = {0};
+        int game_ends = 0;
+        for (std::size_t q = 0; q < full.points.size(); ++q) {
+            const bool between = full.points[q].point == SavedMatch::Point::BetweenGames;
+            if (between ? ++game_ends % 2 == seed % 2 : q % 4 == 0)
+                targets.push_back(offset[quiet[q]]);
+            if (q % 8 == 3 && q + 1 < quiet.size())
+                targets.push_back((offset[quiet[q]] + offset[quiet[q + 1]]) / 2);
         }
-        const std::string where = "run " + std::to_string(run) + " killed at " +
-                                  std::to_string(at) + " s, " + std::to_string(written.size()) +
-                                  " lines written";
-        if (!saved_match_exists(save)) {
-            EXPECT_TRUE(finished == 0 || match_over) << where << ": a finished game was lost";
-            continue;
+        for (const std::size_t target : targets) {
+            const std::string where = "seed " + std::to_string(seed) + ", killed after byte " +
+                                      std::to_string(target) + " of " +
+                                      std::to_string(offset.back());
+            SCOPED_TRACE(where);
+            std::remove(save.c_str());
+            int fds[2];
+            ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+            ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+            const std::size_t pipe_size = static_cast<std::size_t>(fcntl(fds[1], F_GETPIPE_SZ));
+            const pid_t pid = spawn_sim({"--seed", std::to_string(seed), "--matches", "1",
+                                         "--trace", "-", "--save-match", save},
+                                        fds[1]);
+            close(fds[1]);
+            ASSERT_GT(pid, 0);
+            const std::string read_first = read_exactly(fds[0], target);
+            kill(pid, SIGKILL);
+            wait_for(pid);
+            const std::string all = read_first + read_to_end(fds[0]);
+            close(fds[0]);
+            ++kills;
+            ASSERT_EQ(read_first.size(), target) << "the simulator ended before the kill";
+
+            // What it wrote is the uninterrupted trace so far (the last line perhaps cut), and
+            // the summary after a whole match.
+            std::vector<std::string> written = lines_of(all);
+            if (!written.empty() && starts_with(written.back(), "{\"matches\":"))
+                written.pop_back();
+            ASSERT_LE(written.size(), f.size());
+            ASSERT_TRUE(std::equal(written.begin(), written.end(), f.begin()));
+            if (!saved_match_exists(save)) {
+                // Before the first save nothing is written; after the match's end all of it.
+                EXPECT_TRUE(written.empty() || written.size() == f.size())
+                    << written.size() << " lines written and no match kept";
+                // With more left to write than the pipe holds, the end was not reached.
+                EXPECT_TRUE(target == 0 || offset.back() - target <= pipe_size)
+                    << "no match kept, " << written.size() << " lines written";
+                ++none_left;
+                continue;
+            }
+            const pid_t again = spawn_sim({"--resume", save, "--matches", "1", "--trace", rest});
+            ASSERT_GT(again, 0);
+            ASSERT_EQ(wait_for(again), 0);
+            const std::vector<std::string> after = lines_of(test::slurp(rest));
+            ASSERT_LE(after.size(), f.size());
+            const std::size_t from = f.size() - after.size();
+            EXPECT_TRUE(std::equal(after.begin(), after.end(),
+                                   f.begin() + static_cast<std::ptrdiff_t>(from)))
+                << "the resumed match plays on as the uninterrupted one";
+            EXPECT_NE(std::find(quiet.begin(), quiet.end(), from), quiet.end())
+                << "resumed after line " << from << ", which is no quiet point";
+            EXPECT_GE(from, written.size()) << "the trace ran ahead of the kept match";
+            std::size_t finished = 0;  // trace lines up to the end of the last finished game
+            for (std::size_t i = 0; i < written.size(); ++i)
+                if (starts_with(written[i], "{\"ev\":\"streak\"")) finished = i + 1;
+            EXPECT_GE(from, finished) << "resumed before the last finished game";
+            (from > 0 && starts_with(f[from - 1], "{\"ev\":\"streak\"") ? resumed_between
+                                                                        : resumed_in_game)++;
         }
-        const pid_t again = spawn_sim({"--resume", save, "--matches", "1", "--trace", rest});
-        ASSERT_GT(again, 0);
-        ASSERT_EQ(wait_for(again), 0) << where;
-        const std::vector<std::string> after = lines_of(test::slurp(rest));
-        const std::vector<std::string>& f = full[seed];
-        ASSERT_LE(after.size(), f.size()) << where;
-        const std::size_t from = f.size() - after.size();
-        EXPECT_TRUE(
-            std::equal(after.begin(), after.end(), f.begin() + static_cast<std::ptrdiff_t>(from)))
-            << where << ": the resumed match plays on as the uninterrupted one";
-        EXPECT_GE(from, finished) << where << ": resumed before the last finished game";
-        ASSERT_GT(from, 0u) << where;
-        EXPECT_TRUE(after_quiet_point(f[from - 1])) << where << ": resumed after " << f[from - 1];
-        between_games += starts_with(f[from - 1], "{\"ev\":\"streak\"");
-        ++resumed;
     }
-    EXPECT_GT(resumed, 50);
-    EXPECT_GT(between_games, 0);
+    std::printf(
+        "kill test: %d kills; resumed %d between games and %d inside a game; %d left no "
+        "match\n",
+        kills, resumed_between, resumed_in_game, none_left);
 }
 
 TEST(SavedMatchKill, TheSimulatorRefusesADamagedSaveAndSetsItAside) {

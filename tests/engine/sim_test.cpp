@@ -1,8 +1,10 @@
 // The simulator: arguments, repeatable output, the trace's form, an early stop; and the
-// kavalo-sim program itself: messages and exit codes, failed writes, Ctrl+C.
+// kavalo-sim program itself: messages and exit codes, failed writes, Ctrl+C, and the traces of
+// seeds 1-50 against the SHA-256 recorded in trace-sha256.txt.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -365,6 +368,37 @@ TEST(SimProgram, WritesTheSameAsTheLibrary) {
     EXPECT_EQ(e.code, 0);
     EXPECT_EQ(e.out, run_to_text(2024, 3));
     EXPECT_EQ(e.err, "");
+}
+
+std::string sha256_hex(const std::string& bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_sha256(), nullptr) != 1) return "";
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < n; ++i) {
+        hex += kHex[md[i] >> 4];
+        hex += kHex[md[i] & 15];
+    }
+    return hex;
+}
+
+// The rules' output, guarded: `kavalo-sim --seed N --matches 3 --trace -` of seeds 1-50 hashes
+// to what trace-sha256.txt recorded ("seed hash" a line). A change that must leave the rules
+// alone fails here at the first seed it changes.
+TEST(SimProgram, TracesOfSeedsOneToFiftyKeepTheirRecordedHashes) {
+    EXPECT_EQ(sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    std::ifstream in(KAVALO_TRACE_HASHES);
+    ASSERT_TRUE(in) << KAVALO_TRACE_HASHES;
+    int expected_seed = 1;
+    for (std::string seed, hash; in >> seed >> hash; ++expected_seed) {
+        ASSERT_EQ(seed, std::to_string(expected_seed)) << KAVALO_TRACE_HASHES;
+        const Exit e = run_sim({"--seed", seed, "--matches", "3", "--trace", "-"});
+        ASSERT_EQ(e.code, 0) << "seed " << seed << ": " << e.err;
+        ASSERT_EQ(sha256_hex(e.out), hash) << "seed " << seed << ": the trace differs";
+    }
+    EXPECT_EQ(expected_seed, 51) << "seeds 1-50 in " << KAVALO_TRACE_HASHES;
 }
 
 TEST(SimProgram, FailedWritesExitOneWithTheReason) {

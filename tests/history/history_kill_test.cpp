@@ -1,6 +1,7 @@
 // The history under SIGKILL: a child process writes games one transaction each and is killed
-// at random moments, mostly inside a transaction; afterwards the database opens as it is
-// (never set aside) with every game the child reported committed, and no half of a game.
+// after a random number of reported games, mostly inside the next transaction; afterwards the
+// database opens as it is (never set aside) with every game the child reported committed, and no
+// half of a game.
 //
 // KAVALO_KILL_SEED repeats a run.
 
@@ -13,13 +14,12 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "history/history_db.h"
@@ -45,8 +45,9 @@ int count_of(const QString& path, const QString& sql, const QVariantList& values
     return n;
 }
 
-// Starts the writer, lets it run for ms, kills it; answers the (match, game) lines it printed.
-std::set<std::pair<long long, int>> run_and_kill(const QString& db_path, int ms) {
+// Starts the writer, kills it once it has reported `games` committed games (at once when 0);
+// answers the (match, game) lines it printed.
+std::set<std::pair<long long, int>> run_and_kill(const QString& db_path, int games) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const std::string path = db_path.toStdString();
@@ -59,12 +60,16 @@ std::set<std::pair<long long, int>> run_and_kill(const QString& db_path, int ms)
         _exit(127);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::string out;
+    char buf[4096];
+    while (std::count(out.begin(), out.end(), '\n') < games) {
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;  // the writer ended: told below
+        out.append(buf, static_cast<size_t>(n));
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    std::string out;
-    char buf[4096];
     for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
         out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
@@ -83,7 +88,9 @@ TEST(HistoryKill, EveryCommittedGameSurvivesAndNoHalfGameIsLeft) {
                                    : static_cast<unsigned>(std::random_device{}());
     SCOPED_TRACE("KAVALO_KILL_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> wait_ms(5, 120);
+    // The kill comes right after the writer has reported this many games, while it is in the
+    // transaction of the next; every fifth round kills it before its first.
+    std::uniform_int_distribution<int> reported(1, 4);
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -91,7 +98,9 @@ TEST(HistoryKill, EveryCommittedGameSurvivesAndNoHalfGameIsLeft) {
     std::set<std::pair<long long, int>> committed;
     for (int round = 0; round < 25; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const auto lines = run_and_kill(path, wait_ms(rng));
+        const int games = round % 5 == 0 ? 0 : reported(rng);
+        const auto lines = run_and_kill(path, games);
+        EXPECT_GE(lines.size(), static_cast<std::size_t>(games)) << "the writer stopped early";
         committed.insert(lines.begin(), lines.end());
         {
             HistoryDatabase db(path);
@@ -130,7 +139,6 @@ TEST(HistoryKill, EveryCommittedGameSurvivesAndNoHalfGameIsLeft) {
                            "integrity_check != 'ok'"),
                   0);
     }
-    EXPECT_GT(committed.size(), 25u) << "the writer committed games before the kills";
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +25,7 @@
 
 #include "app/program.h"
 #include "audio/device.h"
+#include "common/bytes_read.h"
 #include "common/sound_files.h"
 #include "common/watchdog.h"
 #include "materials/options_window.h"
@@ -43,14 +43,8 @@ using test::Answers;
 using test::TempProgram;
 using test::tiny_midi;
 using test::tiny_wave;
+using test::wait_until;
 constexpr auto Ok = QMessageBox::Ok;
-
-bool wait_until(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 QByteArray jpeg(QSize size, QColor color) {
     QImage img(size, QImage::Format_RGB32);
@@ -425,10 +419,11 @@ TEST(BadFiles, TheTableWindowReadsTheMusicOnlyWhenItPlays) {
     {
         const std::string huge = sparse(odd, "巨大な 曲.mid", tiny_midi(), kGigabyte);
         Watchdog dog("the table window with a gigabyte of music");
-        QElapsedTimer timer;
-        timer.start();
+        const long long before = test::bytes_read_so_far();
         auto w = open_with(huge);
-        EXPECT_LT(timer.elapsed(), 5000);
+        if (before >= 0) {
+            EXPECT_LT(test::bytes_read_so_far() - before, kGigabyte / 16) << "the music was read";
+        }
         EXPECT_FALSE(audio::device_is_open());
         QAction* bgm = w->findChild<QAction*>("mnu_bgm");
         bgm->trigger();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -30,16 +29,10 @@ namespace {
 
 using test::Answers;
 using test::TempProgram;
+using test::wait_until;
 constexpr auto Ok = QMessageBox::Ok;
 constexpr auto Yes = QMessageBox::Yes;
 constexpr auto No = QMessageBox::No;
-
-bool wait_until(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Answers every box of a game as the person who declines: No to a question, OK otherwise, and
 // closes the results and cut-in windows, as often as they come.

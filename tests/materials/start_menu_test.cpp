@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTest>
 
 #include "support.h"
 
@@ -17,6 +15,7 @@ namespace {
 
 using test::Answers;
 using test::TempProgram;
+using test::wait_until;
 constexpr auto Ok = QMessageBox::Ok;
 constexpr auto Cancel = QMessageBox::Cancel;
 constexpr auto Yes = QMessageBox::Yes;
@@ -30,13 +29,6 @@ void click(QWidget* w) {
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
     QCoreApplication::sendEvent(w, &release);
-}
-
-bool wait_until(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 struct Menu {
@@ -242,7 +234,7 @@ TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
         Answers a({Ok, Ok});
         Menu m(t.pd);
         m.w.show();  // told before the menu's first question, once it is on the screen
-        for (int i = 0; i < 200 && a.titles().size() < 2; ++i) QTest::qWait(10);
+        ASSERT_TRUE(wait_until([&] { return a.titles().size() >= 2; }));
         ASSERT_EQ(a.titles().size(), 2);
         EXPECT_EQ(a.titles()[1], "プレイヤー選択");
         EXPECT_EQ(a.titles()[0], "初期値ファイルの修復");

@@ -1,11 +1,13 @@
 #pragma once
 // Shared pieces of the materials tests: a program folder of our own, scripted answers to the
-// message boxes, and a raw view of the settings file.
+// message boxes, a raw view of the settings file, and waiting for what the event loop does.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,6 +24,16 @@
 #include "settings/settings.h"
 
 namespace kavalo::test {
+
+// Lets events run until `done` holds; tells whether it holds. The time limit is only a ceiling
+// against a hang.
+inline bool wait_until(const std::function<bool()>& done, int ceiling_ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ceiling_ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 // A program folder with help/, gazou/ and sound/, the default settings file and small real
 // pictures for the four default sets.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/unprivileged.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -88,15 +89,23 @@ TEST_F(DataFolderTest, PlayersFolderWhenTheProgramFolderIsNotTheirs) {
     EXPECT_EQ(data_folder((root_ / "usrlocal").string()), (root_ / "usrlocal" / "help").string());
 }
 
+// Root writes anywhere, so as root the check runs as nobody.
 TEST_F(DataFolderTest, ReadOnlyProgramFolderSendsThePlayerHome) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere (tests/package checks as nobody)";
-    fs::permissions(root_ / "program", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(data_folder(program()), home() + "/.local/share/kavalo");
-    // A writable help/ inside a read-only program folder is still the program's place.
-    fs::permissions(root_ / "program", fs::perms::owner_all);
-    fs::create_directory(root_ / "program" / "help");
-    fs::permissions(root_ / "program", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(data_folder(program()), program() + "/help");
+    const test::UnprivilegedRun run = test::run_unprivileged({root_.string()}, [&](auto& f) {
+        const fs::path program_dir = root_ / "program";
+        fs::permissions(program_dir, fs::perms::owner_read | fs::perms::owner_exec);
+        const std::string home_place = data_folder(program());
+        f.expect(home_place == home() + "/.local/share/kavalo",
+                 "read-only program folder: " + home_place);
+        // A writable help/ inside a read-only program folder is still the program's place.
+        fs::permissions(program_dir, fs::perms::owner_all);
+        fs::create_directory(program_dir / "help");
+        fs::permissions(program_dir, fs::perms::owner_read | fs::perms::owner_exec);
+        const std::string help_place = data_folder(program());
+        f.expect(help_place == program() + "/help", "writable help/ inside it: " + help_place);
+    });
+    if (!run.ran) GTEST_SKIP() << run.report;
+    EXPECT_EQ(run.report, "");
 }
 
 TEST_F(DataFolderTest, MakeDataFolderMakesPrivateParentsAndKeepsExistingOnes) {

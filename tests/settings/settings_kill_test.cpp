@@ -102,7 +102,8 @@ class Model {
     std::map<std::pair<int, int>, std::string> cache_;
 };
 
-// The writer: generations from `first` on, ranking then high score, until killed.
+// The writer: generations from `first` on, ranking then high score, until killed. It writes a
+// byte to ready_fd when it starts and after each generation.
 [[noreturn]] void writer(const std::string& dir, int first, int ready_fd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     ProgramData pd;
@@ -115,6 +116,7 @@ class Model {
         if (!write_ranking_file(pd)) _exit(11);
         fill_hi_score(pd, g);
         if (!write_hi_score_file(pd)) _exit(12);
+        if (write(ready_fd, &go, 1) != 1) _exit(10);
     }
     _exit(13);
 }
@@ -176,13 +178,18 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
             writer(dir, rank_gen + 1, ready[1]);
         }
         close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
+        // The kill comes after the start (every fourth round after a whole generation as
+        // well), then at a random moment within the next few writes.
+        const int generations = round % 4 == 0 ? 1 : 0;
+        for (int i = 0; i <= generations; ++i) {
+            char go = 0;
+            ASSERT_EQ(read(ready[0], &go, 1), 1);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(ready[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the writer ended by itself, status " << status;
 
@@ -212,6 +219,7 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
         ASSERT_TRUE(before == model.bytes(g, h)) << "file differs from generation " << g;
 
         if (g > rank_gen || h > hi_gen) ++advanced_kills;
+        ASSERT_GE(g, rank_gen + generations) << "a reported generation was lost";
         rank_gen = g;
         hi_gen = h;
         const std::size_t now = temp_files(dir).size();

@@ -123,17 +123,23 @@ TEST_F(SettingsSafetyTest, TwoCopiesNeverEraseEachOthersRows) {
 TEST_F(SettingsSafetyTest, ConcurrentWritersInManyProcessesKeepEveryRow) {
     // Eight processes read the file, then all enter their result at the same moment while
     // another keeps writing its lines; all eight rows must be there afterwards.
-    int gate[2];
+    // Each child closes its end of `loaded` once it has read the file; the parent's read of
+    // it ends when all have.
+    int gate[2], loaded[2];
     ASSERT_EQ(pipe(gate), 0);
+    ASSERT_EQ(pipe(loaded), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < 9; ++i) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(gate[1]);
+            ::close(loaded[0]);
             ProgramData p;
             p.program_dir = dir_;
-            if (load_settings(p) != LoadResult::Ok) _exit(2);
+            const bool read_it = load_settings(p) == LoadResult::Ok;
+            ::close(loaded[1]);
+            if (!read_it) _exit(2);
             char c;
             while (::read(gate[0], &c, 1) > 0) {
             }  // opens when the parent closes its end
@@ -151,7 +157,11 @@ TEST_F(SettingsSafetyTest, ConcurrentWritersInManyProcessesKeepEveryRow) {
         }
         children.push_back(pid);
     }
-    ::usleep(200 * 1000);  // every child has read the file
+    ::close(loaded[1]);
+    char c;
+    while (::read(loaded[0], &c, 1) > 0) {
+    }  // every child has read the file
+    ::close(loaded[0]);
     ::close(gate[0]);
     ::close(gate[1]);
     for (pid_t pid : children) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/files.h"
+#include "common/unprivileged.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
@@ -230,30 +231,41 @@ TEST_F(SettingsTest, UncreatableFileEndsInTheError) {
     EXPECT_NE(settings_error_text(pd_, report).find(ini_), std::string::npos);
 }
 
+// The player's file is never lost to a permission: a read-only folder is the settings error, an
+// unreadable file is set aside with its bytes, a read-only file is repaired in memory only.
+// Permissions do not bind root, so as root the check runs as nobody.
 TEST_F(SettingsTest, PermissionsAreRespected) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    {
-        SCOPED_TRACE("read-only help folder");
-        chmod((dir_ + "/help").c_str(), 0555);
-        EXPECT_EQ(load_settings(pd_), LoadResult::Error);
-        EXPECT_FALSE(fs::exists(ini_));
-        chmod((dir_ + "/help").c_str(), 0755);
-    }
-    {
-        SCOPED_TRACE("unreadable file is not overwritten");
-        put(ini_, "[HiScore]\r\nScore=5\r\n");
-        chmod(ini_.c_str(), 0200);
-        EXPECT_EQ(load_settings(pd_), LoadResult::Error);
-        chmod(ini_.c_str(), 0600);
-        EXPECT_EQ(slurp(ini_), "[HiScore]\r\nScore=5\r\n");
-    }
-    {
-        SCOPED_TRACE("read-only file is not replaced");
-        put(ini_, "[HiScore]\r\nScore=\r\n");
-        chmod(ini_.c_str(), 0444);
-        EXPECT_EQ(load_settings(pd_), LoadResult::Error);
-        EXPECT_EQ(slurp(ini_), "[HiScore]\r\nScore=\r\n");
-    }
+    const test::UnprivilegedRun run = test::run_unprivileged({dir_}, [&](auto& f) {
+        const std::string help = dir_ + "/help";
+        {
+            chmod(help.c_str(), 0555);
+            f.expect(load_settings(pd_) == LoadResult::Error, "read-only help folder: loaded");
+            f.expect(!fs::exists(ini_), "read-only help folder: a file was made");
+            chmod(help.c_str(), 0755);
+        }
+        {
+            const std::string mine = "[HiScore]\r\nScore=5\r\n";
+            put(ini_, mine);
+            chmod(ini_.c_str(), 0200);
+            LoadReport report;
+            f.expect(load_settings(pd_, &report) == LoadResult::Ok, "unreadable file: no load");
+            f.expect(!report.set_aside_path.empty(), "unreadable file: not set aside");
+            chmod(report.set_aside_path.c_str(), 0600);
+            f.expect(slurp(report.set_aside_path) == mine, "unreadable file: its bytes are lost");
+            f.expect(slurp(ini_) != mine && fs::exists(ini_), "unreadable file: no fresh file");
+        }
+        {
+            const std::string mine = "[HiScore]\r\nScore=\r\n";
+            put(ini_, mine);
+            chmod(ini_.c_str(), 0444);
+            LoadReport report;
+            f.expect(load_settings(pd_, &report) == LoadResult::Ok, "read-only file: no load");
+            f.expect(report.repair_not_saved, "read-only file: repair told as saved");
+            f.expect(slurp(ini_) == mine, "read-only file: replaced");
+        }
+    });
+    if (!run.ran) GTEST_SKIP() << run.report;
+    EXPECT_EQ(run.report, "");
 }
 
 // --- the settings

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -26,6 +25,7 @@
 #include "settings/settings.h"
 #include "table/preferences.h"
 #include "table/table_window.h"
+#include "waits.h"
 
 using namespace kavalo;
 
@@ -86,13 +86,6 @@ class ChoicesTest : public ::testing::Test {
         p.speed = speed;
         w.set_preferences(p);
     }
-    static qint64 time_of(const std::function<void()>& f) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        return t.elapsed();
-    }
-
     QTemporaryDir dir_;
     ProgramData pd_;
 };
@@ -101,34 +94,36 @@ TEST_F(ChoicesTest, TheWindowPacesPausesSpeechesAndMotions) {
     auto w = make();
     EXPECT_EQ(w->preferences().speed, GameSpeed::Standard) << "標準 without a preferences file";
     CardPicture* card = w->img(9);
+    // What each call waits for: the timers of its waits, in order (none: it does not wait).
     const struct {
         GameSpeed speed;
         int pause_ms;
-        qint64 pause_min, pause_max;
+        std::vector<int> pause_waits;
         int speech_ms;
-        qint64 speech_min, speech_max;
+        std::vector<int> speech_waits;
         std::vector<QPoint> visits;
+        std::vector<int> motion_waits;  // a 1 ms sleep between the steps
     } cases[] = {
-        {GameSpeed::Standard, 400, 390, 1000, 400, 390, 1000, {{30, 0}, {60, 0}, {90, 0}}},
-        {GameSpeed::Fast, 800, 390, 750, 800, 390, 750, {{60, 0}, {90, 0}}},
-        {GameSpeed::Fastest, 3000, 0, 250, 3000, 490, 1500, {{90, 0}}},
+        {GameSpeed::Standard, 400, {400}, 400, {400}, {{30, 0}, {60, 0}, {90, 0}}, {1, 1}},
+        {GameSpeed::Fast, 800, {400}, 800, {400}, {{60, 0}, {90, 0}}, {1}},
+        {GameSpeed::Fastest, 3000, {}, 3000, {500}, {{90, 0}}, {}},
     };
     w->set_time_scale(1.0);
+    test::WaitRecorder waits;
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.speed));
         set_speed(*w, c.speed);
-        const qint64 pause = time_of([&] { w->pause(c.pause_ms); });
-        EXPECT_GE(pause, c.pause_min);
-        EXPECT_LT(pause, c.pause_max);
-        const qint64 speech = time_of([&] { w->speech(2, "ロン", c.speech_ms); });
-        EXPECT_GE(speech, c.speech_min);
-        EXPECT_LT(speech, c.speech_max);
+        w->pause(c.pause_ms);
+        EXPECT_EQ(waits.take(), c.pause_waits);
+        w->speech(2, "ロン", c.speech_ms);
+        EXPECT_EQ(waits.take(), c.speech_waits);
         card->move(0, 0);
         card->show();
         QCoreApplication::processEvents();
         MoveRecorder moves(card);
         w->IDO(9, 0, 0, 90, 0, 1);
         EXPECT_EQ(moves.seen, c.visits);
+        EXPECT_EQ(waits.take(), c.motion_waits);
         card->removeEventFilter(&moves);
     }
 }

@@ -31,6 +31,7 @@
 #include "table/cutin_screen.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
+#include "waits.h"
 
 using namespace kavalo;
 
@@ -40,8 +41,9 @@ int nint(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-// Lets events run until `done` holds or the time is up; tells whether it holds.
-bool run_until(const std::function<bool()>& done, int timeout_ms = 5000) {
+// Lets events run until `done` holds; tells whether it holds. The time limit is only a ceiling
+// against a hang.
+bool run_until(const std::function<bool()>& done, int timeout_ms = 60000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeout_ms) QTest::qWait(5);
@@ -231,7 +233,7 @@ TEST_F(TableTest, MaximiseScalesTheWholeTableAndRestoreAndMinimiseKeepPlaces) {
     ASSERT_TRUE(run_until([&] { return w->resize_state() == 1; }));
     w->showNormal();
     ASSERT_TRUE(run_until([&] { return w->resize_state() == 2; }));
-    QTest::qWait(20);
+    test::deliver_pending_events();
     EXPECT_EQ(w->layout_count(), layouts);
     for (int i = 0; i < TableWindow::kPictures; ++i) EXPECT_EQ(w->img(i)->pos(), before[i]) << i;
 
@@ -239,7 +241,7 @@ TEST_F(TableTest, MaximiseScalesTheWholeTableAndRestoreAndMinimiseKeepPlaces) {
     w->showMaximized();
     ASSERT_TRUE(
         run_until([&] { return w->isMaximized() && w->surface()->size() != QSize(792, 520); }));
-    QTest::qWait(20);
+    test::deliver_pending_events();
     auto check_scaled = [&] {
         const QSize sw = w->surface()->size();
         const double s = std::min(sw.width() / 792.0, sw.height() / 520.0);
@@ -339,7 +341,7 @@ TEST_F(TableTest, PileRefillAndOpenedHands) {
     w->showMaximized();
     ASSERT_TRUE(
         run_until([&] { return w->isMaximized() && w->surface()->size() != QSize(792, 520); }));
-    QTest::qWait(20);
+    test::deliver_pending_events();
     // (Places in the unscaled layout, which the maximised window shows scaled.)
     auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
     const QPoint top1(at(child(*w, "lblten_2")).x() + 70,
@@ -362,8 +364,8 @@ TEST_F(TableTest, Timer1BlinksTheStreakBannerOnly) {
     const QString banner = QString::fromUtf8("ただいま、") +
                            QString::fromStdString(pd_.member_name(2)) +
                            QString::fromUtf8("さんが3連勝中です！");
-    EXPECT_TRUE(run_until([&] { return info->text() == banner; }, 2500));
-    EXPECT_TRUE(run_until([&] { return info->text().isEmpty(); }, 2500));
+    EXPECT_TRUE(run_until([&] { return info->text() == banner; }));
+    EXPECT_TRUE(run_until([&] { return info->text().isEmpty(); }));
     EXPECT_EQ(child<QLabel>(*w, "lblten_0")->text(), "0");
 }
 
@@ -428,7 +430,7 @@ TEST_F(TableTest, RelayoutDuringAMotionKeepsItsTargetAndTheSlotOrder) {
     auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
     EXPECT_EQ(at(w->img(30)), QPoint(400, 300));
     ASSERT_TRUE(run_until([&] { return w->isMaximized(); }));
-    QTest::qWait(20);
+    test::deliver_pending_events();
     EXPECT_GT(w->stage_scale(), 1.0);
     const QPoint scaled_target = w->stage_rect().topLeft() +
                                  QPoint(nint(400 * w->stage_scale()), nint(300 * w->stage_scale()));
@@ -464,19 +466,20 @@ TEST_F(TableTest, PauseKeepsPaintingAndIsScaled) {
     show_normal(*w);
     w->set_time_scale(1.0);
     PaintCounter counter(w->surface());
-    QTimer poke;
-    QObject::connect(&poke, &QTimer::timeout, w->surface(), qOverload<>(&QWidget::update));
-    poke.start(40);
-    QElapsedTimer t;
-    t.start();
+    test::WaitRecorder waits;
+    // A repaint asked for before the pause is painted before it ends: the pause runs the
+    // event loop.
+    w->surface()->update();
     w->pause(250);
-    EXPECT_GE(t.elapsed(), 240);
-    EXPECT_GE(counter.paints, 2) << "the window repaints during a pause";
+    EXPECT_EQ(waits.take(), std::vector<int>{250});
+    EXPECT_GE(counter.paints, 1) << "the window repaints during a pause";
 
+    w->set_time_scale(0.5);
+    w->pause(250);
+    EXPECT_EQ(waits.take(), std::vector<int>{125});
     w->set_time_scale(0.0);
-    t.restart();
     w->pause(3000);
-    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_EQ(waits.take(), std::vector<int>{}) << "no wait at all";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -786,7 +789,7 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
         bot.start();
         click_menu_item(*w, "mnu_kaisi");
         ASSERT_TRUE(run_until([&] { return exits_ + restarts_.size() > 0; }, 60000));
-        QTest::qWait(30);
+        test::deliver_pending_events();
         EXPECT_EQ(exits_, c.exits);
         EXPECT_EQ(restarts_, c.restarts);
         EXPECT_FALSE(busy_when_gone) << "the engine had returned before the command ran";
@@ -838,7 +841,7 @@ TEST_F(TableTest, QuestionsHaveNoEscapeAnswer) {
             ASSERT_NE(box, nullptr);
             for (size_t i = 0; i + 1 < c.keys.size(); ++i)
                 QTest::keyClick(box, static_cast<Qt::Key>(c.keys[i]));
-            QTest::qWait(10);
+            test::deliver_pending_events();
             open_after_escape = box->isVisible();
             // The title bar offers no close button for a question.
             open_after_close =
