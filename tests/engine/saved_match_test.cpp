@@ -554,7 +554,8 @@ TEST(SavedMatchFile, WrittenAtomicallyBesideTheSettingsAndReadBack) {
 
 // --- the end of a match: its result goes into the ranking once
 
-int wait_for_child(pid_t pid) {
+// The exit status of a child (128 + the signal that ended it).
+int wait_for(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -622,7 +623,7 @@ TEST(SavedMatchEnd, AKillAfterTheRankingWriteDoesNotEnterTheResultTwice) {
         sim.run();
         _exit(4);  // the result was never saved
     }
-    ASSERT_EQ(wait_for_child(pid), 0);
+    ASSERT_EQ(wait_for(pid), 0);
     const std::vector<std::string> first = entered_rows(ini);
     ASSERT_EQ(first.size(), 1u);
     SavedMatch kept;
@@ -678,13 +679,6 @@ pid_t spawn_sim(const std::vector<std::string>& args, int out_fd = -1) {
     const int err = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     return err == 0 ? pid : -1;
-}
-
-int wait_for(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Reads exactly n bytes (fewer only at the end of the stream).
