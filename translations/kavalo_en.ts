@@ -1109,5 +1109,11 @@ Save again?</translation>
         <source>あなたの番です：捨てる札を選んで下さい</source>
         <translation>Your turn: choose a card to discard</translation>
     </message>
+    <message>
+        <source>成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、成績は記録されません。
+パッケージ libqt6sql6-sqlite（Debian・Ubuntu）を入れると記録されるようになります。</source>
+        <translation>The SQLite driver of the history (Qt SQL&apos;s %1) is missing, so results will not be recorded.
+Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translation>
+    </message>
 </context>
 </TS>
