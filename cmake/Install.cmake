@@ -7,7 +7,8 @@
 #                                    through /proc/self/exe, so the link may be anywhere)
 #   DIR/share/applications/kavalo.desktop, DIR/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml
 #   DIR/share/icons/hicolor/{48x48,128x128,256x256,scalable}/apps/kavalo.{png,svg}
-#   DIR/share/man/man6/kavalo.6.gz, DIR/share/doc/kavalo/{copyright,changelog.gz}
+#   DIR/share/man/man6/kavalo.6.gz, DIR/share/man/ja/man6/kavalo.6.gz (Japanese, UTF-8)
+#   DIR/share/doc/kavalo/{copyright,changelog.gz}
 # The settings file of the build tree never travels. Where the program writes its settings is
 # decided at run time (src/settings/data_folder.h): help/ in a writable program folder outside
 # /usr, else the player's ~/.local/share/kavalo/.
@@ -55,7 +56,7 @@ if(KAVALO_RSVG_CONVERT)
 else()
   message(WARNING "rsvg-convert (librsvg2-bin) not found: no PNG icons; run scripts/setup")
 endif()
-foreach(_doc packaging/kavalo.6 packaging/changelog)
+foreach(_doc packaging/kavalo.6 packaging/kavalo.ja.6 packaging/changelog)
   get_filename_component(_name ${_doc} NAME)
   add_custom_command(OUTPUT ${_kavalo_desktop_dir}/${_name}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_kavalo_desktop_dir}
@@ -72,6 +73,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/kavalo.svg
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.kavalo.Kavalo.metainfo.xml
   DESTINATION share/metainfo)
 install(FILES ${_kavalo_desktop_dir}/kavalo.6.gz DESTINATION share/man/man6)
+install(FILES ${_kavalo_desktop_dir}/kavalo.ja.6.gz DESTINATION share/man/ja/man6
+  RENAME kavalo.6.gz)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/kavalo)
 install(FILES ${_kavalo_desktop_dir}/changelog.gz DESTINATION share/doc/kavalo)
 

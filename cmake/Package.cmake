@@ -1,6 +1,7 @@
 # The Debian package: cpack -G DEB (scripts/package) packs the install above with the prefix
-# /usr. dpkg-shlibdeps finds the libraries' packages; the soundfont that plays the music and
-# the font of the Japanese texts are named here.
+# /usr. dpkg-shlibdeps finds the libraries' packages; the soundfont that plays the music, the
+# font of the Japanese texts and Qt's SQLite driver (a plugin, loaded by name: only a
+# Recommends of libqt6sql6, and without it no history is kept) are named here.
 set(CPACK_PACKAGE_NAME kavalo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Kavalo developers")
@@ -22,6 +23,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont, fonts-ipafont-gothic, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://github.com/kavalo/kavalo")
 include(CPack)

@@ -1117,5 +1117,11 @@ Save again?</translation>
         <source>ゲーム速度などの設定</source>
         <translation>The game speed and other preferences</translation>
     </message>
+    <message>
+        <source>成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、成績は記録されません。
+パッケージ libqt6sql6-sqlite（Debian・Ubuntu）を入れると記録されるようになります。</source>
+        <translation>The SQLite driver of the history (Qt SQL&apos;s %1) is missing, so results will not be recorded.
+Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,8 @@
 //
 //   kavalo                    plays
 //   kavalo --print-data-dir   prints the folder of the settings file and ends
+//   kavalo --help, --version  print and end; an unknown option ends with status 2
+// The command line is read before QApplication exists, which would abort without a display.
 // KAVALO_EXIT_AT_START_MENU=1 (for the install tests): once the start menu is on the screen
 // with the settings read, prints "start menu: SETTINGS-FILE" and exits 0; a program that ends
 // before then exits 3. A saved match offered first is taken (はい): once its table is back in
@@ -18,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "materials/start_menu.h"
 #include "model/program_data.h"
@@ -74,18 +78,33 @@ void watch_for_resumed_table(kavalo::TableWindow& table, const std::string& matc
     poll->start(20);
 }
 
+// Prints to stdout; a failed write (a closed or full stdout) is status 1.
+int print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const kavalo::CommandLine command = kavalo::parse_command_line(argc, argv);
+    switch (command.action) {
+        case kavalo::CommandAction::Help:
+            return print(kavalo::usage_text());
+        case kavalo::CommandAction::Version:
+            return print(kavalo::version_text());
+        case kavalo::CommandAction::Error:
+            std::fprintf(stderr, "kavalo: %s\nTry 'kavalo --help' for more information.\n",
+                         command.error.c_str());
+            return 2;
+        case kavalo::CommandAction::PrintDataDir:
+        case kavalo::CommandAction::Play:
+            break;
+    }
     kavalo::ProgramData pd;
     pd.program_dir = kavalo::program_folder();  // the executable's folder
     pd.data_dir = kavalo::data_folder(pd.program_dir);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--print-data-dir") == 0) {
-            std::printf("%s\n", pd.data_dir.c_str());
-            return 0;
-        }
-    }
+    if (command.action == kavalo::CommandAction::PrintDataDir) return print(pd.data_dir + "\n");
     const char* exit_flag = std::getenv("KAVALO_EXIT_AT_START_MENU");
     exit_at_start_menu = exit_flag && std::strcmp(exit_flag, "1") == 0;
 

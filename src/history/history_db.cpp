@@ -78,10 +78,23 @@ QString HistoryDatabase::path_beside(const std::string& ini_path) {
     return QFileInfo(q(ini_path)).absoluteDir().filePath(QString::fromLatin1(kFileName));
 }
 
-HistoryDatabase::HistoryDatabase(const QString& path)
-    : path_(path), connection_(next_connection_name()) {
+HistoryDatabase::HistoryDatabase(const QString& path, const QString& driver) : path_(path) {
+    // Without the plugin Qt would only answer "Driver not loaded" at the opening: say what is
+    // missing and where it comes from.
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        driver_missing_ = true;
+        error_ = QStringLiteral("no Qt SQL driver %1").arg(driver);
+        notice_ = QCoreApplication::translate(
+                      "Kavalo",
+                      "成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、"
+                      "成績は記録されません。\nパッケージ libqt6sql6-sqlite（Debian・Ubuntu）を"
+                      "入れると記録されるようになります。")
+                      .arg(driver);
+        return;
+    }
+    connection_ = next_connection_name();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
         db.setDatabaseName(path_);
         // Another copy of the game may be writing its game at the same moment.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
@@ -101,6 +114,7 @@ HistoryDatabase::HistoryDatabase(const QString& path)
 }
 
 HistoryDatabase::~HistoryDatabase() {
+    if (connection_.isEmpty()) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (db.isOpen()) db.close();

@@ -73,15 +73,21 @@ class HistoryDatabase {
     // The database's file for a settings file: beside it, in the same folder.
     static QString path_beside(const std::string& ini_path);
 
+    // Qt SQL's SQLite driver, a plugin of its own (Debian: libqt6sql6-sqlite).
+    static constexpr const char* kDriver = "QSQLITE";
+
     // Opens (or creates) the database at path. A file that is not a readable database of
     // this program is renamed to "<name>.unreadable-<date>" and a new one started; notice()
-    // then says so. When even a new file cannot be made, ok() is false.
-    explicit HistoryDatabase(const QString& path);
+    // then says so. When even a new file cannot be made, ok() is false. Without the driver
+    // (a test names one that does not exist) ok() is false, driver_missing() true, and the
+    // notice names the package to install.
+    explicit HistoryDatabase(const QString& path, const QString& driver = QLatin1String(kDriver));
     ~HistoryDatabase();
     HistoryDatabase(const HistoryDatabase&) = delete;
     HistoryDatabase& operator=(const HistoryDatabase&) = delete;
 
     bool ok() const { return ok_; }
+    bool driver_missing() const { return driver_missing_; }
     const QString& path() const { return path_; }
     // What the person should be told about the opening (a file set aside, a failure); empty
     // when nothing happened.
@@ -130,6 +136,7 @@ class HistoryDatabase {
     QString set_aside_;
     mutable QString error_;
     bool ok_ = false;
+    bool driver_missing_ = false;
     bool damaged_ = false;  // the file is not a readable database of this program
 };
 

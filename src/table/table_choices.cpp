@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <random>
+#include <utility>
 
 #include "history/history_db.h"
 #include "table/save_failure.h"
@@ -122,20 +124,38 @@ void TableWindow::seat_computer_players() {
         engine_->set_player(seat, make_computer_player(prefs_.strength, seed_source()));
 }
 
-HistoryDatabase* TableWindow::history() {
+HistoryDatabase* TableWindow::open_history() {
     if (!history_opened_ && !pd_.ini_path.empty()) {
         history_opened_ = true;
-        history_db_ = std::make_unique<HistoryDatabase>(HistoryDatabase::path_beside(pd_.ini_path));
-        const QString notice = history_db_->take_notice();
-        if (!notice.isEmpty()) report_history(notice);
+        const QString path = HistoryDatabase::path_beside(pd_.ini_path);
+        history_db_ = history_driver_.isEmpty()
+                          ? std::make_unique<HistoryDatabase>(path)
+                          : std::make_unique<HistoryDatabase>(path, history_driver_);
     }
     return history_db_ && history_db_->ok() ? history_db_.get() : nullptr;
 }
 
+QString TableWindow::take_history_notice() {
+    if (!history_db_) return {};
+    const QString notice = history_db_->take_notice();
+    // The driver does not appear while the program runs: one table tells it, the tables
+    // after 最初から始める do not tell it again.
+    static bool driver_missing_told = false;
+    if (history_db_->driver_missing() && std::exchange(driver_missing_told, true)) return {};
+    return notice;
+}
+
+HistoryDatabase* TableWindow::history() {
+    HistoryDatabase* db = open_history();
+    const QString notice = take_history_notice();
+    if (!notice.isEmpty()) report_history(notice);
+    return db;
+}
+
 // Told without waiting for an answer: the engine may be in the middle of its work.
-void TableWindow::report_history(const QString& text) {
+void TableWindow::report_history(const QString& text, QWidget* over) {
     auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Kavalo", "成績"),
-                                text, QMessageBox::Ok, this);
+                                text, QMessageBox::Ok, over ? over : this);
     box->setObjectName(QStringLiteral("history_notice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
@@ -153,11 +173,17 @@ void TableWindow::keep_preferences() {
 }
 
 void TableWindow::on_statistics() {
-    HistoryDatabase* db = history();
+    HistoryDatabase* db = open_history();
+    QString notice = take_history_notice();
     StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
     // The figures' reading may have found the file damaged and started a new one.
-    const QString notice = db ? db->take_notice() : QString();
-    if (!notice.isEmpty()) report_history(notice);
+    const QString read_notice = take_history_notice();
+    if (!read_notice.isEmpty())
+        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + read_notice;
+    // Shown over the statistics window once it is up: a box of the table would lie behind
+    // it, blocked by it.
+    if (!notice.isEmpty())
+        QTimer::singleShot(0, &w, [this, &w, notice] { report_history(notice, &w); });
     w.exec();
 }
 

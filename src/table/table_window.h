@@ -128,8 +128,10 @@ class TableWindow : public QMainWindow, public View {
     // unless つよい was chosen).
     void seat_computer_players();
     // The history database beside the settings file, opened on first use; nullptr when it
-    // cannot be opened (told once).
+    // cannot be opened (told once; a missing SQLite driver once in the program's run).
     HistoryDatabase* history();
+    // The Qt SQL driver the history is opened with (tests name one that does not exist).
+    void set_history_driver(const QString& driver) { history_driver_ = driver; }
     int resize_state() const { return resize_state_; }
     int layout_count() const { return layout_count_; }
     QSize upright_size() const { return {w_, h_}; }
@@ -268,9 +270,14 @@ class TableWindow : public QMainWindow, public View {
     void on_rule();
     void on_version();
     void on_statistics();
-    void report_history(const QString& text);
     // Writes the preferences after a menu choice; the first failure of the run is told.
     void keep_preferences();
+    // Opens the history on first use without telling anything; the notice of the opening
+    // waits in the database for take_history_notice().
+    HistoryDatabase* open_history();
+    QString take_history_notice();
+    // over: the window the box belongs to and stays in front of (default: the table).
+    void report_history(const QString& text, QWidget* over = nullptr);
     void on_timer();
 
     ProgramData& pd_;
@@ -346,6 +353,7 @@ class TableWindow : public QMainWindow, public View {
     Preferences prefs_;
     bool midi_is_jingle_ = false;  // the open piece is not the music while playing
     std::unique_ptr<HistoryDatabase> history_db_;
+    QString history_driver_;  // empty: HistoryDatabase's own
     std::unique_ptr<HistoryRecorder> recorder_;
     bool history_opened_ = false;
 };

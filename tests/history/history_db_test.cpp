@@ -177,6 +177,31 @@ TEST_F(HistoryDbTest, ANewerProgramsFileIsLeftAlone) {
     EXPECT_EQ(bytes_of(path()), before);
 }
 
+// Without the SQLite driver (a name no plugin has stands in for a missing libqt6sql6-sqlite)
+// nothing is made, every call answers nothing, and the notice names the package once.
+TEST_F(HistoryDbTest, AMissingDriverNamesThePackageAndMakesNothing) {
+    HistoryDatabase db(path(), QStringLiteral("KAVALO_NO_SUCH_DRIVER"));
+    EXPECT_FALSE(db.ok());
+    EXPECT_TRUE(db.driver_missing());
+    const QString notice = db.take_notice();
+    EXPECT_TRUE(notice.contains("libqt6sql6-sqlite")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("KAVALO_NO_SUCH_DRIVER")) << notice.toStdString();
+    EXPECT_TRUE(db.take_notice().isEmpty()) << "told once";
+    MatchRecord match;
+    match.members = {"a", "b", "c", "d"};
+    EXPECT_EQ(db.start_match(match), 0);
+    EXPECT_EQ(db.record_game(0, match, GameRecord{}), 0);
+    EXPECT_FALSE(db.last_match());
+    EXPECT_TRUE(db.character_stats().empty());
+    EXPECT_TRUE(db.totals_of("a").empty());
+    EXPECT_EQ(db.games(), 0);
+    EXPECT_TRUE(files().isEmpty());
+
+    HistoryDatabase present(path());
+    EXPECT_TRUE(present.ok()) << present.last_error().toStdString();
+    EXPECT_FALSE(present.driver_missing());
+}
+
 TEST_F(HistoryDbTest, ANewFileHasTheSchemaVersionAndWal) {
     { HistoryDatabase db(path()); }
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "version");

@@ -35,6 +35,10 @@ for dep in timgm6mb-soundfont fonts-ipafont-gothic libqt6widgets6 libsdl2-mixer-
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
 
+# Qt's SQLite driver is a plugin loaded by name, which dpkg-shlibdeps cannot see: without it
+# no history is kept.
+grep -Eq "(^|, )libqt6sql6-sqlite( |,|$)" <<<"$depends" || fail "Depends lacks libqt6sql6-sqlite"
+
 echo "== contents"
 dpkg-deb -c "$deb" | awk '{print $6 $7 $8}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/lib/kavalo/kavalo /usr/lib/kavalo/translations/kavalo_en.qm \
@@ -46,6 +50,7 @@ for f in /usr/lib/kavalo/kavalo /usr/lib/kavalo/translations/kavalo_en.qm \
     grep -qx "$f" "$work/contents" || fail "package lacks $f"
 done
 grep -qx "/usr/games/kavalo->../lib/kavalo/kavalo" "$work/contents" || fail "no /usr/games/kavalo link"
+grep -qx /usr/share/man/ja/man6/kavalo.6.gz "$work/contents" || fail "no Japanese manual page"
 [ "$(grep -c '^/usr/lib/kavalo/gazou/.' "$work/contents")" -eq 16 ] || fail "not 16 pictures"
 [ "$(grep -c '^/usr/lib/kavalo/sound/.' "$work/contents")" -eq 7 ] || fail "not 7 sounds"
 if grep -q "Kavalo.ini\|/help" "$work/contents"; then fail "a settings file or help/ travels"; fi
@@ -58,6 +63,28 @@ for size in 48 128 256; do
 done
 grep -qx "Exec=/usr/games/kavalo" "$root/usr/share/applications/kavalo.desktop" ||
     fail "desktop entry does not start /usr/games/kavalo"
+echo "== licence"
+copyright="$root/usr/share/doc/kavalo/copyright"
+[ "$(head -n1 "$copyright")" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx "Files: \*" "$copyright" || fail "copyright: no Files: * stanza"
+[ "$(grep -c "^License: GPL-3.0-or-later$" "$copyright")" -ge 2 ] ||
+    fail "copyright: no License: GPL-3.0-or-later stanza with its text"
+grep -q "/usr/share/common-licenses/GPL-3" "$copyright" || fail "copyright: no common-licenses"
+for dep in timgm6mb-soundfont fonts-ipafont-gothic; do
+    grep -q "$dep" "$copyright" || fail "copyright does not name $dep"
+done
+metainfo="$root/usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" ||
+    fail "metainfo: no project_license"
+grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$metainfo" ||
+    fail "metainfo: no release of this version"
+zcat "$root/usr/share/man/ja/man6/kavalo.6.gz" | iconv -f UTF-8 -t UTF-8 >/dev/null ||
+    fail "the Japanese manual page is not UTF-8"
+zcat "$root/usr/share/man/ja/man6/kavalo.6.gz" | grep -q "^\.SH 名前" ||
+    fail "the Japanese manual page has no 名前 section"
+
 if command -v desktop-file-validate >/dev/null; then
     echo "== desktop-file-validate"
     desktop-file-validate "$root/usr/share/applications/kavalo.desktop"
@@ -70,6 +97,24 @@ if command -v lintian >/dev/null; then
     echo "== lintian"
     lintian --fail-on error "$deb"
 fi
+
+echo "== command line without a display"
+# Nothing of the environment: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
+bare() { env -i PATH=/usr/bin:/bin HOME="$work" "$root/usr/lib/kavalo/kavalo" "$@"; }
+version=$(dpkg-deb -f "$deb" Version)
+out=$(bare --help) || fail "--help exited $?"
+grep -q "^Usage: kavalo" <<<"$out" || fail "--help printed no usage: $out"
+out=$(bare --version) || fail "--version exited $?"
+[ "$(head -n1 <<<"$out")" = "kavalo $version" ] || fail "--version printed: $out"
+grep -q "GPL-3.0-or-later" <<<"$out" || fail "--version names no licence"
+rc=0
+bare --bogus >"$work/bogus.out" 2>"$work/bogus.err" || rc=$?
+[ "$rc" -eq 2 ] || fail "an unknown option exited $rc"
+[ ! -s "$work/bogus.out" ] || fail "an unknown option printed on stdout"
+grep -q "unknown option '--bogus'" "$work/bogus.err" || fail "unknown option: $(cat "$work/bogus.err")"
+rc=0
+bare --help >/dev/full 2>/dev/null || rc=$?
+[ "$rc" -eq 1 ] || fail "--help into a full device exited $rc"
 
 echo "== start from a read-only program folder"
 chmod -R a-w "$root/usr"

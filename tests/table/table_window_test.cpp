@@ -32,6 +32,7 @@
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "waits.h"
+#include "table/statistics_window.h"
 
 using namespace kavalo;
 
@@ -734,6 +735,72 @@ TEST_F(TableTest, WholeMatchThroughTheEndScreens) {
     EXPECT_EQ(history->path(), dir_.filePath("help/Kavalo-history.sqlite"));
     EXPECT_EQ(history->games(), 10);
     EXPECT_EQ(history->finished_matches(), 1);
+}
+
+// Without Qt's SQLite driver the first 成績 says which package is missing, in a box that stands
+// in front of the statistics window (one of the table would lie behind it, blocked by it).
+// Nothing says it again: neither 成績 once more nor the match of a later table of the run.
+TEST_F(TableTest, AMissingHistoryDriverIsToldOnceInFrontOfTheStatistics) {
+    const QString no_driver = QStringLiteral("KAVALO_NO_SUCH_DRIVER");
+    auto notices = [] {
+        std::vector<QMessageBox*> out;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->objectName() == "history_notice" && box->isVisible())
+                out.push_back(box);
+        }
+        return out;
+    };
+    auto w = make();
+    w->set_history_driver(no_driver);
+    show_normal(*w);
+    bool statistics_open = false;
+    bool over_statistics = false;
+    bool in_front = false;
+    QString text;
+    QTimer::singleShot(0, w.get(), [&] {
+        QWidget* statistics = QApplication::activeModalWidget();
+        statistics_open = qobject_cast<StatisticsWindow*>(statistics) != nullptr;
+        in_front = run_until([&] {
+            const auto shown = notices();
+            return shown.size() == 1 && shown[0]->isActiveWindow();
+        });
+        for (QMessageBox* box : notices()) {
+            over_statistics = box->parentWidget() == statistics;
+            text = box->text();
+            box->close();
+        }
+        if (statistics) statistics->close();
+    });
+    w->findChild<QAction*>("mnu_statistics")->trigger();
+    ASSERT_TRUE(statistics_open);
+    EXPECT_TRUE(in_front) << "no active notice over the statistics window";
+    EXPECT_TRUE(over_statistics);
+    EXPECT_TRUE(text.contains("libqt6sql6-sqlite")) << text.toStdString();
+    EXPECT_TRUE(text.contains(no_driver)) << text.toStdString();
+    EXPECT_EQ(w->history(), nullptr);
+
+    // 成績 again: the events of the window's opening run before the second look.
+    size_t again = 1;
+    QTimer::singleShot(0, w.get(), [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        QTimer::singleShot(0, w.get(), [&, shown] {
+            again = notices().size();
+            if (shown) shown->close();
+        });
+    });
+    w->findChild<QAction*>("mnu_statistics")->trigger();
+    EXPECT_EQ(again, 0u);
+    w.reset();
+
+    // A later table (after 最初から始める) opens the history when its match starts.
+    auto later = make();
+    later->set_history_driver(no_driver);
+    show_normal(*later);
+    click_menu_item(*later, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return pd_.game_no >= 1; }));
+    EXPECT_TRUE(notices().empty());
+    EXPECT_EQ(later->history(), nullptr);
 }
 
 // 終了, closing and 最初から始める in the middle of a computer turn: the turn ends at its next
