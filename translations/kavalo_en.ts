@@ -1123,5 +1123,15 @@ Save again?</translation>
         <translation>The SQLite driver of the history (Qt SQL&apos;s %1) is missing, so results will not be recorded.
 Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translation>
     </message>
+    <message>
+        <source>初期値ファイルを読み込めませんでした。<byte value="xd"/>
+下の原因を取り除いてから、再試行を押して下さい。</source>
+        <translation>The settings file could not be read.<byte value="xd"/>
+Remove the cause below, then press Retry.</translation>
+    </message>
+    <message>
+        <source>設定ファイルのロックを取得できません（ゲームの別のコピーが保存中です）: </source>
+        <translation>Cannot take the settings file&apos;s lock (another copy of the game is saving): </translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "model/texts.h"
 #include "settings/settings.h"
 #include "table/message_box.h"
+#include "table/save_failure.h"
 #include "table/table_window.h"
 
 namespace kavalo {
@@ -14,7 +15,14 @@ namespace kavalo {
 Program::Program(ProgramData& pd, std::function<void()> end_program)
     : pd_(pd), end_program_(std::move(end_program)) {}
 
-Program::~Program() = default;
+Program::~Program() {
+    if (table_) table_->engine().set_match_store(nullptr);
+}
+
+void Program::end() {
+    if (match_file_) match_file_->release();
+    end_program_();
+}
 
 // Beside the settings file. Taken from the data folder, which is known from the start: the
 // settings (and pd_.ini_path) are read only later, by the start menu or the resume.
@@ -22,7 +30,17 @@ std::string Program::match_path() const {
     return saved_match_path(settings_path(pd_));
 }
 
+MatchFile& Program::match_file() {
+    if (!match_file_) match_file_ = std::make_unique<MatchFile>(match_path());
+    return *match_file_;
+}
+
 void Program::start() {
+    // Another copy of the program plays on this folder and keeps its match there.
+    if (!match_file().claim() && match_file().refused()) {
+        open_start_menu();
+        return;
+    }
     const SavedMatchLoad saved = load_saved_match(match_path(), true);
     if (saved.status == SavedMatchLoad::Status::SetAside) {
         std::string text = std::string(texts::kSavedMatchSetAside) + "\r\n" +
@@ -47,11 +65,8 @@ void Program::start() {
 // table goes on from the saved quiet point once it is up.
 void Program::resume(const SavedMatch& match) {
     LoadReport report;
-    if (load_settings(pd_, &report) != LoadResult::Ok) {
-        show_message_box(nullptr, QString::fromStdString(settings_error_text(pd_, report)),
-                         QCoreApplication::translate("Kavalo", kSettingsErrorTitle), Buttons::Ok,
-                         Icon::Exclamation);
-        end_program_();
+    if (!load_settings_with_retry(nullptr, pd_, report)) {
+        end();
         return;
     }
     if (report.has_news()) {
@@ -72,15 +87,17 @@ void Program::resume(const SavedMatch& match) {
 
 void Program::forget_match_of_other_members() {
     const std::string path = match_path();
-    if (unsaved_result_kept_ || !saved_match_exists(path)) return;
+    if (unsaved_result_kept_ || !saved_match_exists(path) ||
+        (!match_file().claim() && match_file().refused()))
+        return;
     const SavedMatchLoad saved = load_saved_match(path, true);
     if (saved.status == SavedMatchLoad::Status::Ok &&
         (saved.match.member_no != pd_.member_no || saved.match.member_name != pd_.member_name))
-        remove_saved_match(path);
+        match_file().remove();
 }
 
 void Program::open_start_menu() {
-    auto* menu = new StartMenu(pd_, [this] { end_program_(); });
+    auto* menu = new StartMenu(pd_, [this] { end(); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(menu, &QDialog::accepted, menu, [this] {
         forget_match_of_other_members();
@@ -94,16 +111,17 @@ void Program::open_start_menu() {
 void Program::open_table() {
     TableHooks hooks;
     hooks.restart = [this](bool change_members) { restart(change_members); };
-    hooks.exit = [this] { end_program_(); };
+    hooks.exit = [this] { end(); };
     // A match kept at its last quiet point is left without a question.
     hooks.match_kept = [this] { return table_ && table_->engine().match_saved(); };
     auto* w = new TableWindow(pd_, std::move(hooks), random_source ? random_source() : nullptr);
     table_ = w;
-    // Each quiet point of the match is kept beside the settings file.
-    if (!unsaved_result_kept_) {
-        match_file_ = std::make_unique<MatchFile>(match_path());
-        w->engine().set_match_store(match_file_.get());
-    }
+    // Each quiet point of the match is kept beside the settings file, unless another copy of
+    // the program keeps its match there, or a finished match whose result could not be saved
+    // waits there for the next start.
+    MatchFile& file = match_file();
+    file.claim();
+    if (!file.refused() && !unsaved_result_kept_) w->engine().set_match_store(&file);
     if (table_opened) table_opened(*w);
     w->show();
 }
@@ -120,7 +138,7 @@ void Program::restart(bool change_members) {
     QPointer<TableWindow> old = table_;
     if (old && old->engine().result_unsaved()) unsaved_result_kept_ = true;
     // 最初から始める: the match left is not offered again (but a result not yet saved is).
-    if (!unsaved_result_kept_) remove_saved_match(match_path());
+    if (!unsaved_result_kept_) match_file().remove();
     if (change_members) {
         pd_.load_state = LoadState::MustRead;  // the start menu reads the settings again
         open_start_menu();

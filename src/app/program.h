@@ -4,6 +4,10 @@
 // 最初から始める returns to the start menu with the settings read again, or reopens the table with
 // the same members. 閉じる, 終了, closing the table, the settings-file error and a failed materials
 // reset end the program through `end_program`.
+//
+// The program claims the saved match of its data folder from its start to its end (MatchFile):
+// a second copy started on the same folder meanwhile neither offers that match, nor keeps its
+// own table's match, nor removes the file.
 
 #include <QPointer>
 #include <functional>
@@ -23,6 +27,7 @@ class Program {
     // pd must outlive the program and its windows. end_program is expected not to return
     // (the program ends at once); when it does, the windows do nothing more.
     Program(ProgramData& pd, std::function<void()> end_program);
+    // Gives the saved match up for the next copy; a table left open keeps no more quiet points.
     ~Program();
 
     // The first window: with a saved match, "前回の対戦の続きから始めますか？" and on Yes the
@@ -45,7 +50,12 @@ class Program {
 
   private:
     void restart(bool change_members);
+    // The match claim is given up before the program ends.
+    void end();
     std::string match_path() const;
+    // This program's claim on the saved match, made on first use (claimed by start() and
+    // open_table()).
+    MatchFile& match_file();
     // Members confirmed in the start menu: a saved match of other members is removed.
     void forget_match_of_other_members();
     void resume(const SavedMatch& match);

@@ -1,5 +1,7 @@
 #include "engine/saved_match.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -393,9 +395,14 @@ SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
 
     std::string bytes;
     std::string why;
+    bool denied = false;
     const int fd = open_regular_file(path.c_str(), kMaxFileBytes);
     if (fd < 0) {
-        why = "not a regular file of at most 64 KB";
+        // A file of the right kind that this user may not read is the player's to mend.
+        const int err = errno;
+        denied = (err == EACCES || err == EPERM) && saved_match_exists(path);
+        why = denied ? std::string("not readable: ") + std::strerror(err)
+                     : "not a regular file of at most 64 KB";
     } else {
         char buf[8192];
         for (;;) {
@@ -420,8 +427,13 @@ SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
     }
     result.status = SavedMatchLoad::Status::SetAside;
     result.reason = why;
-    const std::string aside = unusable_path(path);
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
+    if (!lock.held()) {
+        result.reason += " / " + lock.failure();
+        return result;
+    }
+    if (denied) return result;
+    const std::string aside = set_file_aside(path);
+    if (!aside.empty()) {
         result.set_aside_path = aside;
     } else {
         result.reason += std::string(" / ") + std::strerror(errno);
@@ -431,21 +443,77 @@ SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
 
 SaveResult write_saved_match(const std::string& path, const SavedMatch& match) {
     ProfileLock lock(path);
+    if (!lock.held()) return SaveResult::failed(path, lock.failure());
     return write_file_atomically(path, encode_saved_match(match));
 }
 
 bool remove_saved_match(const std::string& path) {
     ProfileLock lock(path);
+    if (!lock.held()) return false;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+MatchFile::~MatchFile() {
+    release();
+}
+
+std::string MatchFile::lock_path() const {
+    const std::size_t slash = path_.rfind('/');
+    return slash == std::string::npos
+               ? "." + path_ + ".lock"
+               : path_.substr(0, slash + 1) + "." + path_.substr(slash + 1) + ".lock";
+}
+
+// The lock file is removed by its holder on release; one opened just before that is no longer
+// the file of that name, and is opened again.
+bool MatchFile::claim() {
+    if (claim_ != Claim::None) return claim_ == Claim::Held;
+    const std::string lock = lock_path();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EINTR) continue;
+            if (err == EWOULDBLOCK) claim_ = Claim::Refused;
+            return false;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            lock_fd_ = fd;
+            claim_ = Claim::Held;
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
+}
+
+void MatchFile::release() {
+    if (claim_ == Claim::Held) {
+        // Removed while still locked: a copy that opened it meanwhile finds, once it has the
+        // lock, that the name is no longer that file, and opens the new one.
+        ::unlink(lock_path().c_str());
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+    }
+    if (claim_ != Claim::None) claim_ = Claim::Refused;
+}
+
 bool MatchFile::save(const SavedMatch& match) {
+    if (refused()) {
+        last_ = SaveResult::failed(path_, "another copy of the game keeps its match here");
+        return false;
+    }
     last_ = write_saved_match(path_, match);
     return last_.ok;
 }
 
 void MatchFile::remove() {
-    remove_saved_match(path_);
+    if (!refused()) remove_saved_match(path_);
 }
 
 }  // namespace kavalo

@@ -83,7 +83,9 @@ struct SavedMatchLoad {
     std::string set_aside_path;  // with SetAside: the name it now has ("" if it could not move)
 };
 // Reads the saved match; one that cannot be used is renamed to PATH.unusable-DATE, like the
-// settings file. seat1_person: who plays seat 1 here; a match saved the other way is refused.
+// settings file (never over another file, nor for its permissions alone, nor without the
+// settings lock: then it is refused where it lies). seat1_person: who plays seat 1 here; a
+// match saved the other way is refused.
 SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person);
 // Atomic replacement of the file (temporary file, fsync, rename) under the settings lock.
 SaveResult write_saved_match(const std::string& path, const SavedMatch& match);
@@ -101,9 +103,28 @@ class MatchStore {
 };
 
 // The file at `path` (saved_match_path of the settings file, or the simulator's choice).
+//
+// Two copies of the program on one data folder would share one file, and the first to finish
+// its match would remove it for both. So a table keeps its match only while it holds the claim
+// on the file: an exclusive lock on ".Kavalo.match.lock" beside it, held until release(), the
+// MatchFile's end or the process's. A copy that finds the claim taken has lost it for good: it
+// neither offers, writes nor removes that file (the other copy's match), even once the other
+// copy has ended. A MatchFile never claimed (the simulator's) writes as it is told.
 class MatchFile : public MatchStore {
   public:
     explicit MatchFile(std::string path) : path_(std::move(path)) {}
+    ~MatchFile() override;
+    MatchFile(const MatchFile&) = delete;
+    MatchFile& operator=(const MatchFile&) = delete;
+
+    // Takes the claim without waiting; true while this MatchFile holds it. False and refused()
+    // when another holds it; false alone when the lock file cannot be made (no folder yet), and
+    // a later claim() tries again.
+    bool claim();
+    bool refused() const { return claim_ == Claim::Refused; }
+    // Gives the claim up (the lock file goes); from then on nothing is written or removed.
+    void release();
+
     bool save(const SavedMatch& match) override;
     void remove() override;
     const std::string& path() const { return path_; }
@@ -111,8 +132,13 @@ class MatchFile : public MatchStore {
     const SaveResult& last_result() const { return last_; }
 
   private:
+    enum class Claim { None, Held, Refused };
+    std::string lock_path() const;
+
     std::string path_;
     SaveResult last_;
+    Claim claim_ = Claim::None;
+    int lock_fd_ = -1;
 };
 
 }  // namespace kavalo

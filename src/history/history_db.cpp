@@ -1,7 +1,6 @@
 #include "history/history_db.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,8 @@
 #include <atomic>
 #include <map>
 #include <utility>
+
+#include "settings/settings.h"
 
 namespace kavalo {
 
@@ -251,15 +252,13 @@ bool HistoryDatabase::create_schema() {
 
 // Renames the unreadable file (and its write-ahead log) out of the way.
 bool HistoryDatabase::set_aside() {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path_ + QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n) {
-        target = path_ + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
-    }
-    if (!QFile::rename(path_, target)) {
+    // Named as the settings file's set-aside files are, never over an earlier one.
+    const std::string moved = set_file_aside(QFile::encodeName(path_).toStdString(), "unreadable");
+    if (moved.empty()) {
         error_ = QStringLiteral("cannot rename the file");
         return false;
     }
+    const QString target = QFile::decodeName(moved.c_str());
     const QString wal = path_ + QStringLiteral("-wal");
     if (QFileInfo::exists(wal)) QFile::rename(wal, target + QStringLiteral("-wal"));
     QFile::remove(path_ + QStringLiteral("-shm"));

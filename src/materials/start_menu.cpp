@@ -15,6 +15,7 @@
 #include "materials/options_window.h"
 #include "settings/settings.h"
 #include "table/ranking_window.h"
+#include "table/save_failure.h"
 #include "table/standby_picture.h"
 #include "table/twips.h"
 #include "table/ui_text.h"
@@ -138,16 +139,13 @@ QPoint StartMenu::grid_place(int k) {
 
 bool StartMenu::read_settings() {
     LoadReport report;
-    if (load_settings(pd_, &report) == LoadResult::Ok) {
+    if (load_settings_with_retry(this, pd_, report)) {
         // A repair or a file set aside is told once, before the menu's first question.
         if (report.has_news())
             settings_notice_ = QString::fromStdString(settings_repair_text(pd_, report));
         if (isVisible()) show_settings_notice();
         return true;
     }
-    show_message(this, QString::fromStdString(settings_error_text(pd_, report)),
-                 QCoreApplication::translate("Kavalo", kSettingsErrorTitle), MsgButtons::Ok,
-                 MsgIcon::Exclamation);
     end_program();
     return false;
 }

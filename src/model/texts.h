@@ -117,6 +117,13 @@ inline constexpr const char* kMoreBefore = QT_TRANSLATE_NOOP("Kavalo", "ほか "
 inline constexpr const char* kMoreAfter = QT_TRANSLATE_NOOP("Kavalo", " 項目");
 inline constexpr const char* kCannotCreate =
     QT_TRANSLATE_NOOP("Kavalo", "ファイルを作成できません");
+// A settings file that may not be read, or a lock another copy holds: the person may try again.
+inline constexpr const char* kSettingsRetryText = QT_TRANSLATE_NOOP(
+    "Kavalo",
+    "初期値ファイルを読み込めませんでした。\r\n下の原因を取り除いてから、再試行を押して下さい。");
+// kLockBusy + the folder locked
+inline constexpr const char* kLockBusy = QT_TRANSLATE_NOOP(
+    "Kavalo", "設定ファイルのロックを取得できません（ゲームの別のコピーが保存中です）: ");
 // Why a settings key was repaired, and what an empty new value reads as.
 inline constexpr const char* kKeyMissing = QT_TRANSLATE_NOOP("Kavalo", "ありません");
 inline constexpr const char* kKeyEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄です");

@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/texts.h"
 #include "settings/cp932.h"
 #include "settings/settings.h"
 
@@ -33,6 +34,9 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 WriteFaultHook g_fault_hook = nullptr;
+ReadFaultHook g_read_fault_hook = nullptr;
+// How long a ProfileLock waits for another copy of the program before it gives up.
+std::chrono::milliseconds g_lock_wait{10000};
 
 enum class FileState { Ok, Missing, NotRegular, TooLarge, Unreadable };
 
@@ -55,16 +59,25 @@ std::string error_text(int err) {
 
 // Only a regular file of at most kMaxSettingsBytes is read: a FIFO or device would block or
 // never end. Opened without blocking, and checked again once open against a swap in between.
-FileState read_file(const std::string& path, std::string& bytes, std::string* reason = nullptr) {
+// `error` gets the system's error number of an Unreadable file.
+FileState read_file(const std::string& path, std::string& bytes, std::string* reason = nullptr,
+                    int* error = nullptr) {
     bytes.clear();
     auto fail = [&](FileState st, const std::string& why) {
         if (reason) *reason = why;
         return st;
     };
+    auto unreadable = [&](int err) {
+        if (error) *error = err;
+        return fail(FileState::Unreadable, error_text(err));
+    };
+    if (g_read_fault_hook != nullptr) {
+        if (const int err = g_read_fault_hook(path)) return unreadable(err);
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return FileState::Missing;
-        return fail(FileState::Unreadable, error_text(errno));
+        return unreadable(errno);
     }
     if (!S_ISREG(st.st_mode)) return fail(FileState::NotRegular, "通常のファイルではありません");
     if (static_cast<std::size_t>(st.st_size) > kMaxSettingsBytes)
@@ -72,7 +85,7 @@ FileState read_file(const std::string& path, std::string& bytes, std::string* re
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return FileState::Missing;
-        return fail(FileState::Unreadable, error_text(errno));
+        return unreadable(errno);
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -93,7 +106,7 @@ FileState read_file(const std::string& path, std::string& bytes, std::string* re
         } else if (errno != EINTR) {
             const int err = errno;
             ::close(fd);
-            return fail(FileState::Unreadable, error_text(err));
+            return unreadable(err);
         }
     }
     ::close(fd);
@@ -219,11 +232,77 @@ std::string_view trim(std::string_view s) {
 
 constexpr std::string_view kReplacementMark = "\xEF\xBF\xBD";  // U+FFFD
 
+// Bytes that are no CP932 character: a lone 0x80, 0xA0, 0xFD-0xFF, or a lead byte without its
+// second byte.
+std::size_t cp932_faults(std::string_view s) {
+    std::size_t faults = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+        if (cp932::is_lead(c) && i + 1 < s.size() &&
+            cp932::is_trail(static_cast<unsigned char>(s[i + 1]))) {
+            ++i;
+            continue;
+        }
+        ++faults;
+    }
+    return faults;
+}
+
+// Bytes that begin no valid UTF-8 character.
+std::size_t utf8_faults(std::string_view s) {
+    std::size_t faults = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n =
+            static_cast<unsigned char>(s[i]) < 0x80 ? 1 : cp932::utf8_seq_len(s, i);
+        faults += n == 0;
+        i += n == 0 ? 1 : n;
+    }
+    return faults;
+}
+
+// Whether the body is data rather than a text a person wrote. A hand edit may leave a stray NUL
+// or control byte, a broken character or a line of notes; data that is no text (a picture, an
+// archive, random bytes) has more of them than lines of an INI file (sections, keys, comments).
+// Measured against those lines, since the load's repairs and the game's saves only ever add or
+// rewrite such lines: a file once taken as text stays text. A DOS end-of-file mark (0x1A) at
+// the end is text.
+bool looks_binary(std::string_view body, bool utf8) {
+    while (!body.empty() && body.back() == '\x1A') body.remove_suffix(1);
+    if (body.empty()) return false;
+    std::size_t nul = 0;
+    std::size_t control = 0;
+    for (const char ch : body) {
+        const auto c = static_cast<unsigned char>(ch);
+        nul += c == 0;
+        control += (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+    }
+    if (nul * 8 > body.size()) return true;
+    std::size_t lines = 0;
+    std::size_t ini_lines = 0;
+    for (std::size_t begin = 0; begin < body.size();) {
+        std::size_t end = body.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) end = body.size();
+        const std::string_view t = trim(body.substr(begin, end - begin));
+        begin = end + 1;
+        if (t.empty()) continue;
+        ++lines;
+        ini_lines += t.front() == '[' || t.front() == ';' || t.front() == '#' ||
+                     t.find('=') != std::string_view::npos;
+    }
+    if (control > 4 && control > ini_lines) return true;
+    // Bytes its encoding does not read: a few per line are a broken value, not more.
+    const std::size_t faults = utf8 ? utf8_faults(body) : cp932_faults(body);
+    if (faults > 4 && faults > 4 * ini_lines) return true;
+    // A text of other lines is no settings file either.
+    return lines >= 4 && ini_lines * 4 < lines;
+}
+
 // The file body (without byte order mark) and how its text is encoded.
 struct IniText {
     bool utf8 = false;
     bool bom = false;     // UTF-8 with its byte order mark
-    bool binary = false;  // NUL bytes: not a text file at all
+    bool binary = false;  // not a text file at all (looks_binary)
     std::string body;
 
     void assign(std::string bytes) {
@@ -244,10 +323,7 @@ struct IniText {
             bool multibyte = false;
             utf8 = cp932::is_valid_utf8(body, &multibyte) && multibyte;
         }
-        // A stray NUL in a hand edit is a broken value; a file that is mostly NULs is no text.
-        binary =
-            !body.empty() &&
-            static_cast<std::size_t>(std::count(body.begin(), body.end(), '\0')) * 8 > body.size();
+        binary = looks_binary(body, utf8);
     }
     std::string bytes() const { return bom ? std::string(kBom) + body : body; }
     // Turns a CP932 file into UTF-8 with a byte order mark, for a value CP932 cannot hold.
@@ -462,6 +538,9 @@ struct LockState {
     std::recursive_mutex mutex;
     int depth = 0;
     int fd = -1;
+    bool held = false;
+    int error = 0;
+    std::string failure;
 };
 LockState& lock_state() {
     static LockState state;
@@ -478,38 +557,76 @@ std::string lock_folder_of(const std::string& path) {
 
 }  // namespace
 
+// Another copy holds the lock only for the moment of its write, so a long wait means a copy that
+// is stuck. Nothing is written without the lock (another copy's ranking row could be lost); the
+// caller reports the failure and the person may try again.
 ProfileLock::ProfileLock(const std::string& settings_path) {
     LockState& st = lock_state();
     st.mutex.lock();
-    if (st.depth++ > 0) return;
-    st.fd = ::open(lock_folder_of(settings_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (st.fd < 0) return;  // no folder: the write itself will fail and say so
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (::flock(st.fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            std::chrono::steady_clock::now() > deadline) {
-            ::close(st.fd);
-            st.fd = -1;
+    if (st.depth++ > 0) return;  // within this process's hold: the outer lock answers
+    st.held = false;
+    st.error = 0;
+    st.failure.clear();
+    const std::string folder = lock_folder_of(settings_path);
+    st.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (st.fd < 0) {
+        st.error = errno;
+        st.failure = folder + ": " + error_text(st.error);
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + g_lock_wait;
+    auto pause = std::chrono::milliseconds(2);
+    for (;;) {
+        if (::flock(st.fd, LOCK_EX | LOCK_NB) == 0) {
+            st.held = true;
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (errno == EINTR) continue;
+        st.error = errno;
+        const auto now = std::chrono::steady_clock::now();
+        if (st.error != EWOULDBLOCK || now >= deadline) break;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
+    st.failure = st.error == EWOULDBLOCK ? texts::tr(texts::kLockBusy) + folder
+                                         : folder + ": " + error_text(st.error);
+    ::close(st.fd);
+    st.fd = -1;
 }
 
 ProfileLock::~ProfileLock() {
     LockState& st = lock_state();
-    if (--st.depth == 0 && st.fd >= 0) {
-        ::flock(st.fd, LOCK_UN);
-        ::close(st.fd);
-        st.fd = -1;
+    if (--st.depth == 0) {
+        if (st.fd >= 0) {
+            ::flock(st.fd, LOCK_UN);
+            ::close(st.fd);
+            st.fd = -1;
+        }
+        st.held = false;
     }
     st.mutex.unlock();
+}
+
+bool ProfileLock::held() const {
+    return lock_state().held;
+}
+int ProfileLock::error() const {
+    return lock_state().error;
+}
+const std::string& ProfileLock::failure() const {
+    return lock_state().failure;
+}
+
+void set_lock_wait(std::chrono::milliseconds wait) {
+    g_lock_wait = wait;
 }
 
 struct ProfileDocument::Impl {
     Status status = Status::Missing;
     bool readable() const { return status == Status::Ok || status == Status::Binary; }
     std::string reason;
+    int error = 0;
     std::string raw;
     IniText ini;
     std::vector<Line> lines;
@@ -552,7 +669,7 @@ ProfileDocument& ProfileDocument::operator=(ProfileDocument&&) noexcept = defaul
 ProfileDocument::Status ProfileDocument::read(const std::string& path) {
     impl_ = std::make_unique<Impl>();
     Impl& d = *impl_;
-    switch (read_file(path, d.raw, &d.reason)) {
+    switch (read_file(path, d.raw, &d.reason, &d.error)) {
         case FileState::Missing:
             return d.status = Status::Missing;
         case FileState::NotRegular:
@@ -580,6 +697,9 @@ ProfileDocument::Status ProfileDocument::status() const {
 }
 const std::string& ProfileDocument::error_reason() const {
     return impl_->reason;
+}
+int ProfileDocument::error_number() const {
+    return impl_->error;
 }
 bool ProfileDocument::empty() const {
     return impl_->raw.empty();
@@ -631,6 +751,10 @@ void set_write_fault_hook(WriteFaultHook hook) {
     g_fault_hook = hook;
 }
 
+void set_read_fault_hook(ReadFaultHook hook) {
+    g_read_fault_hook = hook;
+}
+
 int get_profile_string(const std::string& section, const std::string& key, std::string& out,
                        int buffer_size, const std::string& path) {
     out.clear();
@@ -642,6 +766,7 @@ int get_profile_string(const std::string& section, const std::string& key, std::
 
 SaveResult save_profile_strings(const std::vector<ProfileEntry>& entries, const std::string& path) {
     ProfileLock lock(path);
+    if (!lock.held()) return SaveResult::failed(path, lock.failure());
     std::string bytes;
     std::string reason;
     const FileState state = read_file(path, bytes, &reason);

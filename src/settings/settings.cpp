@@ -3,6 +3,8 @@
 
 #include "settings/settings.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -254,28 +256,39 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
         return LoadResult::Error;
     };
     // The player's own data folder is made on the first start, parents included. The program
-    // folder's help/ is made below as it always was (it may be shared by a group).
-    if (!pd.data_dir.empty() && pd.data_dir != pd.program_dir + "/help" &&
-        !make_data_folder(pd.data_dir))
-        return error(pd.data_dir + ": " + std::strerror(errno));
+    // folder's help/ is made as it always was (it may be shared by a group), before the lock
+    // that is taken on it.
+    if (!pd.data_dir.empty() && pd.data_dir != pd.program_dir + "/help") {
+        if (!make_data_folder(pd.data_dir)) return error(pd.data_dir + ": " + std::strerror(errno));
+    } else if (const std::size_t slash = path.rfind('/'); slash != std::string::npos) {
+        ::mkdir(path.substr(0, slash).c_str(), 0777);
+    }
 
     ProfileLock lock(path);
+    if (!lock.held()) {
+        report.may_retry =
+            lock.error() == EWOULDBLOCK || lock.error() == EACCES || lock.error() == EPERM;
+        return error(lock.failure());
+    }
     ProfileDocument doc;
     const ProfileDocument::Status status = doc.read(path);
     if (status == ProfileDocument::Status::Missing ||
         (status == ProfileDocument::Status::Ok && doc.empty())) {
         // The first start (an empty file holds nothing to keep either).
         if (after_defaults) return error(texts::tr(texts::kCannotCreate));
-        const std::size_t slash = path.rfind('/');
-        if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
         return write_default_settings(pd, &report);
+    }
+    if (status == ProfileDocument::Status::Unreadable &&
+        (doc.error_number() == EACCES || doc.error_number() == EPERM)) {
+        // Its permissions say nothing about what it holds: the ranking is still in it.
+        report.may_retry = true;
+        return error(doc.error_reason());
     }
     if (status != ProfileDocument::Status::Ok) {
         // Nothing in it can be used; it is kept under another name, never overwritten.
         if (after_defaults) return error(doc.error_reason());
-        const std::string aside = unusable_path(path);
-        if (::rename(path.c_str(), aside.c_str()) != 0)
-            return error(doc.error_reason() + " / " + std::strerror(errno));
+        const std::string aside = set_file_aside(path);
+        if (aside.empty()) return error(doc.error_reason() + " / " + std::strerror(errno));
         report.set_aside_path = aside;
         report.repairs.push_back(doc.error_reason());
         return write_default_settings(pd, &report);
@@ -412,6 +425,13 @@ std::string settings_error_text(const ProgramData& pd, const LoadReport& report)
     return text;
 }
 
+std::string settings_retry_text(const ProgramData& pd, const LoadReport& report) {
+    std::string text = texts::tr(texts::kSettingsRetryText);
+    text += "\r\n\r\n" + pd.ini_path;
+    if (!report.error_reason.empty()) text += "\r\n" + report.error_reason;
+    return text;
+}
+
 const char* const kSettingsRepairTitle = texts::kSettingsRepairTitle;
 
 std::string settings_repair_text(const ProgramData& pd, const LoadReport& report) {
@@ -470,6 +490,10 @@ std::vector<ProfileEntry> match_result_entries(const ProgramData& pd, bool high_
 
 SaveResult save_match_result(ProgramData& pd, const std::function<bool(ProgramData&)>& apply) {
     ProfileLock lock(pd.ini_path);
+    if (!lock.held()) {
+        apply(pd);
+        return SaveResult::failed(pd.ini_path, lock.failure());
+    }
     // Another copy of the program may have entered a result since this one read the file; the
     // result goes into the ranking as it is now, so that neither copy erases the other's row.
     ProfileDocument doc;
@@ -573,13 +597,52 @@ std::string settings_path(const ProgramData& pd) {
     return pd.data_dir.empty() ? settings_path(pd.program_dir) : pd.data_dir + "/Kavalo.ini";
 }
 
-std::string unusable_path(const std::string& path) {
+namespace {
+
+std::string aside_name(const std::string& path, const std::string& tag) {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return path + ".unusable-" + buf;
+    return path + "." + tag + "-" + buf;
+}
+
+// A rename that fails with EEXIST rather than replace a file at `to`.
+bool rename_no_replace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    // A file system without it: a hard link cannot replace a name either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return false;
+    // A folder, or no hard links: the name is looked at first, then taken.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string unusable_path(const std::string& path) {
+    return aside_name(path, "unusable");
+}
+
+std::string set_file_aside(const std::string& path, const std::string& tag) {
+    const std::string name = aside_name(path, tag);
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string target = n == 1 ? name : name + "-" + std::to_string(n);
+        if (rename_no_replace(path, target)) return target;
+        if (errno != EEXIST) return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 int ansi_byte_length(const std::string& utf8) {

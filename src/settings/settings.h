@@ -3,6 +3,7 @@
 // UTF-8 in memory. Every write goes to the file at once and atomically.
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,7 @@ class ProfileDocument {
     Status read(const std::string& path);
     Status status() const;
     const std::string& error_reason() const;  // for every status but Ok and Missing
+    int error_number() const;                 // the system's error number with Unreadable
     bool empty() const;                       // no bytes at all
     const std::string& bytes() const;         // the file as read
     // Like get_profile_string; a buffer_size of 0 reads the whole value.
@@ -65,18 +67,28 @@ constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 // file; answering false abandons the write. nullptr removes it.
 using WriteFaultHook = bool (*)(const std::string& temp_path);
 void set_write_fault_hook(WriteFaultHook hook);
+// Test hook: called with the path before every read of the settings file (or another file read
+// as one); a non-zero answer is taken as the system's error of opening it. nullptr removes it.
+using ReadFaultHook = int (*)(const std::string& path);
+void set_read_fault_hook(ReadFaultHook hook);
 
-// --- locking: every read-modify-write of the settings file runs under an exclusive lock on a
-// file beside it, so that two copies of the program never lose each other's changes. The lock
-// is re-entrant within this process. Waits up to two seconds for another process, then goes on
-// without it (a stuck copy must not freeze this one).
+// --- locking: every read-modify-write of the settings file (and of the saved match beside it)
+// runs under an exclusive lock on the file's folder, so that two copies of the program never
+// lose each other's changes. The lock is re-entrant within this process (a nested lock answers
+// as the outer one). Waits up to ten seconds for another process; without the lock nothing may
+// be written: held() is false and failure() names the lock and why ("another copy is saving").
 class ProfileLock {
   public:
     explicit ProfileLock(const std::string& settings_path);
     ~ProfileLock();
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
+    bool held() const;
+    int error() const;  // EWOULDBLOCK: another process holds it; else the folder's open failed
+    const std::string& failure() const;
 };
+// Test hook: how long a ProfileLock waits for another process.
+void set_lock_wait(std::chrono::milliseconds wait);
 
 // --- outcome of a save: which file could not be written and why.
 struct SaveResult {
@@ -101,6 +113,9 @@ extern const char* const kSettingsErrorText;   // its two lines, CR LF between
 // What a load found and did besides reading: keys it repaired (with the backup it made first),
 // a file it could not use and set aside, or why it failed.
 struct LoadReport {
+    // With LoadResult::Error: the file is there but may not be read (its permissions) or another
+    // copy holds the lock; nothing was changed, and reading again may succeed.
+    bool may_retry = false;
     std::vector<std::string> repairs;  // one line per repaired key, for the player
     std::string backup_path;           // copy of the file as it was before the repair
     std::string set_aside_path;        // an unusable file, renamed; a fresh one was written
@@ -111,6 +126,8 @@ struct LoadReport {
 // Texts for the player: the settings-file error with the file and the reason beneath it, and
 // the notice of a repair or a file set aside.
 std::string settings_error_text(const ProgramData& pd, const LoadReport& report);
+// For an error that may_retry: the file, the reason, and what to do before 再試行.
+std::string settings_retry_text(const ProgramData& pd, const LoadReport& report);
 extern const char* const kSettingsRepairTitle;
 std::string settings_repair_text(const ProgramData& pd, const LoadReport& report);
 
@@ -118,7 +135,8 @@ std::string settings_repair_text(const ProgramData& pd, const LoadReport& report
 // missing (or empty) file gets the defaults. A file that exists keeps every line: keys it lacks are
 // added and unreadable values are replaced by their defaults, after a copy of the old file was
 // saved as Kavalo.ini.bak. A file that cannot be used at all (not a regular file, over 1 MB,
-// binary) is renamed aside and a fresh one written. Error only when no usable file can be had.
+// binary) is renamed aside and a fresh one written. A file this user may not read is never set
+// aside: that is an Error that may_retry. Error only when no usable file can be had.
 LoadResult load_settings(ProgramData& pd, LoadReport* report = nullptr);
 LoadResult write_default_settings(ProgramData& pd, LoadReport* report = nullptr);
 
@@ -161,8 +179,12 @@ bool clear_ranking_file(const ProgramData& pd);
 bool reset_materials_file(const ProgramData& pd);
 
 // The name a file that cannot be used is kept under: "PATH.unusable-YYYYMMDD-HHMMSS" (local
-// time), so that the player can still find it and nothing is overwritten.
+// time), so that the player can still find it.
 std::string unusable_path(const std::string& path);
+// Renames the file at `path` (whatever it is) to "PATH.TAG-YYYYMMDD-HHMMSS", with "-2", "-3", …
+// added while that name is taken, and never over an existing file. Answers the new name, or ""
+// with errno set when it could not be moved.
+std::string set_file_aside(const std::string& path, const std::string& tag = "unusable");
 
 // Folder of the running executable (no trailing '/'), and the settings file path under it.
 std::string program_folder();

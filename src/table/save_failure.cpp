@@ -34,4 +34,21 @@ void tell_save_failure(QWidget* parent, const QString& what, const SaveResult& f
                     QStringLiteral("saveFailedNotice"));
 }
 
+bool load_settings_with_retry(QWidget* parent, ProgramData& pd, LoadReport& report) {
+    for (;;) {
+        report = LoadReport{};
+        if (load_settings(pd, &report) == LoadResult::Ok) return true;
+        const QString title = QCoreApplication::translate("Kavalo", kSettingsErrorTitle);
+        if (!report.may_retry) {
+            show_message_box(parent, QString::fromStdString(settings_error_text(pd, report)), title,
+                             Buttons::Ok, Icon::Exclamation);
+            return false;
+        }
+        if (show_message_box(parent, QString::fromStdString(settings_retry_text(pd, report)), title,
+                             Buttons::RetryCancel, Icon::Exclamation,
+                             QStringLiteral("settingsUnreadable")) != Answer::Retry)
+            return false;
+    }
+}
+
 }  // namespace kavalo

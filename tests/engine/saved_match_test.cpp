@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/other_user.h"
 #include "engine/computer_player.h"
 #include "engine/simulator.h"
 #include "table_fixture.h"
@@ -654,6 +656,142 @@ TEST(SavedMatchEnd, AnEarlierFileAtTheEndOfTheMatchStillResumesAndEntersTheResul
     resume_kept_match(match, ini);
     EXPECT_EQ(entered_rows(ini).size(), 1u);
     EXPECT_FALSE(saved_match_exists(match));
+}
+
+// Two copies of the program on one data folder: the one that claimed the file keeps its match
+// there; the other neither writes nor removes it, not even once the first has ended (the match
+// left is the first copy's to resume).
+TEST(SavedMatchFile, OnlyTheCopyThatClaimedItKeepsTheMatch) {
+    TempFolder dir;
+    const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+    const Uninterrupted sim = play_through(4, 1);
+    SavedMatch mine, theirs;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(sim.points.at(3).bytes, mine, why)) << why;
+    ASSERT_TRUE(decode_saved_match(sim.points.at(6).bytes, theirs, why)) << why;
+
+    MatchFile first(path), second(path);
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(first.save(mine));
+    const std::string kept = test::slurp(path);
+    auto second_leaves_it = [&] {
+        EXPECT_FALSE(second.claim());
+        EXPECT_TRUE(second.refused());
+        EXPECT_FALSE(second.save(theirs));
+        EXPECT_FALSE(second.last_result().reason.empty());
+        second.remove();
+        EXPECT_EQ(test::slurp(path), kept);
+    };
+    second_leaves_it();
+    first.release();  // the first copy ends
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Kavalo.match"}) << "the lock file is gone";
+    second_leaves_it();
+
+    MatchFile next(path);  // the next start
+    ASSERT_TRUE(next.claim());
+    ASSERT_EQ(load_saved_match(path, false).status, SavedMatchLoad::Status::Ok);
+    next.remove();
+    EXPECT_FALSE(saved_match_exists(path));
+}
+
+// A copy that dies holding the claim (its lock file left behind) leaves it to the next one.
+TEST(SavedMatchFile, TheClaimEndsWithTheProcess) {
+    TempFolder dir;
+    const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(held[0]);
+        MatchFile f(path);
+        if (!f.claim() || ::write(held[1], "1", 1) != 1) _exit(1);
+        for (;;) ::pause();
+    }
+    ::close(held[1]);
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    ::close(held[0]);
+    {
+        MatchFile here(path);
+        EXPECT_FALSE(here.claim());
+        EXPECT_TRUE(here.refused());
+    }
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{".Kavalo.match.lock"});
+    MatchFile next(path);
+    EXPECT_TRUE(next.claim());
+    next.release();
+    EXPECT_TRUE(dir.names().empty());
+}
+
+TEST(SavedMatchFile, SetAsideNeverReplacesAnEarlierFile) {
+    TempFolder dir;
+    const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+    bool same_second = false;
+    for (int attempt = 0; attempt < 5 && !same_second; ++attempt) {
+        const std::string taken = unusable_path(path);
+        test::put(taken, "earlier");
+        test::put(path, "KavaloMatch 9\nnothing\n");
+        const SavedMatchLoad l = load_saved_match(path, false);
+        ASSERT_EQ(l.status, SavedMatchLoad::Status::SetAside);
+        EXPECT_EQ(test::slurp(taken), "earlier");
+        EXPECT_EQ(test::slurp(l.set_aside_path), "KavaloMatch 9\nnothing\n");
+        same_second = l.set_aside_path.starts_with(taken);
+        if (same_second) {
+            EXPECT_EQ(l.set_aside_path, taken + "-2");
+        }
+        for (const std::string& n : dir.names()) std::remove((dir.path + "/" + n).c_str());
+    }
+    EXPECT_TRUE(same_second) << "the second turned at every attempt";
+}
+
+// Without the settings lock (another copy holds it) the file is neither written, removed nor
+// set aside.
+TEST(SavedMatchFile, NothingIsDoneWithoutTheLock) {
+    TempFolder dir;
+    const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+    test::put(path, "KavaloMatch 9\nnothing\n");
+    const int other = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another open file: as another process holds it
+    set_lock_wait(std::chrono::milliseconds(0));
+    const SaveResult w = write_saved_match(path, SavedMatch{});
+    EXPECT_FALSE(w.ok);
+    EXPECT_NE(w.reason.find("ロック"), std::string::npos) << w.reason;
+    EXPECT_FALSE(remove_saved_match(path));
+    const SavedMatchLoad l = load_saved_match(path, false);
+    EXPECT_EQ(l.status, SavedMatchLoad::Status::SetAside);
+    EXPECT_TRUE(l.set_aside_path.empty());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"Kavalo.match"});
+    EXPECT_EQ(test::slurp(path), "KavaloMatch 9\nnothing\n");
+    set_lock_wait(std::chrono::seconds(10));
+    ::close(other);
+    EXPECT_TRUE(remove_saved_match(path));
+}
+
+// A saved match this user may not read is the player's to mend, not one to set aside.
+TEST(SavedMatchFile, AnUnreadableFileIsNotSetAside) {
+    TempFolder dir;
+    const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
+    const Uninterrupted sim = play_through(4, 1);
+    test::put(path, sim.points.at(3).bytes);
+    const auto problems = test::as_unprivileged_user(dir.path, [&] {
+        std::string out;
+        ::chmod(path.c_str(), 0);
+        const SavedMatchLoad l = load_saved_match(path, false);
+        if (l.status != SavedMatchLoad::Status::SetAside || !l.set_aside_path.empty())
+            out += "not refused in place\n";
+        if (l.reason.find("not readable") == std::string::npos) out += "reason: " + l.reason;
+        ::chmod(path.c_str(), 0600);
+        if (load_saved_match(path, false).status != SavedMatchLoad::Status::Ok)
+            out += "not read once readable\n";
+        return out;
+    });
+    if (!problems) GTEST_SKIP() << "no unprivileged user to be had here";
+    EXPECT_EQ(*problems, "");
 }
 
 // --- the simulator killed at moments counted in its own progress

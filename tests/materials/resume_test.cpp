@@ -130,13 +130,13 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
     ASSERT_EQ(match, t.path("help/Kavalo.match"));
 
     ProgramData first_pd = t.pd;
-    RunningProgram first(first_pd);
+    auto first = std::make_unique<RunningProgram>(first_pd);
     {
         Decliner quiet;  // the calls offered to the person are declined
-        first.program.open_table();
-        ASSERT_NE(first.table, nullptr);
+        first->program.open_table();
+        ASSERT_NE(first->table, nullptr);
         // On to a turn with melds on the table (and so cards in their group and run places).
-        Engine& e = first.table->engine();
+        Engine& e = first->table->engine();
         e.mnu_kaisi();
         for (int i = 0; i < 200 && !melds_on_table(e.state()); ++i) {
             if (e.state().cmd_enabled[kCmdTietoi]) {
@@ -147,11 +147,14 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
             e.command(kCmdSute);
         }
     }
-    ASSERT_TRUE(melds_on_table(first.table->engine().state()));
-    ASSERT_EQ(first.table->engine().state().game_over, 0);
-    ASSERT_TRUE(first.table->engine().match_saved());
+    TableWindow* const table = first->table;
+    ASSERT_TRUE(melds_on_table(table->engine().state()));
+    ASSERT_EQ(table->engine().state().game_over, 0);
+    ASSERT_TRUE(table->engine().match_saved());
     ASSERT_TRUE(saved_match_exists(match));
-    const auto before = what_is_shown(*first.table);
+    const auto before = what_is_shown(*table);
+    // The first copy ends (its table stays here, keeping no more quiet points, to play on).
+    first.reset();
 
     // The next start of the program.
     ProgramData second_pd;
@@ -210,7 +213,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
     sampler.start(0);
     Decliner quiet;
     for (int i = 0; i < 3; ++i) {
-        for (TableWindow* w : {first.table, second.table}) {
+        for (TableWindow* w : {table, second.table}) {
             if (w->engine().state().game_over != 0 || w->engine().state().cmd_enabled[kCmdTietoi])
                 continue;
             w->engine().hint();
@@ -219,10 +222,9 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
     }
     sampler.stop();
     EXPECT_GT(computer_turns_seen, 0);
-    EXPECT_EQ(what_is_shown(*first.table), what_is_shown(*second.table));
-    EXPECT_EQ(first.table->engine().state().hand, second.table->engine().state().hand);
-    EXPECT_EQ(first.table->engine().state().discard_pile,
-              second.table->engine().state().discard_pile);
+    EXPECT_EQ(what_is_shown(*table), what_is_shown(*second.table));
+    EXPECT_EQ(table->engine().state().hand, second.table->engine().state().hand);
+    EXPECT_EQ(table->engine().state().discard_pile, second.table->engine().state().discard_pile);
     EXPECT_EQ(first_pd.total_score, second_pd.total_score);
 }
 
@@ -267,15 +269,16 @@ TEST(Resume, NoOpensTheStartMenuAndKeepsTheSave) {
     TempProgram t;
     seat_default_members(t.pd);
     ProgramData pd = t.pd;
-    RunningProgram first(pd);
+    auto first = std::make_unique<RunningProgram>(pd);
     {
         Decliner quiet;
-        first.program.open_table();
-        play_to_persons_turn(*first.table, 2);
+        first->program.open_table();
+        play_to_persons_turn(*first->table, 2);
     }
     const std::string match = saved_match_path(t.ini());
     ASSERT_TRUE(saved_match_exists(match));
     const std::string bytes = test::slurp(match);
+    first.reset();  // the first copy ends
 
     ProgramData again = t.pd;
     again.load_state = LoadState::MustRead;
@@ -283,6 +286,8 @@ TEST(Resume, NoOpensTheStartMenuAndKeepsTheSave) {
     Answers a({No, Ok});
     second.program.start();
     ASSERT_TRUE(wait_until([&] { return second.program.start_menu() != nullptr; }));
+    ASSERT_GE(a.seen.size(), 1u);
+    EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
     EXPECT_EQ(second.table, nullptr);
     EXPECT_EQ(test::slurp(match), bytes);
 }
@@ -335,14 +340,15 @@ TEST(Resume, OtherMembersInTheStartMenuRemoveTheSave) {
         TempProgram t;
         seat_default_members(t.pd);
         ProgramData pd = t.pd;
-        RunningProgram first(pd);
+        auto first = std::make_unique<RunningProgram>(pd);
         {
             Decliner quiet;
-            first.program.open_table();
-            play_to_persons_turn(*first.table, 2);
+            first->program.open_table();
+            play_to_persons_turn(*first->table, 2);
         }
         const std::string match = saved_match_path(t.ini());
         ASSERT_TRUE(saved_match_exists(match));
+        first.reset();  // the first copy ends
 
         ProgramData again = t.pd;
         again.load_state = LoadState::MustRead;
@@ -482,6 +488,104 @@ TEST(Resume, AResultNotSavedStaysForTheNextStart) {
     const std::vector<QString> rows_after = file_ranking(t.ini());
     EXPECT_EQ(std::count(rows_after.begin(), rows_after.end(), winner_row), 1);
     EXPECT_EQ(again.ranking, rows_after);
+}
+
+// Two copies of the program on one folder: the second neither offers the first one's match,
+// nor keeps its own table's match there, nor removes the file; once the first has ended, the
+// next start offers its match.
+TEST(Resume, ASecondCopyLeavesTheFirstCopysMatchAlone) {
+    TempProgram t;
+    seat_default_members(t.pd);
+    const std::string match = saved_match_path(t.ini());
+    ProgramData first_pd = t.pd;
+    auto first = std::make_unique<RunningProgram>(first_pd);
+    {
+        Decliner quiet;
+        first->program.open_table();
+        play_to_persons_turn(*first->table, 2);
+    }
+    ASSERT_TRUE(saved_match_exists(match));
+    const std::string bytes = test::slurp(match);
+
+    ProgramData second_pd = t.pd;
+    second_pd.load_state = LoadState::MustRead;
+    RunningProgram second(second_pd);
+    {
+        Answers a({Ok});
+        second.program.start();
+        ASSERT_TRUE(wait_until([&] { return second.program.start_menu() != nullptr; }));
+        for (const auto& seen : a.seen)
+            EXPECT_NE(seen.text, QStringLiteral("前回の対戦の続きから始めますか？"));
+    }
+    {
+        Decliner quiet;  // 最初から始める: the same members
+        second.program.open_table();
+        play_to_persons_turn(*second.table, 3);
+        EXPECT_FALSE(second.table->engine().match_saved());
+        TableWindow* old = second.table;
+        old->findChild<QAction*>(QStringLiteral("mnu_replay"))->trigger();
+        ASSERT_TRUE(wait_until([&] { return second.table != old; }));
+        play_to_persons_turn(*second.table, 2);
+    }
+    EXPECT_EQ(test::slurp(match), bytes);
+
+    first.reset();  // the first copy ends
+    ProgramData next_pd = t.pd;
+    next_pd.load_state = LoadState::MustRead;
+    RunningProgram next(next_pd);
+    Answers a({No, Ok});
+    next.program.start();
+    ASSERT_TRUE(wait_until([&] { return next.program.start_menu() != nullptr; }));
+    ASSERT_GE(a.seen.size(), 1u);
+    EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
+    EXPECT_EQ(test::slurp(match), bytes);
+}
+
+// Going on with a saved match, the settings file may not be read: 再試行 reads it again and the
+// table goes on; キャンセル ends the program. The file and the saved match stay as they were.
+int g_denied_reads = 0;
+int deny_reads(const std::string&) {
+    return g_denied_reads > 0 && g_denied_reads-- > 0 ? EACCES : 0;
+}
+
+TEST(Resume, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool resumed;
+    };
+    for (const Case c : {Case{QMessageBox::Retry, true}, Case{QMessageBox::Cancel, false}}) {
+        SCOPED_TRACE(c.answer);
+        TempProgram t;
+        seat_default_members(t.pd);
+        {
+            ProgramData pd = t.pd;
+            RunningProgram first(pd);
+            Decliner quiet;
+            first.program.open_table();
+            play_to_persons_turn(*first.table, 2);
+        }
+        const std::string match = saved_match_path(t.ini());
+        ASSERT_TRUE(saved_match_exists(match));
+        const std::string settings = test::slurp(t.ini());
+
+        ProgramData again = t.pd;
+        again.load_state = LoadState::MustRead;
+        RunningProgram p(again);
+        g_denied_reads = 1;
+        set_read_fault_hook(deny_reads);
+        Answers a({Yes, c.answer});
+        p.program.start();
+        ASSERT_TRUE(wait_until([&] { return p.table != nullptr || p.ended > 0; }));
+        set_read_fault_hook(nullptr);
+        ASSERT_EQ(a.seen.size(), 2u);
+        EXPECT_EQ(a.seen[1].title, QStringLiteral("初期値ファイルエラー"));
+        EXPECT_TRUE(a.seen[1].text.contains(QString::fromStdString(t.ini())));
+        EXPECT_TRUE(a.seen[1].text.contains(QStringLiteral("許可されていません")));
+        EXPECT_EQ(p.table != nullptr, c.resumed);
+        EXPECT_EQ(p.ended, c.resumed ? 0 : 1);
+        EXPECT_EQ(test::slurp(t.ini()), settings);
+        EXPECT_TRUE(saved_match_exists(match));
+    }
 }
 
 TEST(Resume, TheHintItemRaisesTheComputersDiscard) {

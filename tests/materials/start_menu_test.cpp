@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "common/files.h"
 #include "support.h"
 
 namespace kavalo {
@@ -251,6 +252,45 @@ TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
     EXPECT_EQ(a.titles(), QStringList({"初期値ファイルエラー"}));
     EXPECT_TRUE(a.seen[0].text.contains(QString::fromStdString(t.ini())));
     EXPECT_EQ(m.ended, 1);
+}
+
+// A settings file this user may not read: named with the reason, with 再試行 (which reads it
+// again) and キャンセル (which ends the program); never set aside or replaced.
+int g_denied_reads = 0;
+int deny_reads(const std::string&) {
+    return g_denied_reads > 0 && g_denied_reads-- > 0 ? EACCES : 0;
+}
+
+TEST(StartMenu, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
+    struct Case {
+        QMessageBox::StandardButton answer;
+        int ended;
+    };
+    for (const Case c : {Case{QMessageBox::Retry, 0}, Case{Cancel, 1}}) {
+        SCOPED_TRACE(c.answer);
+        TempProgram t;
+        write_profile_strings({{"Lank1", "Name", "kept"}, {"Lank1", "Ten", "5"}}, t.ini());
+        const std::string before = test::slurp(t.ini());
+        t.pd.load_state = LoadState::MustRead;
+        g_denied_reads = 1;
+        set_read_fault_hook(deny_reads);
+        Answers a({c.answer});
+        Menu m(t.pd);
+        set_read_fault_hook(nullptr);
+        ASSERT_GE(a.seen.size(), 1u);
+        EXPECT_EQ(a.seen[0].title, "初期値ファイルエラー");
+        EXPECT_TRUE(a.seen[0].text.contains(QString::fromStdString(t.ini())));
+        EXPECT_TRUE(a.seen[0].text.contains("許可されていません")) << a.seen[0].text.toStdString();
+        EXPECT_EQ(a.seen.size(), 1u) << "no other box";
+        EXPECT_EQ(m.ended, c.ended);
+        if (c.ended == 0) {
+            EXPECT_EQ(t.pd.lank_name(1), "kept");
+            EXPECT_EQ(m.w.picture_count(), 4);
+        }
+        EXPECT_EQ(test::slurp(t.ini()), before);
+        EXPECT_EQ(QDir(QString::fromStdString(t.path("help"))).entryList(QDir::Files),
+                  QStringList({"Kavalo.ini"}));
+    }
 }
 
 class MaterialsReset : public ::testing::Test {

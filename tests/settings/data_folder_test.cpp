@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "common/files.h"
-#include "common/unprivileged.h"
+#include "common/other_user.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -91,21 +91,23 @@ TEST_F(DataFolderTest, PlayersFolderWhenTheProgramFolderIsNotTheirs) {
 
 // Root writes anywhere, so as root the check runs as nobody.
 TEST_F(DataFolderTest, ReadOnlyProgramFolderSendsThePlayerHome) {
-    const test::UnprivilegedRun run = test::run_unprivileged({root_.string()}, [&](auto& f) {
+    const auto problems = test::as_unprivileged_user(root_.string(), [&] {
+        std::string out;
         const fs::path program_dir = root_ / "program";
         fs::permissions(program_dir, fs::perms::owner_read | fs::perms::owner_exec);
         const std::string home_place = data_folder(program());
-        f.expect(home_place == home() + "/.local/share/kavalo",
-                 "read-only program folder: " + home_place);
+        if (home_place != home() + "/.local/share/kavalo")
+            out += "read-only program folder: " + home_place + "\n";
         // A writable help/ inside a read-only program folder is still the program's place.
         fs::permissions(program_dir, fs::perms::owner_all);
         fs::create_directory(program_dir / "help");
         fs::permissions(program_dir, fs::perms::owner_read | fs::perms::owner_exec);
         const std::string help_place = data_folder(program());
-        f.expect(help_place == program() + "/help", "writable help/ inside it: " + help_place);
+        if (help_place != program() + "/help") out += "writable help/ inside it: " + help_place;
+        return out;
     });
-    if (!run.ran) GTEST_SKIP() << run.report;
-    EXPECT_EQ(run.report, "");
+    if (!problems) GTEST_SKIP() << "no unprivileged user to be had here";
+    EXPECT_EQ(*problems, "");
 }
 
 TEST_F(DataFolderTest, MakeDataFolderMakesPrivateParentsAndKeepsExistingOnes) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
 #include "common/files.h"
 #include "settings/cp932.h"
@@ -125,6 +126,13 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
         EXPECT_EQ(p.hi_name, "はなこ");
     };
     auto four_sets = [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 4); };
+    std::mt19937 rng(20240501);
+    auto random_bytes = [&](std::size_t n, int lo, int hi) {
+        std::uniform_int_distribution<int> byte(lo, hi);
+        std::string out(n, '\0');
+        for (char& c : out) c = static_cast<char>(byte(rng));
+        return out;
+    };
     const std::vector<HandCase> cases = {
         // "HiScore"/"Score": 24 bytes are read; numeric beyond 16 bits is the error.
         {"Score of 30 digits", [&](S b) { return edit(b, "Score=420", "Score=" + digits30); },
@@ -269,6 +277,41 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
          Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 420); }},
         {"empty file", [](S) { return std::string(); }, Outcome::Defaults, nullptr},
         {"only NUL bytes", [](S) { return std::string(4096, '\0'); }, Outcome::SetAside, nullptr},
+
+        // Data that is no text is set aside, not "repaired" with keys added to it; what an
+        // editor or a person leaves in a text is not.
+        {"20 KB of random bytes", [&](S) { return random_bytes(20 << 10, 0, 255); },
+         Outcome::SetAside, nullptr},
+        {"200 random bytes", [&](S) { return random_bytes(200, 0, 255); }, Outcome::SetAside,
+         nullptr},
+        {"4 KB of random 7-bit bytes", [&](S) { return random_bytes(4096, 0, 127); },
+         Outcome::SetAside, nullptr},
+        {"keys of bytes neither CP932 nor UTF-8 has",
+         [&](S) {
+             // Random high bytes are mostly CP932 double-byte characters; these never are.
+             const std::string never = "\x80\xA0\xFD\xFE\xFF";
+             std::string s;
+             for (int i = 0; i < 20; ++i) {
+                 s += "K" + std::to_string(i) + "=";
+                 for (char c : random_bytes(20, 0, 4)) s += never[static_cast<std::size_t>(c)];
+                 s += "\r\n";
+             }
+             return s;
+         },
+         Outcome::SetAside, nullptr},
+        {"a text of other lines than keys",
+         [](S) {
+             std::string s;
+             for (int i = 0; i < 8; ++i) s += sjis("今日は晴れ。カードを配る。") + "\r\n";
+             return s + "[Memo]\r\n";
+         },
+         Outcome::SetAside, nullptr},
+        {"DOS end-of-file mark", [](S b) { return b + "\x1A"; }, Outcome::Kept, nullptr},
+        {"control bytes in a line",
+         [](S b) { return edit(b, "Ninzu=5", "Ninzu=5\r\n\x1B[0m\x0C"); }, Outcome::Kept, nullptr},
+        {"notes without comment marks",
+         [](S b) { return edit(b, "[Lank1]", sjis("メモ: 先週の成績\r\n今週も遊ぶ\r\n[Lank1]")); },
+         Outcome::Kept, nullptr},
     };
 
     for (const HandCase& c : cases) {

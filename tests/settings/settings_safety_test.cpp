@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,6 +77,7 @@ class SettingsSafetyTest : public ::testing::Test {
     }
     void TearDown() override {
         set_write_fault_hook(nullptr);
+        set_lock_wait(std::chrono::seconds(10));
         if (mounted_) ::umount2((dir_ + "/help").c_str(), MNT_DETACH);
         fs::remove_all(dir_);
     }
@@ -254,6 +256,119 @@ TEST_F(SettingsSafetyTest, OnlyRegularFilesAreOpened) {
         EXPECT_EQ(p.hi_score, 10000);
         EXPECT_NE(settings_repair_text(p, report).find(report.set_aside_path), std::string::npos);
     }
+}
+
+// Another copy of the game that holds the lock (here a child process, stuck while it holds it):
+// nothing is written without the lock; each save fails naming the lock, the file stays as it
+// was, and once the lock is free a retry succeeds.
+TEST_F(SettingsSafetyTest, NothingIsWrittenWithoutTheLock) {
+    ASSERT_TRUE(save_match_result(pd_, enter("first", 500)).ok);
+    const std::string before = slurp(ini_);
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(held[0]);
+        ::close(release[1]);
+        const int fd = ::open((dir_ + "/help").c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+        if (::write(held[1], "1", 1) != 1) _exit(1);
+        char c;
+        while (::read(release[0], &c, 1) > 0) {
+        }  // until the parent closes its end
+        _exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);  // the child holds the lock
+    set_lock_wait(std::chrono::milliseconds(0));
+
+    struct Save {
+        const char* name;
+        std::function<SaveResult()> save;
+    };
+    ProgramData p = pd_;
+    const std::vector<Save> saves = {
+        {"match result", [&] { return save_match_result(p, enter("second", 300)); }},
+        {"ranking clear", [&] { return clear_ranking(pd_); }},
+        {"lines", [&] { return save_lines(pd_, false, {}); }},
+        {"profile write",
+         [&] {
+             return save_profile_strings({{"S", "K", "v"}}, ini_);
+         }},
+    };
+    for (const Save& s : saves) {
+        SCOPED_TRACE(s.name);
+        const SaveResult r = s.save();
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.reason.find("ロック"), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find("別のコピー"), std::string::npos) << r.reason;
+        EXPECT_NE(r.reason.find(dir_ + "/help"), std::string::npos) << r.reason;
+    }
+    // The load neither writes nor reads on: it may be tried again.
+    ProgramData loaded;
+    loaded.program_dir = dir_;
+    LoadReport report;
+    EXPECT_EQ(load_settings(loaded, &report), LoadResult::Error);
+    EXPECT_TRUE(report.may_retry);
+    EXPECT_EQ(slurp(ini_), before);
+    EXPECT_EQ(names_in_ranking(ini_)[0], "first");
+
+    ::close(release[1]);  // the other copy goes on and lets the lock go
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(held[0]);
+    const SaveResult retried = save_match_result(p, enter("second", 300));
+    EXPECT_TRUE(retried.ok) << retried.reason;
+    EXPECT_EQ(names_in_ranking(ini_)[0], "second");
+    EXPECT_EQ(names_in_ranking(ini_)[1], "first");
+    EXPECT_EQ(load_settings(loaded), LoadResult::Ok);
+}
+
+// A file set aside never takes the place of one set aside before, in the same second or not.
+TEST_F(SettingsSafetyTest, SetAsideFilesNeverReplaceEachOther) {
+    // The name of this second is taken by an earlier file (the second may turn meanwhile: then
+    // the attempt is made again, at most a few times).
+    bool same_second = false;
+    for (int attempt = 0; attempt < 5 && !same_second; ++attempt) {
+        const std::string taken = unusable_path(ini_);
+        put(taken, "earlier");
+        put(taken + "-2", "earlier 2");
+        put(ini_, std::string(64, '\0'));  // no text: set aside by the load
+        ProgramData p;
+        p.program_dir = dir_;
+        LoadReport report;
+        ASSERT_EQ(load_settings(p, &report), LoadResult::Ok);
+        ASSERT_FALSE(report.set_aside_path.empty());
+        EXPECT_EQ(slurp(taken), "earlier");
+        EXPECT_EQ(slurp(taken + "-2"), "earlier 2");
+        EXPECT_EQ(slurp(report.set_aside_path), std::string(64, '\0'));
+        same_second = report.set_aside_path.starts_with(taken);
+        if (same_second) {
+            EXPECT_EQ(report.set_aside_path, taken + "-3");
+        }
+        for (const auto& e : fs::directory_iterator(dir_ + "/help"))
+            if (e.path().string() != ini_) fs::remove(e.path());
+    }
+    EXPECT_TRUE(same_second) << "the second turned at every attempt";
+
+    // Whatever stands there: a folder, a link.
+    fs::remove(ini_);
+    fs::create_directory(ini_);
+    const std::string folder = set_file_aside(ini_, "unusable");
+    ASSERT_FALSE(folder.empty());
+    fs::create_directory_symlink(folder, ini_);
+    const std::string link = set_file_aside(ini_, "unusable");
+    ASSERT_FALSE(link.empty());
+    EXPECT_NE(link, folder);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ini_)));
+    EXPECT_TRUE(set_file_aside(ini_, "unusable").empty()) << "nothing to move";
 }
 
 TEST_F(SettingsSafetyTest, SymlinkedFileIsWrittenThrough) {

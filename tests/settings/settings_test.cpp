@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/files.h"
-#include "common/unprivileged.h"
+#include "common/other_user.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
@@ -231,41 +231,72 @@ TEST_F(SettingsTest, UncreatableFileEndsInTheError) {
     EXPECT_NE(settings_error_text(pd_, report).find(ini_), std::string::npos);
 }
 
-// The player's file is never lost to a permission: a read-only folder is the settings error, an
-// unreadable file is set aside with its bytes, a read-only file is repaired in memory only.
-// Permissions do not bind root, so as root the check runs as nobody.
+// Permissions bind the person, not root: as root the checks run as an unprivileged user.
 TEST_F(SettingsTest, PermissionsAreRespected) {
-    const test::UnprivilegedRun run = test::run_unprivileged({dir_}, [&](auto& f) {
-        const std::string help = dir_ + "/help";
+    const std::string help = dir_ + "/help";
+    const auto problems = test::as_unprivileged_user(dir_, [&] {
+        std::string out;
+        auto check = [&](bool ok, const std::string& what) {
+            if (!ok) out += what + "\n";
+        };
         {
             chmod(help.c_str(), 0555);
-            f.expect(load_settings(pd_) == LoadResult::Error, "read-only help folder: loaded");
-            f.expect(!fs::exists(ini_), "read-only help folder: a file was made");
+            check(load_settings(pd_) == LoadResult::Error, "read-only help folder: no error");
+            check(!fs::exists(ini_), "read-only help folder: a file was made");
             chmod(help.c_str(), 0755);
         }
-        {
-            const std::string mine = "[HiScore]\r\nScore=5\r\n";
-            put(ini_, mine);
-            chmod(ini_.c_str(), 0200);
+        // A file (or folder) this user may not read is never set aside nor replaced: its
+        // ranking is still in it. The person is told which file and why, and may try again.
+        struct Unreadable {
+            const char* name;
+            const char* file;
+            mode_t mode;
+        };
+        for (const Unreadable& c : {Unreadable{"file of mode 000", ini_.c_str(), 0},
+                                    Unreadable{"write-only file", ini_.c_str(), 0200},
+                                    Unreadable{"unsearchable folder", help.c_str(), 0666}}) {
+            const std::string name = c.name;
+            fs::remove(ini_);
+            ProgramData first = pd_;
+            check(load_settings(first) == LoadResult::Ok, name + ": defaults not written");
+            check(write_profile_strings({{"Lank1", "Name", "kept"}, {"Lank1", "Ten", "5"}}, ini_),
+                  name + ": ranking row not written");
+            const std::string before = slurp(ini_);
+            chmod(c.file, c.mode);
+            ProgramData p = pd_;
             LoadReport report;
-            f.expect(load_settings(pd_, &report) == LoadResult::Ok, "unreadable file: no load");
-            f.expect(!report.set_aside_path.empty(), "unreadable file: not set aside");
-            chmod(report.set_aside_path.c_str(), 0600);
-            f.expect(slurp(report.set_aside_path) == mine, "unreadable file: its bytes are lost");
-            f.expect(slurp(ini_) != mine && fs::exists(ini_), "unreadable file: no fresh file");
+            check(load_settings(p, &report) == LoadResult::Error, name + ": no error");
+            check(report.may_retry, name + ": no retry offered");
+            check(report.set_aside_path.empty(), name + ": set aside");
+            check(report.error_reason.find("許可されていません") != std::string::npos,
+                  name + ": reason " + report.error_reason);
+            const std::string text = settings_retry_text(p, report);
+            check(text.find(ini_) != std::string::npos &&
+                      text.find(report.error_reason) != std::string::npos,
+                  name + ": the text names neither file nor reason: " + text);
+            chmod(c.file, c.file == ini_ ? 0600 : 0755);
+            check(help_files() == std::vector<std::string>{"Kavalo.ini"},
+                  name + ": files beside it were made or moved");
+            check(slurp(ini_) == before, name + ": file changed");
+            // The retry, once the person has mended the permissions.
+            LoadReport again;
+            check(load_settings(p, &again) == LoadResult::Ok && p.lank_name(1) == "kept" &&
+                      p.lank_ten(1) == 5 && !again.has_news(),
+                  name + ": the retry did not read the file as it was");
         }
         {
-            const std::string mine = "[HiScore]\r\nScore=\r\n";
-            put(ini_, mine);
+            // A repair that cannot be written holds for this run and says so.
+            put(ini_, "[HiScore]\r\nScore=\r\n");
             chmod(ini_.c_str(), 0444);
             LoadReport report;
-            f.expect(load_settings(pd_, &report) == LoadResult::Ok, "read-only file: no load");
-            f.expect(report.repair_not_saved, "read-only file: repair told as saved");
-            f.expect(slurp(ini_) == mine, "read-only file: replaced");
+            check(load_settings(pd_, &report) == LoadResult::Ok && report.repair_not_saved,
+                  "read-only file: repair not held in memory");
+            check(slurp(ini_) == "[HiScore]\r\nScore=\r\n", "read-only file: replaced");
         }
+        return out;
     });
-    if (!run.ran) GTEST_SKIP() << run.report;
-    EXPECT_EQ(run.report, "");
+    if (!problems) GTEST_SKIP() << "no unprivileged user to be had here";
+    EXPECT_EQ(*problems, "");
 }
 
 // --- the settings

@@ -31,8 +31,8 @@
 #include "table/cutin_screen.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
-#include "waits.h"
 #include "table/statistics_window.h"
+#include "waits.h"
 
 using namespace kavalo;
 
