@@ -239,15 +239,18 @@ TEST(Resume, AnInstalledCopyOffersTheMatchKeptInThePlayersFolder) {
     pd.load_state = LoadState::MustRead;
     ASSERT_EQ(load_settings(pd), LoadResult::Ok);
     seat_default_members(pd);
-    RunningProgram first(pd);
+    auto first = std::make_unique<RunningProgram>(pd);
     {
         Decliner quiet;
-        first.program.open_table();
-        play_to_persons_turn(*first.table, 3);
+        first->program.open_table();
+        play_to_persons_turn(*first->table, 3);
     }
     const std::string match = pd.data_dir + "/Kavalo.match";
     ASSERT_TRUE(saved_match_exists(match));
     EXPECT_FALSE(saved_match_exists(saved_match_path(t.ini())));
+
+    TableWindow* const table = first->table;
+    first.reset();  // the first run ends
 
     ProgramData next;
     next.program_dir = t.pd.program_dir;
@@ -261,7 +264,7 @@ TEST(Resume, AnInstalledCopyOffersTheMatchKeptInThePlayersFolder) {
     ASSERT_EQ(a.seen.size(), 1u);
     EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
     EXPECT_EQ(next.ini_path, pd.data_dir + "/Kavalo.ini");
-    EXPECT_EQ(second.table->engine().state().hand, first.table->engine().state().hand);
+    EXPECT_EQ(second.table->engine().state().hand, table->engine().state().hand);
     EXPECT_TRUE(saved_match_exists(match)) << "kept until the match ends";
 }
 
@@ -438,15 +441,15 @@ TEST(Resume, AResultNotSavedStaysForTheNextStart) {
         [](const std::string& temp) { return temp.find("Kavalo.ini") == std::string::npos; });
     ProgramData first_pd = t.pd;
     first_pd.load_state = LoadState::MustRead;
-    RunningProgram first(first_pd);
+    auto first = std::make_unique<RunningProgram>(first_pd);
     EndScreens shown;
     {
         // Go on (Yes), give the save up (Cancel), play again (Yes); the person's calls: No.
         Answers a({Yes, QMessageBox::Cancel, Yes}, [&](QDialog* d) { shown.seen(d); });
-        first.program.start();
+        first->program.start();
         ASSERT_TRUE(wait_until([&] {
-            return first.table != nullptr && first_pd.game_no == 1 &&
-                   first.table->engine().state().turn == 1 && !first.table->engine().busy();
+            return first->table != nullptr && first_pd.game_no == 1 &&
+                   first->table->engine().state().turn == 1 && !first->table->engine().busy();
         }));
         EXPECT_EQ(a.titles().mid(0, 3), QStringList({"確認", "保存エラー", "リトライ"}));
     }
@@ -455,7 +458,7 @@ TEST(Resume, AResultNotSavedStaysForTheNextStart) {
     ASSERT_EQ(shown.cutins.size(), 2u);
     EXPECT_TRUE(shown.cutins[0].contains(QStringLiteral("今回の優勝者")))
         << shown.cutins[0].toStdString();
-    EXPECT_EQ(first.table->findChild<QLabel*>(QStringLiteral("lblscore"))->text(),
+    EXPECT_EQ(first->table->findChild<QLabel*>(QStringLiteral("lblscore"))->text(),
               QString::number(t.pd.hi_score));
     EXPECT_EQ(test::slurp(t.ini()), ini_before);
     EXPECT_TRUE(test::slurp(match) == kept) << "the next match's quiet points replaced it";
@@ -463,14 +466,15 @@ TEST(Resume, AResultNotSavedStaysForTheNextStart) {
     // 最初から始める (the same members) and a turn of the new table: still kept.
     {
         Decliner quiet;
-        TableWindow* old = first.table;
+        TableWindow* old = first->table;
         old->findChild<QAction*>(QStringLiteral("mnu_replay"))->trigger();
-        ASSERT_TRUE(wait_until([&] { return first.table != old; }));
-        play_to_persons_turn(*first.table, 2);
+        ASSERT_TRUE(wait_until([&] { return first->table != old; }));
+        play_to_persons_turn(*first->table, 2);
     }
     EXPECT_TRUE(test::slurp(match) == kept) << "最初から始める removed or replaced it";
 
     // The next start offers the match, and its end saves the result.
+    first.reset();  // the first run ends
     ProgramData second_pd = t.pd;
     second_pd.load_state = LoadState::MustRead;
     RunningProgram second(second_pd);
