@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -284,6 +285,12 @@ int64_t HistoryDatabase::insert_match(QSqlQuery& query, const MatchRecord& match
 }
 
 int64_t HistoryDatabase::start_match(const MatchRecord& match) {
+    return in_transaction([&](QSqlQuery& query) { return insert_match(query, match); });
+}
+
+// Runs `body` in one transaction: committed when it answers an id, rolled back (and a damaged
+// file set aside) when it answers 0 with the failed statement in `query`.
+int64_t HistoryDatabase::in_transaction(const std::function<int64_t(QSqlQuery&)>& body) {
     if (!ok_) return 0;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction()) {
@@ -291,7 +298,7 @@ int64_t HistoryDatabase::start_match(const MatchRecord& match) {
         return 0;
     }
     QSqlQuery query(db);
-    const int64_t id = insert_match(query, match);
+    const int64_t id = body(query);
     if (id == 0) {
         error_ = query.lastError().text();
         const QSqlError e = query.lastError();
@@ -356,24 +363,16 @@ std::optional<StoredMatch> HistoryDatabase::last_match() {
 
 int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
                                      const GameRecord& game) {
-    if (!ok_) return 0;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.transaction()) {
-        error_ = db.lastError().text();
-        return 0;
-    }
-    QSqlQuery query(db);
-    auto fail = [&] {
-        error_ = query.lastError().text();
-        const QSqlError e = query.lastError();
-        query.finish();
-        db.rollback();
-        damaged(e);
-        return int64_t{0};
-    };
+    return in_transaction(
+        [&](QSqlQuery& query) { return write_game(query, match_id, match, game); });
+}
+
+int64_t HistoryDatabase::write_game(QSqlQuery& query, int64_t match_id, const MatchRecord& match,
+                                    const GameRecord& game) {
+    // Each failure answers 0 with the failed statement in `query` (in_transaction reads it).
     if (match_id == 0) {
         match_id = insert_match(query, match);
-        if (match_id == 0) return fail();
+        if (match_id == 0) return 0;
     }
     // The game played again after a resume replaces the one written before.
     query.prepare(
@@ -381,11 +380,11 @@ int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
                        "(SELECT id FROM games WHERE match_id = ? AND game_no = ?)"));
     query.addBindValue(static_cast<qlonglong>(match_id));
     query.addBindValue(game.game_no);
-    if (!query.exec()) return fail();
+    if (!query.exec()) return 0;
     query.prepare(QStringLiteral("DELETE FROM games WHERE match_id = ? AND game_no = ?"));
     query.addBindValue(static_cast<qlonglong>(match_id));
     query.addBindValue(game.game_no);
-    if (!query.exec()) return fail();
+    if (!query.exec()) return 0;
     query.prepare(
         QStringLiteral("INSERT INTO games(match_id, game_no, ended, winner, played_at) "
                        "VALUES(?, ?, ?, ?, ?)"));
@@ -394,7 +393,7 @@ int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
     query.addBindValue(QString::fromLatin1(end_word(game.end)));
     query.addBindValue(game.end == GameEnd::Draw ? 0 : game.winner);
     query.addBindValue(q(game.played_at));
-    if (!query.exec()) return fail();
+    if (!query.exec()) return 0;
     const qlonglong game_id = query.lastInsertId().toLongLong();
     query.prepare(
         QStringLiteral("INSERT INTO game_seats(game_id, seat, score, streak_bonus, total) "
@@ -405,7 +404,7 @@ int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
         query.addBindValue(game.score[i]);
         query.addBindValue(game.streak[i]);
         query.addBindValue(game.total[i]);
-        if (!query.exec()) return fail();
+        if (!query.exec()) return 0;
     }
     if (match.finished) {
         query.prepare(
@@ -416,16 +415,11 @@ int64_t HistoryDatabase::record_game(int64_t match_id, const MatchRecord& match,
             query.addBindValue(match.rank[i]);
             query.addBindValue(static_cast<qlonglong>(match_id));
             query.addBindValue(static_cast<int>(i + 1));
-            if (!query.exec()) return fail();
+            if (!query.exec()) return 0;
         }
         query.prepare(QStringLiteral("UPDATE matches SET finished = 1 WHERE id = ?"));
         query.addBindValue(static_cast<qlonglong>(match_id));
-        if (!query.exec()) return fail();
-    }
-    if (!db.commit()) {
-        error_ = db.lastError().text();
-        db.rollback();
-        return 0;
+        if (!query.exec()) return 0;
     }
     return match_id;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -124,6 +125,9 @@ class HistoryDatabase {
     bool open_file();
     bool readable();
     int64_t insert_match(QSqlQuery& query, const MatchRecord& match);
+    int64_t write_game(QSqlQuery& query, int64_t match_id, const MatchRecord& match,
+                       const GameRecord& game);
+    int64_t in_transaction(const std::function<int64_t(QSqlQuery&)>& body);
     static bool is_damage(const QSqlError& e);
     void damaged(const QSqlError& e);
     QString set_aside_notice() const;
