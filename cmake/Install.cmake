@@ -5,8 +5,8 @@
 #   DIR/games/kavalo (DIR = /usr) or DIR/bin/kavalo (elsewhere)
 #                                    a link to the executable (the program folder is found
 #                                    through /proc/self/exe, so the link may be anywhere)
-#   DIR/share/applications/kavalo.desktop, DIR/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml
-#   DIR/share/icons/hicolor/{48x48,128x128,256x256,scalable}/apps/kavalo.{png,svg}
+#   DIR/share/applications/io.github.kavalo.Kavalo.desktop, DIR/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml
+#   DIR/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256,scalable}/apps/kavalo.{png,svg}
 #   DIR/share/man/man6/kavalo.6.gz, DIR/share/man/ja/man6/kavalo.6.gz (Japanese, UTF-8)
 #   DIR/share/doc/kavalo/{copyright,changelog.gz}
 # The settings file of the build tree never travels. Where the program writes its settings is
@@ -41,7 +41,7 @@ install(FILES ${KAVALO_QM_FILES} DESTINATION ${KAVALO_INSTALL_DIR}/translations)
 set(_kavalo_desktop_dir ${CMAKE_BINARY_DIR}/desktop)
 set(_kavalo_desktop_outputs)
 find_program(KAVALO_RSVG_CONVERT rsvg-convert)
-set(KAVALO_ICON_SIZES 48 128 256)
+set(KAVALO_ICON_SIZES 16 22 24 32 48 64 128 256)
 if(KAVALO_RSVG_CONVERT)
   foreach(_size IN LISTS KAVALO_ICON_SIZES)
     set(_png ${_kavalo_desktop_dir}/icons/${_size}x${_size}/kavalo.png)
@@ -91,9 +91,9 @@ install(CODE "
   message(STATUS \"Installing: \${_root}/\${_launcher_dir}/kavalo\")
   file(CREATE_LINK ../${KAVALO_INSTALL_DIR}/kavalo \"\${_root}/\${_launcher_dir}/kavalo\" SYMBOLIC)
   set(KAVALO_EXEC \"\${CMAKE_INSTALL_PREFIX}/\${_launcher_dir}/kavalo\")
-  message(STATUS \"Installing: \${_root}/share/applications/kavalo.desktop\")
+  message(STATUS \"Installing: \${_root}/share/applications/io.github.kavalo.Kavalo.desktop\")
   configure_file(\"${CMAKE_SOURCE_DIR}/packaging/kavalo.desktop.in\"
-                 \"\${_root}/share/applications/kavalo.desktop\" @ONLY)
+                 \"\${_root}/share/applications/io.github.kavalo.Kavalo.desktop\" @ONLY)
 ")
 
 include(${CMAKE_SOURCE_DIR}/cmake/Package.cmake)

@@ -43,7 +43,7 @@ echo "== contents"
 dpkg-deb -c "$deb" | awk '{print $6 $7 $8}' | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/lib/kavalo/kavalo /usr/lib/kavalo/translations/kavalo_en.qm \
     /usr/lib/kavalo/gazou/shojo1_01.jpg /usr/lib/kavalo/sound/Cafe_GM.mid \
-    /usr/share/applications/kavalo.desktop /usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml \
+    /usr/share/applications/io.github.kavalo.Kavalo.desktop /usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/kavalo.svg /usr/share/icons/hicolor/48x48/apps/kavalo.png \
     /usr/share/icons/hicolor/128x128/apps/kavalo.png /usr/share/icons/hicolor/256x256/apps/kavalo.png \
     /usr/share/man/man6/kavalo.6.gz /usr/share/doc/kavalo/copyright /usr/share/doc/kavalo/changelog.gz; do
@@ -57,12 +57,16 @@ if grep -q "Kavalo.ini\|/help" "$work/contents"; then fail "a settings file or h
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for size in 48 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kavalo.png" |
         grep -q "PNG image data, $size x $size" || fail "icon $size is not a ${size}px PNG"
 done
-grep -qx "Exec=/usr/games/kavalo" "$root/usr/share/applications/kavalo.desktop" ||
-    fail "desktop entry does not start /usr/games/kavalo"
+desktop="$root/usr/share/applications/io.github.kavalo.Kavalo.desktop"
+grep -qx "Exec=/usr/games/kavalo" "$desktop" || fail "desktop entry does not start /usr/games/kavalo"
+grep -qx "StartupNotify=true" "$desktop" || fail "desktop entry without StartupNotify"
+grep -q '<launchable type="desktop-id">io.github.kavalo.Kavalo.desktop</launchable>' \
+    "$root/usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml" ||
+    fail "the metainfo does not launch the desktop entry of the same id"
 echo "== licence"
 copyright="$root/usr/share/doc/kavalo/copyright"
 [ "$(head -n1 "$copyright")" = \
@@ -87,7 +91,7 @@ zcat "$root/usr/share/man/ja/man6/kavalo.6.gz" | grep -q "^\.SH 名前" ||
 
 if command -v desktop-file-validate >/dev/null; then
     echo "== desktop-file-validate"
-    desktop-file-validate "$root/usr/share/applications/kavalo.desktop"
+    desktop-file-validate "$root/usr/share/applications/io.github.kavalo.Kavalo.desktop"
 fi
 if command -v appstreamcli >/dev/null; then
     echo "== appstreamcli validate"
