@@ -141,6 +141,25 @@ class Relay : public GameObserver {
     int discards_ = 0;
 };
 
+// A simulated one-match table whose recorder writes into the history file at `path`, keeping
+// its match in `match_file` when one is given. A failure to record fails the test.
+struct RecordedTable {
+    RecordedTable(const QString& path, uint64_t seed, const std::string& match_file = {})
+        : db(path),
+          sim(seed, 1),
+          rec(
+              sim.engine(), [this] { return &db; },
+              [](const QString& t) { ADD_FAILURE() << t.toStdString(); }),
+          relay(rec) {
+        sim.set_listener(&relay);
+        if (!match_file.empty()) sim.set_match_file(match_file);
+    }
+    HistoryDatabase db;
+    Simulation sim;
+    HistoryRecorder rec;
+    Relay relay;
+};
+
 SavedMatch load(const std::string& path) {
     const SavedMatchLoad l = load_saved_match(path, false);
     EXPECT_EQ(l.status, SavedMatchLoad::Status::Ok) << l.reason;
@@ -154,17 +173,11 @@ TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr uint64_t kSeed = 11;
-    auto quiet = [](const QString&) { ADD_FAILURE() << "no failure expected"; };
 
     const QString whole = dir.filePath("whole.sqlite");
     {
-        HistoryDatabase db(whole);
-        Simulation sim(kSeed, 1);
-        HistoryRecorder rec(
-            sim.engine(), [&] { return &db; }, quiet);
-        Relay relay(rec);
-        sim.set_listener(&relay);
-        sim.run();
+        RecordedTable t(whole, kSeed);
+        t.sim.run();
     }
     const std::vector<std::string> expected = rows_of(whole);
     ASSERT_EQ(expected.size(), 4u + 40u);
@@ -175,22 +188,16 @@ TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
     volatile std::sig_atomic_t stop = 0;
     {
         // Kept in game 4, ended just after game 4 was written.
-        HistoryDatabase db(cut);
-        Simulation sim(kSeed, 1);
-        HistoryRecorder rec(
-            sim.engine(), [&] { return &db; }, quiet);
-        Relay relay(rec);
+        RecordedTable t(cut, kSeed, save);
         // Seat 1's discard follows the quiet point of its turn.
-        relay.at_discard = [&](int game, int, int p) {
+        t.relay.at_discard = [&](int game, int, int p) {
             if (game == 4 && p == 1 && !std::filesystem::exists(in_game_4))
                 std::filesystem::copy_file(save, in_game_4);
         };
-        relay.at_streak = [&](int game) { stop = game == 4; };
-        sim.set_listener(&relay);
-        sim.set_match_file(save);
-        sim.set_stop_flag(&stop);
-        sim.run();
-        ASSERT_EQ(db.games(), 4);
+        t.relay.at_streak = [&](int game) { stop = game == 4; };
+        t.sim.set_stop_flag(&stop);
+        t.sim.run();
+        ASSERT_EQ(t.db.games(), 4);
     }
     const SavedMatch first = load(in_game_4);
     ASSERT_EQ(first.point, SavedMatch::Point::SeatOnesTurn);
@@ -198,34 +205,24 @@ TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
     {
         // Resumed in game 4 (which is played again), ended in game 8.
         stop = 0;
-        HistoryDatabase db(cut);
-        Simulation sim(kSeed, 1);
-        HistoryRecorder rec(
-            sim.engine(), [&] { return &db; }, quiet);
-        Relay relay(rec);
-        relay.at_discard = [&](int game, int discards, int) { stop = game == 8 && discards == 9; };
-        sim.set_listener(&relay);
-        sim.set_match_file(save);
-        sim.set_stop_flag(&stop);
-        sim.resume_from(first);
+        RecordedTable t(cut, kSeed, save);
+        t.relay.at_discard = [&](int game, int discards, int) {
+            stop = game == 8 && discards == 9;
+        };
+        t.sim.set_stop_flag(&stop);
+        t.sim.resume_from(first);
         bool resumed = false;
-        sim.run(&resumed);
+        t.sim.run(&resumed);
         ASSERT_TRUE(resumed);
-        EXPECT_EQ(db.games(), 7) << "game 4 once";
+        EXPECT_EQ(t.db.games(), 7) << "game 4 once";
     }
     {
-        HistoryDatabase db(cut);
-        Simulation sim(kSeed, 1);
-        HistoryRecorder rec(
-            sim.engine(), [&] { return &db; }, quiet);
-        Relay relay(rec);
-        sim.set_listener(&relay);
-        sim.set_match_file(save);
+        RecordedTable t(cut, kSeed, save);
         const SavedMatch second = load(save);
         ASSERT_EQ(second.game_no, 8);
-        sim.resume_from(second);
+        t.sim.resume_from(second);
         bool resumed = false;
-        sim.run(&resumed);
+        t.sim.run(&resumed);
         ASSERT_TRUE(resumed);
         EXPECT_FALSE(saved_match_exists(save));
     }

@@ -547,10 +547,6 @@ TEST(Resume, ASecondCopyLeavesTheFirstCopysMatchAlone) {
 
 // Going on with a saved match, the settings file may not be read: 再試行 reads it again and the
 // table goes on; キャンセル ends the program. The file and the saved match stay as they were.
-int g_denied_reads = 0;
-int deny_reads(const std::string&) {
-    return g_denied_reads > 0 && g_denied_reads-- > 0 ? EACCES : 0;
-}
 
 TEST(Resume, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
     struct Case {
@@ -575,12 +571,12 @@ TEST(Resume, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
         ProgramData again = t.pd;
         again.load_state = LoadState::MustRead;
         RunningProgram p(again);
-        g_denied_reads = 1;
-        set_read_fault_hook(deny_reads);
         Answers a({Yes, c.answer});
-        p.program.start();
-        ASSERT_TRUE(wait_until([&] { return p.table != nullptr || p.ended > 0; }));
-        set_read_fault_hook(nullptr);
+        {
+            test::DeniedReads denied(1);
+            p.program.start();
+            ASSERT_TRUE(wait_until([&] { return p.table != nullptr || p.ended > 0; }));
+        }
         ASSERT_EQ(a.seen.size(), 2u);
         EXPECT_EQ(a.seen[1].title, QStringLiteral("初期値ファイルエラー"));
         EXPECT_TRUE(a.seen[1].text.contains(QString::fromStdString(t.ini())));

@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPushButton>
+#include <optional>
 
 #include "common/files.h"
 #include "support.h"
@@ -256,10 +257,6 @@ TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
 
 // A settings file this user may not read: named with the reason, with 再試行 (which reads it
 // again) and キャンセル (which ends the program); never set aside or replaced.
-int g_denied_reads = 0;
-int deny_reads(const std::string&) {
-    return g_denied_reads > 0 && g_denied_reads-- > 0 ? EACCES : 0;
-}
 
 TEST(StartMenu, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
     struct Case {
@@ -272,11 +269,10 @@ TEST(StartMenu, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
         write_profile_strings({{"Lank1", "Name", "kept"}, {"Lank1", "Ten", "5"}}, t.ini());
         const std::string before = test::slurp(t.ini());
         t.pd.load_state = LoadState::MustRead;
-        g_denied_reads = 1;
-        set_read_fault_hook(deny_reads);
         Answers a({c.answer});
+        std::optional<test::DeniedReads> denied(std::in_place, 1);
         Menu m(t.pd);
-        set_read_fault_hook(nullptr);
+        denied.reset();
         ASSERT_GE(a.seen.size(), 1u);
         EXPECT_EQ(a.seen[0].title, "初期値ファイルエラー");
         EXPECT_TRUE(a.seen[0].text.contains(QString::fromStdString(t.ini())));

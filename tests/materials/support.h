@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <map>
@@ -34,6 +35,23 @@ inline bool wait_until(const std::function<bool()>& done, int ceiling_ms = 60000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
+
+// While it lives, the next `reads` reads of the settings file fail as if this user may not
+// read it (EACCES, through the settings' read-fault hook); later reads go through.
+class DeniedReads {
+  public:
+    explicit DeniedReads(int reads) {
+        left_ = reads;
+        set_read_fault_hook(deny);
+    }
+    ~DeniedReads() { set_read_fault_hook(nullptr); }
+    DeniedReads(const DeniedReads&) = delete;
+    DeniedReads& operator=(const DeniedReads&) = delete;
+
+  private:
+    static int deny(const std::string&) { return left_ > 0 && left_-- > 0 ? EACCES : 0; }
+    static inline int left_ = 0;
+};
 
 // A program folder with help/, gazou/ and sound/, the default settings file and small real
 // pictures for the four default sets.
