@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "engine/saved_match.h"
-#include "engine/simulator.h"
+#include "sim/simulator.h"
 
 namespace kavalo {
 namespace {

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/simulator.h"
 #include "invariant_checker.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
+#include "sim/simulator.h"
 
 namespace kavalo::fuzz {
 

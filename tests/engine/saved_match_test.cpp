@@ -27,7 +27,7 @@
 #include "common/files.h"
 #include "common/other_user.h"
 #include "engine/computer_player.h"
-#include "engine/simulator.h"
+#include "sim/simulator.h"
 #include "table_fixture.h"
 
 namespace kavalo {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/simulator.h"
+#include "sim/simulator.h"
 
 namespace kavalo {
 namespace {

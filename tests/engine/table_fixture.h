@@ -11,8 +11,8 @@
 
 #include "common/cards.h"
 #include "engine/engine.h"
-#include "engine/simulator.h"
 #include "model/cards.h"
+#include "sim/simulator.h"
 
 namespace kavalo {
 

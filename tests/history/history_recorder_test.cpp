@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/saved_match.h"
-#include "engine/simulator.h"
 #include "history/history_db.h"
+#include "sim/simulator.h"
 
 namespace kavalo {
 namespace {

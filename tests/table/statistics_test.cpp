@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/simulator.h"
 #include "history/history_db.h"
 #include "history/history_recorder.h"
+#include "sim/simulator.h"
 #include "table/statistics_window.h"
 
 using namespace kavalo;

@@ -28,13 +28,13 @@
 #include <string>
 
 #include "engine/random.h"
-#include "engine/simulator.h"
 #include "history/history_db.h"
 #include "history/history_recorder.h"
 #include "materials/file_chooser.h"
 #include "materials/options_window.h"
 #include "materials/start_menu.h"
 #include "settings/settings.h"
+#include "sim/simulator.h"
 #include "table/card_art.h"
 #include "table/cutin_screen.h"
 #include "table/help_windows.h"

@@ -1,4 +1,4 @@
-#include "engine/simulator.h"
+#include "sim/simulator.h"
 
 #include <algorithm>
 #include <cerrno>

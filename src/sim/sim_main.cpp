@@ -19,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/simulator.h"
+#include "sim/simulator.h"
 
 namespace {
 
