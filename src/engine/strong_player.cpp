@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/splitmix64.h"
 #include "engine/computer_player.h"
 #include "engine/engine.h"
 #include "engine/headless_view.h"
@@ -108,24 +109,16 @@ class ForcedPlayer : public Player {
     int32_t slot_ = 0;
 };
 
-// The look-ahead's draws: replayed from a new seed for every game it plays out, which a
-// Mersenne Twister makes costly (its whole state is rebuilt at each seed); splitmix64 seeds in
-// one step and is plenty for shuffling a stock.
+// The look-ahead's draws: replayed from a new seed for every game it plays out, which
+// splitmix64 does in one step.
 class PlayOutRandom : public RandomSource {
   public:
-    double rnd() override {
-        state_ += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        return static_cast<double>(z >> 11) * 0x1.0p-53;
-    }
+    double rnd() override { return sequence_.unit(); }
     void randomize() override {}
-    void reseed(uint64_t seed) { state_ = seed; }
+    void reseed(uint64_t seed) { sequence_.reseed(seed); }
 
   private:
-    uint64_t state_ = 0;
+    SplitMix64 sequence_;
 };
 
 class NoClock : public Clock {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/splitmix64.h"
 #include "model/texts.h"
 #include "settings/settings.h"
 
@@ -550,10 +551,7 @@ Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>
     for (int p = 1; p <= 4; ++p) {
         if (players[static_cast<size_t>(p - 1)] != Strength::Strong) continue;
         // splitmix64 of the table's seed and the seat: unrelated streams for every seat.
-        uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(p);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        auto strong = std::make_unique<StrongPlayer>(z ^ (z >> 31));
+        auto strong = std::make_unique<StrongPlayer>(splitmix64_at(seed, static_cast<uint64_t>(p)));
         strong_[static_cast<size_t>(p - 1)] = strong.get();
         engine_.set_player(p, std::move(strong));
     }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/splitmix64.h"
 #include "engine/engine.h"
 #include "invariant_checker.h"
 #include "melds/meld_tests.h"
@@ -69,12 +70,7 @@ class ByteSource {
     uint32_t below(uint32_t n) { return static_cast<uint32_t>((next() >> 32) % n); }
 
   private:
-    uint64_t next() {  // splitmix64
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
+    uint64_t next() { return splitmix64_mix(state_ += kSplitMix64Step); }
     const uint8_t* data_;
     std::size_t front_, back_;
     uint64_t state_;
