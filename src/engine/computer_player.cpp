@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/strong_player.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
 
@@ -196,11 +195,6 @@ int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
         }
     }
     return best;  // 0 = no card held: cannot happen at a discard
-}
-
-std::unique_ptr<Player> make_computer_player(Strength strength, uint64_t seed) {
-    if (strength == Strength::Strong) return std::make_unique<StrongPlayer>(seed);
-    return std::make_unique<ComputerPlayer>();
 }
 
 }  // namespace kavalo

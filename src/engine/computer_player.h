@@ -4,7 +4,6 @@
 // the card least worth keeping.
 
 #include <cstdint>
-#include <memory>
 
 #include "engine/player.h"
 #include "model/state.h"
@@ -26,13 +25,5 @@ class ComputerPlayer : public Player {
     int slot_ = 1;       // next slot the ﾎﾟﾝ/ﾁｰ search looks at
     GameState scratch_;  // the visible state, for the meld tests
 };
-
-// How strongly a computer seat plays: ふつう (Normal, the default) is the rules above exactly;
-// つよい (Strong) looks ahead by playing sampled games out (StrongPlayer, engine/strong_player.h).
-enum class Strength { Normal, Strong };
-
-// A computer player of that strength. The seed fixes a つよい player's own random choices (its
-// samples), which never touch the table's random source; a ふつう player has none.
-std::unique_ptr<Player> make_computer_player(Strength strength, uint64_t seed);
 
 }  // namespace kavalo

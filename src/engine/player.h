@@ -87,6 +87,16 @@ struct CallCards {
     int32_t second = 0;
 };
 
+// Time taken by a player's decisions that needed a look-ahead (CPU time of the calling thread).
+struct DecisionStats {
+    int64_t decisions = 0;
+    double total_ms = 0;
+    double max_ms = 0;
+    // Decisions whose unseen cards did not fill the other hands and the stock, so that the
+    // rules' choice was taken: none unless what the seat sees is inconsistent.
+    int64_t unsampled = 0;
+};
+
 class Player {
   public:
     virtual ~Player() = default;
@@ -116,6 +126,8 @@ class Player {
     virtual MeldStep next_meld(const SeatView& seat) = 0;
     // The slot (1-8) of the card to discard; an empty slot discards the first card held.
     virtual int32_t choose_discard(const SeatView& seat) = 0;
+    // The times of its decisions that looked ahead; nullptr for a player that never does.
+    virtual const DecisionStats* decision_stats() const { return nullptr; }
 };
 
 }  // namespace kavalo

@@ -16,16 +16,6 @@
 
 namespace kavalo {
 
-// Time taken by the decisions that needed a look-ahead (CPU time of the calling thread).
-struct DecisionStats {
-    int64_t decisions = 0;
-    double total_ms = 0;
-    double max_ms = 0;
-    // Decisions whose unseen cards did not fill the other hands and the stock, so that the
-    // rules' choice was taken: none unless what the seat sees is inconsistent.
-    int64_t unsampled = 0;
-};
-
 class StrongPlayer : public Player {
   public:
     // Games played out per decision at the most, shared among its choices (a cap on the turns
@@ -45,6 +35,7 @@ class StrongPlayer : public Player {
     int32_t choose_discard(const SeatView& seat) override;
 
     const DecisionStats& stats() const { return stats_; }
+    const DecisionStats* decision_stats() const override { return &stats_; }
 
   private:
     // Drops the plan of keeping the 7s once none is held or a new game has begun, and hands

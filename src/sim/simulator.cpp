@@ -2,240 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "common/splitmix64.h"
 #include "model/texts.h"
 #include "settings/settings.h"
+#include "sim/json_text.h"
 
 namespace kavalo {
-
-const char* const kSimUsage =
-    "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] "
-    "[--resume PATH] [--players N,S,S,S]";
-
-namespace {
-
-// Digits with an optional minus before them, nothing else.
-bool is_whole_number(const char* s) {
-    if (*s == '-') ++s;
-    if (*s == '\0') return false;
-    for (; *s != '\0'; ++s) {
-        if (*s < '0' || *s > '9') return false;
-    }
-    return true;
-}
-
-// The value v of option opt as a whole number from min up; on failure error says why.
-template <class T>
-bool parse_number(const std::string& opt, const char* v, T min, T& out, std::string& error) {
-    const std::string got = ", got '" + std::string(v) + "'";
-    if (!is_whole_number(v)) {
-        error = opt + " needs a whole number" + got;
-        return false;
-    }
-    T n{};
-    const auto r = std::from_chars(v, v + std::strlen(v), n);
-    if (*v == '-' || (r.ec == std::errc() && n < min)) {  // min is never below 0
-        error = opt + " must be " + std::to_string(min) + " or more" + got;
-        return false;
-    }
-    if (r.ec != std::errc()) {  // digits only: too many of them
-        error = opt + " must be at most " + std::to_string(std::numeric_limits<T>::max()) + got;
-        return false;
-    }
-    out = n;
-    return true;
-}
-
-void put_int(std::string& b, long long v) {
-    char t[24];
-    const auto r = std::to_chars(t, t + sizeof t, v);
-    b.append(t, r.ptr);
-}
-
-void put_fixed(std::string& b, double v, int decimals) {
-    char t[48];
-    std::snprintf(t, sizeof t, "%.*f", decimals, v);
-    b += t;
-}
-
-// Four seats' strengths, "N,S,S,S": exactly four letters N or S separated by commas.
-bool parse_players(const char* v, std::array<Strength, 4>& out) {
-    const std::string text = v;
-    if (text.size() != 7) return false;
-    for (size_t i = 0; i < 7; ++i) {
-        const char c = text[i];
-        if (i % 2 == 1) {
-            if (c != ',') return false;
-        } else if (c == 'N' || c == 'S') {
-            out[i / 2] = c == 'S' ? Strength::Strong : Strength::Normal;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
-    bool have_seed = false, have_matches = false, have_trace = false, have_save = false,
-         have_resume = false, have_players = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            out.help = true;
-            continue;
-        }
-        bool* const have = a == "--seed"         ? &have_seed
-                           : a == "--matches"    ? &have_matches
-                           : a == "--trace"      ? &have_trace
-                           : a == "--save-match" ? &have_save
-                           : a == "--resume"     ? &have_resume
-                           : a == "--players"    ? &have_players
-                                                 : nullptr;
-        if (!have) {
-            error = (a.size() > 1 && a[0] == '-' ? "unknown option '" : "unexpected argument '") +
-                    a + "'";
-            return false;
-        }
-        if (*have) {
-            error = a + " is given more than once";
-            return false;
-        }
-        *have = true;
-        if (i + 1 >= argc) {
-            error = a + " needs a value";
-            return false;
-        }
-        const char* v = argv[++i];
-        if (a == "--seed") {
-            if (!parse_number(a, v, uint64_t{0}, out.seed, error)) return false;
-            out.seeded = true;
-        } else if (a == "--matches") {
-            if (!parse_number(a, v, 1, out.matches, error)) return false;
-        } else if (a == "--players") {
-            if (!parse_players(v, out.players)) {
-                error = "--players needs four of N or S separated by commas, got '" +
-                        std::string(v) + "'";
-                return false;
-            }
-            out.players_given = true;
-        } else if (a == "--trace") {
-            if (*v == '\0') {
-                error = "--trace needs a file name, or - for standard output";
-                return false;
-            }
-            out.trace_path = v;
-            out.trace = true;
-        } else {
-            if (*v == '\0') {
-                error = a + " needs a file name";
-                return false;
-            }
-            (a == "--save-match" ? out.save_match_path : out.resume_path) = v;
-        }
-    }
-    return true;
-}
-
-std::string summary_json(const SimSummary& s) {
-    std::string b = "{\"matches\":";
-    put_int(b, s.matches);
-    b += ",\"games\":";
-    put_int(b, s.games);
-    b += ",\"drawn\":";
-    put_int(b, s.drawn);
-    b += ",\"wins\":[";
-    for (int i = 0; i < 4; ++i) {
-        if (i) b += ',';
-        put_int(b, s.wins[i]);
-    }
-    b += "],\"seconds\":";
-    put_int(b, s.seconds);
-    b += '}';
-    return b;
-}
-
-Interval wilson_interval(int64_t wins, int64_t n) {
-    if (n <= 0) return {0, 1};
-    constexpr double z = 1.959963984540054;
-    const double nn = static_cast<double>(n);
-    const double p = static_cast<double>(wins) / nn;
-    const double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
-    const double half = z / (1 + z * z / nn) * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn));
-    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
-
-std::string strength_summary_json(const SimSummary& s, const std::array<Strength, 4>& players) {
-    std::string b = summary_json(s);
-    b.pop_back();  // the closing brace: the strength figures follow
-    b += ",\"players\":\"";
-    for (size_t i = 0; i < 4; ++i) {
-        if (i) b += ',';
-        b += players[i] == Strength::Strong ? 'S' : 'N';
-    }
-    b += "\",\"total_sum\":[";
-    for (int i = 0; i < 4; ++i) {
-        if (i) b += ',';
-        put_int(b, s.total_sum[i]);
-    }
-    b += "],\"total_squares\":[";
-    for (int i = 0; i < 4; ++i) {
-        if (i) b += ',';
-        put_fixed(b, s.total_squares[i], 0);
-    }
-    b += "],\"win_rate\":[";
-    for (int i = 0; i < 4; ++i) {
-        if (i) b += ',';
-        put_fixed(b, s.games > 0 ? static_cast<double>(s.wins[i]) / s.games : 0.0, 4);
-    }
-    b += "],\"win_rate_ci95\":[";
-    for (int i = 0; i < 4; ++i) {
-        const Interval w = wilson_interval(s.wins[i], s.games);
-        b += i ? ",[" : "[";
-        put_fixed(b, w.low, 4);
-        b += ',';
-        put_fixed(b, w.high, 4);
-        b += ']';
-    }
-    b += "],\"mean_total\":[";
-    const double n = s.matches;
-    for (int i = 0; i < 4; ++i) {
-        if (i) b += ',';
-        put_fixed(b, n > 0 ? static_cast<double>(s.total_sum[i]) / n : 0.0, 1);
-    }
-    b += "],\"mean_total_ci95\":[";
-    for (int i = 0; i < 4; ++i) {
-        double mean = 0, half = 0;
-        if (n > 0) mean = static_cast<double>(s.total_sum[i]) / n;
-        if (n > 1) {
-            const double var = std::max(0.0, (s.total_squares[i] - n * mean * mean) / (n - 1));
-            half = 1.959963984540054 * std::sqrt(var / n);
-        }
-        b += i ? ",[" : "[";
-        put_fixed(b, mean - half, 1);
-        b += ',';
-        put_fixed(b, mean + half, 1);
-        b += ']';
-    }
-    b += "],\"decisions\":";
-    put_int(b, s.decisions.decisions);
-    b += ",\"decision_ms_mean\":";
-    put_fixed(b, s.decisions.decisions > 0 ? s.decisions.total_ms / s.decisions.decisions : 0.0, 2);
-    b += ",\"decision_ms_max\":";
-    put_fixed(b, s.decisions.max_ms, 2);
-    if (s.peak_rss_kib > 0) {
-        b += ",\"peak_rss_kib\":";
-        put_int(b, s.peak_rss_kib);
-    }
-    b += '}';
-    return b;
-}
 
 void default_sim_data(ProgramData& pd) {
     for (int p = 1; p <= 4; ++p) {
@@ -549,11 +322,13 @@ Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>
     view_->rec = rec_.get();
     engine_.set_autoplay_seat1(true);
     for (int p = 1; p <= 4; ++p) {
-        if (players[static_cast<size_t>(p - 1)] != Strength::Strong) continue;
+        // A default seat keeps the engine's own rules player, so its table plays as it always has.
+        const Strength strength = players[static_cast<size_t>(p - 1)];
+        if (is_default_strength(strength)) continue;
         // splitmix64 of the table's seed and the seat: unrelated streams for every seat.
-        auto strong = std::make_unique<StrongPlayer>(splitmix64_at(seed, static_cast<uint64_t>(p)));
-        strong_[static_cast<size_t>(p - 1)] = strong.get();
-        engine_.set_player(p, std::move(strong));
+        auto player = make_computer_player(strength, splitmix64_at(seed, static_cast<uint64_t>(p)));
+        seated_[static_cast<size_t>(p - 1)] = player.get();
+        engine_.set_player(p, std::move(player));
     }
     engine_.set_observer(rec_.get());
     // The ranking stays in memory: a simulation never touches the settings file.
@@ -607,12 +382,13 @@ SimSummary Simulation::run(bool* resumed) {
 
 DecisionStats Simulation::decision_stats() const {
     DecisionStats all;
-    for (const StrongPlayer* p : strong_) {
-        if (!p) continue;
-        all.decisions += p->stats().decisions;
-        all.total_ms += p->stats().total_ms;
-        all.max_ms = std::max(all.max_ms, p->stats().max_ms);
-        all.unsampled += p->stats().unsampled;
+    for (const Player* p : seated_) {
+        const DecisionStats* d = p ? p->decision_stats() : nullptr;
+        if (!d) continue;
+        all.decisions += d->decisions;
+        all.total_ms += d->total_ms;
+        all.max_ms = std::max(all.max_ms, d->max_ms);
+        all.unsampled += d->unsampled;
     }
     return all;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The simulator: whole matches with all four seats played by the computer players' rules,
-// no pauses, no window, no sound and nothing written to the settings file. Optionally a JSON
-// Lines trace of every event.
+// The simulator: whole matches with all four seats played by computer players (by default the
+// rules, or a strength of engine/strengths.h each), no pauses, no window, no sound and nothing
+// written to the settings file. Optionally a JSON Lines trace of every event.
 
 #include <array>
 #include <csignal>
@@ -10,61 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/computer_player.h"
 #include "engine/engine.h"
 #include "engine/headless_view.h"
 #include "engine/observer.h"
-#include "engine/strong_player.h"
+#include "engine/strengths.h"
+#include "sim/sim_options.h"
+#include "sim/summary.h"
 
 namespace kavalo {
-
-struct SimOptions {
-    bool help = false;
-    bool seeded = false;
-    uint64_t seed = 0;
-    int matches = 1;
-    bool trace = false;
-    std::string trace_path;       // "-" = standard output
-    std::string save_match_path;  // the match kept at each quiet point; "" = not kept
-    std::string resume_path;      // a saved match to go on from; "" = a new match
-    // --players: the strength of each seat (N = ふつう, S = つよい); the summary then tells
-    // each seat's results with their confidence intervals.
-    bool players_given = false;
-    std::array<Strength, 4> players{};
-};
-
-extern const char* const kSimUsage;
-// False on bad arguments (unknown option, missing or malformed value, repeated option); then
-// error says what was wrong, in one line without the program's name.
-bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error);
-
-struct SimSummary {
-    int matches = 0;
-    int games = 0;
-    int drawn = 0;
-    int wins[4] = {};
-    // Table time the pauses and speeches of those matches take in the real program.
-    int64_t seconds = 0;
-    // Sums over the finished matches of each seat's match total and of its square.
-    int64_t total_sum[4] = {};
-    double total_squares[4] = {};
-    // The つよい seats' decisions that looked ahead, all seats together.
-    DecisionStats decisions;
-    // Largest resident memory of the process, KiB (set by kavalo-sim; 0 = not measured).
-    int64_t peak_rss_kib = 0;
-};
-std::string summary_json(const SimSummary& s);
-// The summary with each seat's strength, win rate with its 95 % Wilson interval and mean
-// match total with its 95 % normal interval, the sums they come from (to combine runs) and
-// the decision times of the つよい seats.
-std::string strength_summary_json(const SimSummary& s, const std::array<Strength, 4>& players);
-
-// 95 % Wilson score interval of a proportion of wins out of n.
-struct Interval {
-    double low = 0;
-    double high = 0;
-};
-Interval wilson_interval(int64_t wins, int64_t n);
 
 // Date and time that never change, so a run is the same for the same seed.
 class FixedClock : public Clock {
@@ -78,8 +31,8 @@ void default_sim_data(ProgramData& pd);
 
 class Simulation {
   public:
-    // players: each seat's strength; a つよい seat's seed comes from the table's seed and the
-    // seat, its samples never touch the table's random source.
+    // players: each seat's strength; the seed of a seat's player comes from the table's seed
+    // and the seat, its own random choices never touch the table's random source.
     Simulation(uint64_t seed, int matches, const std::array<Strength, 4>& players = {});
     ~Simulation();
     Simulation(const Simulation&) = delete;
@@ -108,7 +61,7 @@ class Simulation {
     SimSummary run(bool* resumed = nullptr);
     // After run(): the errno of the first failed trace write or flush, 0 when none failed.
     int trace_error() const;
-    // The decision times of the つよい seats so far.
+    // The decision times of the seats that look ahead, so far.
     DecisionStats decision_stats() const;
 
   private:
@@ -124,7 +77,7 @@ class Simulation {
     std::unique_ptr<TraceFlushingStore> match_store_;
     std::unique_ptr<SavedMatch> resume_;
     int matches_;
-    std::array<const StrongPlayer*, 4> strong_{};
+    std::array<const Player*, 4> seated_{};  // the players set by strength
 };
 
 }  // namespace kavalo

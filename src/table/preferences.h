@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "engine/computer_player.h"  // Strength: 強さ of the computer players
-#include "settings/settings.h"       // SaveResult
+#include "engine/strengths.h"   // Strength: 強さ of the computer players
+#include "settings/settings.h"  // SaveResult
 
 namespace kavalo {
 

@@ -272,7 +272,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     if (!rnd_) rnd_ = std::make_unique<ClockRandom>();
     engine_ = std::make_unique<Engine>(pd_, *this, *rnd_, clock_);
     prefs_ = load_preferences();
-    if (prefs_.strength != Strength::Normal) seat_computer_players();
+    if (!is_default_strength(prefs_.strength)) seat_computer_players();
     recorder_ = std::make_unique<HistoryRecorder>(
         *engine_, [this] { return history(); }, [this](const QString& t) { report_history(t); });
     engine_->set_observer(recorder_.get());

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of kavalo-sim.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/strengths.h"
+
+namespace kavalo {
+
+struct SimOptions {
+    bool help = false;
+    bool seeded = false;
+    uint64_t seed = 0;
+    int matches = 1;
+    bool trace = false;
+    std::string trace_path;       // "-" = standard output
+    std::string save_match_path;  // the match kept at each quiet point; "" = not kept
+    std::string resume_path;      // a saved match to go on from; "" = a new match
+    // --players: the strength of each seat by its letter (engine/strengths.h: N = ふつう,
+    // S = つよい); the summary then tells each seat's results with their confidence intervals.
+    bool players_given = false;
+    std::array<Strength, 4> players{};
+};
+
+extern const char* const kSimUsage;
+// False on bad arguments (unknown option, missing or malformed value, repeated option); then
+// error says what was wrong, in one line without the program's name.
+bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error);
+
+}  // namespace kavalo

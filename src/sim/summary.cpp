@@ -1,0 +1,118 @@
+#include "sim/summary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/json_text.h"
+
+namespace kavalo {
+
+std::string summary_json(const SimSummary& s) {
+    std::string b = "{\"matches\":";
+    put_int(b, s.matches);
+    b += ",\"games\":";
+    put_int(b, s.games);
+    b += ",\"drawn\":";
+    put_int(b, s.drawn);
+    b += ",\"wins\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_int(b, s.wins[i]);
+    }
+    b += "],\"seconds\":";
+    put_int(b, s.seconds);
+    b += '}';
+    return b;
+}
+
+namespace {
+
+// The normal quantile of 97.5 %: both 95 % intervals use it.
+constexpr double kZ95 = 1.959963984540054;
+
+}  // namespace
+
+Interval wilson_interval(int64_t wins, int64_t n) {
+    if (n <= 0) return {0, 1};
+    constexpr double z = kZ95;
+    const double nn = static_cast<double>(n);
+    const double p = static_cast<double>(wins) / nn;
+    const double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
+    const double half = z / (1 + z * z / nn) * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn));
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+Interval mean_interval(double sum, double squares, int64_t count) {
+    const double n = static_cast<double>(count);
+    double mean = 0, half = 0;
+    if (n > 0) mean = sum / n;
+    if (n > 1) {
+        const double var = std::max(0.0, (squares - n * mean * mean) / (n - 1));
+        half = kZ95 * std::sqrt(var / n);
+    }
+    return {mean - half, mean + half};
+}
+
+std::string strength_summary_json(const SimSummary& s, const std::array<Strength, 4>& players) {
+    std::string b = summary_json(s);
+    b.pop_back();  // the closing brace: the strength figures follow
+    b += ",\"players\":\"";
+    for (size_t i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        b += strength_info(players[i]).sim_letter;
+    }
+    b += "\",\"total_sum\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_int(b, s.total_sum[i]);
+    }
+    b += "],\"total_squares\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_fixed(b, s.total_squares[i], 0);
+    }
+    b += "],\"win_rate\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_fixed(b, s.games > 0 ? static_cast<double>(s.wins[i]) / s.games : 0.0, 4);
+    }
+    b += "],\"win_rate_ci95\":[";
+    for (int i = 0; i < 4; ++i) {
+        const Interval w = wilson_interval(s.wins[i], s.games);
+        b += i ? ",[" : "[";
+        put_fixed(b, w.low, 4);
+        b += ',';
+        put_fixed(b, w.high, 4);
+        b += ']';
+    }
+    b += "],\"mean_total\":[";
+    const double n = s.matches;
+    for (int i = 0; i < 4; ++i) {
+        if (i) b += ',';
+        put_fixed(b, n > 0 ? static_cast<double>(s.total_sum[i]) / n : 0.0, 1);
+    }
+    b += "],\"mean_total_ci95\":[";
+    for (int i = 0; i < 4; ++i) {
+        const Interval m =
+            mean_interval(static_cast<double>(s.total_sum[i]), s.total_squares[i], s.matches);
+        b += i ? ",[" : "[";
+        put_fixed(b, m.low, 1);
+        b += ',';
+        put_fixed(b, m.high, 1);
+        b += ']';
+    }
+    b += "],\"decisions\":";
+    put_int(b, s.decisions.decisions);
+    b += ",\"decision_ms_mean\":";
+    put_fixed(b, s.decisions.decisions > 0 ? s.decisions.total_ms / s.decisions.decisions : 0.0, 2);
+    b += ",\"decision_ms_max\":";
+    put_fixed(b, s.decisions.max_ms, 2);
+    if (s.peak_rss_kib > 0) {
+        b += ",\"peak_rss_kib\":";
+        put_int(b, s.peak_rss_kib);
+    }
+    b += '}';
+    return b;
+}
+
+}  // namespace kavalo
