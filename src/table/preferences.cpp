@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <array>
+#include <iterator>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "model/timings.h"
 
@@ -12,30 +16,64 @@ namespace kavalo {
 namespace {
 constexpr int kFastestSpeechMs = 500;
 
-const char* speed_word(GameSpeed s) {
-    switch (s) {
-        case GameSpeed::Fast:
-            return "fast";
-        case GameSpeed::Fastest:
-            return "fastest";
-        case GameSpeed::Standard:
-            break;
-    }
-    return "standard";
+// The words of the choices in the file, the i-th for the value i of the choice's enum.
+constexpr const char* kSpeedWords[] = {"standard", "fast", "fastest"};
+constexpr int word_count(GameSpeed) {
+    return static_cast<int>(std::size(kSpeedWords));
+}
+const char* word_of(GameSpeed s) {
+    return kSpeedWords[static_cast<size_t>(s)];
+}
+int word_count(Strength) {
+    return static_cast<int>(strengths().size());
+}
+const char* word_of(Strength s) {
+    return strength_info(s).key;
 }
 
-std::string value_of(const ProfileDocument& file, const char* section, const char* key) {
-    std::string v;
-    file.get(section, key, v, 0);
-    return v;
+// One key of the file and the field of Preferences it keeps; the field's default is the one
+// Preferences starts with, and stands for a missing key or a value that is none of its words.
+struct PreferenceKey {
+    const char* section;
+    const char* key;
+    std::string (*write)(const Preferences&);
+    void (*read)(Preferences&, const std::string& value);  // the key is in the file
+};
+
+// A choice of an enum, written as its word.
+template <auto Field>
+PreferenceKey choice(const char* section, const char* key) {
+    using Choice = std::remove_cvref_t<decltype(Preferences{}.*Field)>;
+    return {section, key, [](const Preferences& p) { return std::string(word_of(p.*Field)); },
+            [](Preferences& p, const std::string& value) {
+                for (int i = 0; i < word_count(Choice{}); ++i) {
+                    if (value == word_of(static_cast<Choice>(i))) p.*Field = static_cast<Choice>(i);
+                }
+            }};
 }
 
-// A switch is on unless the file switches it off, read as QSettings read its "true"/"false".
-bool switch_of(const ProfileDocument& file, const char* section, const char* key) {
-    if (!file.has_key(section, key)) return true;
-    const QString v = QString::fromStdString(value_of(file, section, key));
-    return !(v.isEmpty() || v == QLatin1String("0") ||
-             v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+// A switch, written "true"/"false" and read as QSettings read it: off only when empty, "0" or
+// "false" in any case.
+template <bool Preferences::*Field>
+PreferenceKey on_off(const char* section, const char* key) {
+    return {section, key,
+            [](const Preferences& p) { return std::string(p.*Field ? "true" : "false"); },
+            [](Preferences& p, const std::string& value) {
+                const QString v = QString::fromStdString(value);
+                p.*Field = !(v.isEmpty() || v == QLatin1String("0") ||
+                             v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+            }};
+}
+
+// Every preference, in the order the file is written.
+const std::array<PreferenceKey, 4>& preference_keys() {
+    static const std::array<PreferenceKey, 4> keys = {
+        choice<&Preferences::speed>("pace", "speed"),
+        on_off<&Preferences::voices>("sound", "voices"),
+        on_off<&Preferences::jingles>("sound", "jingles"),
+        choice<&Preferences::strength>("computer", "strength"),
+    };
+    return keys;
 }
 }  // namespace
 
@@ -48,25 +86,22 @@ Preferences load_preferences() {
     Preferences p;
     ProfileDocument file;
     if (file.read(preferences_path().toStdString()) != ProfileDocument::Status::Ok) return p;
-    const std::string speed = value_of(file, "pace", "speed");
-    if (speed == "fast") p.speed = GameSpeed::Fast;
-    if (speed == "fastest") p.speed = GameSpeed::Fastest;
-    p.voices = switch_of(file, "sound", "voices");
-    p.jingles = switch_of(file, "sound", "jingles");
-    if (value_of(file, "computer", "strength") == "strong") p.strength = Strength::Strong;
+    for (const PreferenceKey& k : preference_keys()) {
+        if (!file.has_key(k.section, k.key)) continue;
+        std::string value;
+        file.get(k.section, k.key, value, 0);
+        k.read(p, value);
+    }
     return p;
 }
 
 SaveResult save_preferences(const Preferences& prefs) {
     const QString path = preferences_path();
     QDir().mkpath(QFileInfo(path).path());  // a failure here is the write's to tell
-    const auto on_off = [](bool on) { return std::string(on ? "true" : "false"); };
-    return save_profile_strings(
-        {{"pace", "speed", speed_word(prefs.speed)},
-         {"sound", "voices", on_off(prefs.voices)},
-         {"sound", "jingles", on_off(prefs.jingles)},
-         {"computer", "strength", prefs.strength == Strength::Strong ? "strong" : "normal"}},
-        path.toStdString());
+    std::vector<ProfileEntry> entries;
+    for (const PreferenceKey& k : preference_keys())
+        entries.push_back({k.section, k.key, k.write(prefs)});
+    return save_profile_strings(entries, path.toStdString());
 }
 
 int paced_pause_ms(GameSpeed speed, int ms) {

@@ -190,6 +190,57 @@ TEST_F(ChoicesTest, TheFileOfEarlierVersionsIsReadAndWrittenInItsForm) {
     EXPECT_EQ(now.value("computer/strength").toString(), "strong");
 }
 
+// Each value as the file may hold it: a word none of the choices has, or a key left out, gives
+// that choice's default; a switch is off only for an empty value, "0" or "false" in any case.
+TEST_F(ChoicesTest, EachValueOfTheFileReadsAsBefore) {
+    const struct {
+        const char* text;
+        GameSpeed speed;
+        bool voices;
+        bool jingles;
+        Strength strength;
+    } cases[] = {
+        {"", GameSpeed::Standard, true, true, Strength::Normal},
+        {"[pace]\nspeed=fastest\n[sound]\nvoices=FALSE\njingles=0\n", GameSpeed::Fastest, false,
+         false, Strength::Normal},
+        {"[pace]\nspeed=Fast\n[sound]\nvoices=\njingles=yes\n[computer]\nstrength=normal\n",
+         GameSpeed::Standard, false, true, Strength::Normal},
+        {"[pace]\nspeed=standard\n[sound]\nvoices=true\njingles=False\n[computer]\n"
+         "strength=strong\n",
+         GameSpeed::Standard, true, false, Strength::Strong},
+        {"[pace]\nspeed=fast\n[computer]\nstrength=STRONG\n", GameSpeed::Fast, true, true,
+         Strength::Normal},
+        {"[sound]\nvoices=off\n[computer]\nstrength=\n", GameSpeed::Standard, true, true,
+         Strength::Normal},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(preferences_path()).path()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::put(preferences_path().toStdString(), c.text);
+        const Preferences p = load_preferences();
+        EXPECT_EQ(p.speed, c.speed);
+        EXPECT_EQ(p.voices, c.voices);
+        EXPECT_EQ(p.jingles, c.jingles);
+        EXPECT_EQ(p.strength, c.strength);
+    }
+}
+
+// The file as it has always been written: every key in this order, whatever was chosen.
+TEST_F(ChoicesTest, TheFileIsWrittenWithEveryKeyInItsOrder) {
+    Preferences p;
+    ASSERT_TRUE(save_preferences(p).ok);
+    EXPECT_EQ(test::slurp(preferences_path().toStdString()),
+              "[pace]\r\nspeed=standard\r\n[sound]\r\nvoices=true\r\njingles=true\r\n"
+              "[computer]\r\nstrength=normal\r\n");
+    p.speed = GameSpeed::Fast;
+    p.voices = false;
+    p.strength = Strength::Strong;
+    ASSERT_TRUE(save_preferences(p).ok);
+    EXPECT_EQ(test::slurp(preferences_path().toStdString()),
+              "[pace]\r\nspeed=fast\r\n[sound]\r\nvoices=false\r\njingles=true\r\n"
+              "[computer]\r\nstrength=strong\r\n");
+}
+
 // The notices of a failed save that are on the screen.
 std::vector<QMessageBox*> save_notices() {
     std::vector<QMessageBox*> out;
