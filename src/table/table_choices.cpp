@@ -1,68 +1,74 @@
-// The table window's menus for the player's own choices (pace, voices, jingles, strength) and
-// the statistics window over the history database.
+// The table window's menus for the player's own choices (pace, voices, jingles, strength).
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QMessageBox>
-#include <QTimer>
+#include <functional>
 #include <random>
-#include <utility>
+#include <vector>
 
-#include "history/history_db.h"
+#include "engine/strengths.h"
 #include "table/save_failure.h"
-#include "table/statistics_window.h"
 #include "table/table_window.h"
 
 namespace kavalo {
 
 namespace {
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+
+// Not named tr: lupdate takes tr(QT_TRANSLATE_NOOP(...)) for a call of its own and skips the
+// text.
+QString tr_text(const char* text) {
+    return QCoreApplication::translate("Kavalo", text);
 }
+
+// A submenu of file, before `before`, of radio items, one per text (translated), named
+// name_0, name_1, ...; picking item i calls pick(i). The items are kept in items.
+void add_radio_menu(QMenu* file, QAction* before, const char* title, const QString& name,
+                    const std::vector<const char*>& texts, std::vector<QAction*>& items,
+                    QObject* context, const std::function<void(int)>& pick) {
+    QMenu* menu = new QMenu(tr_text(title), file);
+    menu->setObjectName(name);
+    auto* group = new QActionGroup(menu);
+    items.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        QAction* a = menu->addAction(tr_text(texts[i]));
+        a->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+        a->setCheckable(true);
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, context, [pick, i] { pick(static_cast<int>(i)); });
+        items.push_back(a);
+    }
+    file->insertMenu(before, menu);
+}
+
 }  // namespace
 
 // After ＢＧＭ演奏: ゲーム速度 ▸, ボイス, ジングル, 強さ ▸; at the end of ﾍﾙﾌﾟ: 成績.
 void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
-    // Not named tr: lupdate takes tr(QT_TRANSLATE_NOOP(...)) for a call of its own and skips
-    // the text.
-    auto tr_text = [](const char* text) { return QCoreApplication::translate("Kavalo", text); };
     QAction* before = mnu_replay_;
+    // A menu choice changes the preferences, which hold at once and are kept in their file.
+    auto choose = [this](auto change) {
+        Preferences p = prefs_;
+        change(p);
+        set_preferences(p);
+        keep_preferences();
+    };
 
-    QMenu* speed = new QMenu(tr_text(QT_TRANSLATE_NOOP("Kavalo", "ゲーム速度(&P)")), file);
-    speed->setObjectName(QStringLiteral("mnu_speed"));
-    auto* speeds = new QActionGroup(speed);
-    const char* const speed_texts[] = {QT_TRANSLATE_NOOP("Kavalo", "標準"),
-                                       QT_TRANSLATE_NOOP("Kavalo", "速い"),
-                                       QT_TRANSLATE_NOOP("Kavalo", "最速")};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = speed->addAction(tr_text(speed_texts[i]));
-        a->setObjectName(QStringLiteral("mnu_speed_%1").arg(i));
-        a->setCheckable(true);
-        speeds->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] {
-            Preferences p = prefs_;
-            p.speed = static_cast<GameSpeed>(i);
-            set_preferences(p);
-            keep_preferences();
-        });
-        mnu_speed_[static_cast<size_t>(i)] = a;
-    }
-    file->insertMenu(before, speed);
+    add_radio_menu(
+        file, before, QT_TRANSLATE_NOOP("Kavalo", "ゲーム速度(&P)"), QStringLiteral("mnu_speed"),
+        {QT_TRANSLATE_NOOP("Kavalo", "標準"), QT_TRANSLATE_NOOP("Kavalo", "速い"),
+         QT_TRANSLATE_NOOP("Kavalo", "最速")},
+        mnu_speed_, this,
+        [choose](int i) { choose([i](Preferences& p) { p.speed = static_cast<GameSpeed>(i); }); });
 
     auto sound_switch = [&](QAction*& a, const char* name, const char* text,
                             bool Preferences::*on) {
         a = new QAction(tr_text(text), file);
         a->setObjectName(QString::fromLatin1(name));
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, on](bool checked) {
-            Preferences p = prefs_;
-            p.*on = checked;
-            set_preferences(p);
-            keep_preferences();
+        connect(a, &QAction::triggered, this, [choose, on](bool checked) {
+            choose([on, checked](Preferences& p) { p.*on = checked; });
         });
         file->insertAction(before, a);
     };
@@ -71,25 +77,15 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
     sound_switch(mnu_jingles_, "mnu_jingles", QT_TRANSLATE_NOOP("Kavalo", "ジングル(&J)"),
                  &Preferences::jingles);
 
-    QMenu* strength = new QMenu(tr_text(QT_TRANSLATE_NOOP("Kavalo", "強さ(&T)")), file);
-    strength->setObjectName(QStringLiteral("mnu_strength"));
-    auto* strengths = new QActionGroup(strength);
-    const char* const strength_texts[] = {QT_TRANSLATE_NOOP("Kavalo", "ふつう"),
-                                          QT_TRANSLATE_NOOP("Kavalo", "つよい")};
-    for (int i = 0; i < 2; ++i) {
-        QAction* a = strength->addAction(tr_text(strength_texts[i]));
-        a->setObjectName(QStringLiteral("mnu_strength_%1").arg(i));
-        a->setCheckable(true);
-        strengths->addAction(a);
-        connect(a, &QAction::triggered, this, [this, i] {
-            Preferences p = prefs_;
-            p.strength = static_cast<Strength>(i);
-            set_preferences(p);
-            keep_preferences();
-        });
-        mnu_strength_[static_cast<size_t>(i)] = a;
-    }
-    file->insertMenu(before, strength);
+    std::vector<const char*> strength_texts;
+    for (const StrengthInfo& s : strengths()) strength_texts.push_back(s.menu_text);
+    add_radio_menu(file, before, QT_TRANSLATE_NOOP("Kavalo", "強さ(&T)"),
+                   QStringLiteral("mnu_strength"), strength_texts, mnu_strength_, this,
+                   [choose](int i) {
+                       choose([i](Preferences& p) {
+                           p.strength = strengths()[static_cast<size_t>(i)].strength;
+                       });
+                   });
 
     mnu_statistics_ = help->addAction(tr_text(QT_TRANSLATE_NOOP("Kavalo", "成績(&K)")));
     mnu_statistics_->setObjectName(QStringLiteral("mnu_statistics"));
@@ -124,44 +120,6 @@ void TableWindow::seat_computer_players() {
         engine_->set_player(seat, make_computer_player(prefs_.strength, seed_source()));
 }
 
-HistoryDatabase* TableWindow::open_history() {
-    if (!history_opened_ && !pd_.ini_path.empty()) {
-        history_opened_ = true;
-        const QString path = HistoryDatabase::path_beside(pd_.ini_path);
-        history_db_ = history_driver_.isEmpty()
-                          ? std::make_unique<HistoryDatabase>(path)
-                          : std::make_unique<HistoryDatabase>(path, history_driver_);
-    }
-    return history_db_ && history_db_->ok() ? history_db_.get() : nullptr;
-}
-
-QString TableWindow::take_history_notice() {
-    if (!history_db_) return {};
-    const QString notice = history_db_->take_notice();
-    // The driver does not appear while the program runs: one table tells it, the tables
-    // after 最初から始める do not tell it again.
-    static bool driver_missing_told = false;
-    if (history_db_->driver_missing() && std::exchange(driver_missing_told, true)) return {};
-    return notice;
-}
-
-HistoryDatabase* TableWindow::history() {
-    HistoryDatabase* db = open_history();
-    const QString notice = take_history_notice();
-    if (!notice.isEmpty()) report_history(notice);
-    return db;
-}
-
-// Told without waiting for an answer: the engine may be in the middle of its work.
-void TableWindow::report_history(const QString& text, QWidget* over) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Kavalo", "成績"),
-                                text, QMessageBox::Ok, over ? over : this);
-    box->setObjectName(QStringLiteral("history_notice"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
-
 void TableWindow::keep_preferences() {
     const SaveResult saved = save_preferences(prefs_);
     // Once per run: the choices hold until the program ends all the same, and a box at every
@@ -170,21 +128,6 @@ void TableWindow::keep_preferences() {
     if (saved.ok || told) return;
     told = true;
     tell_save_failure(this, QCoreApplication::translate("Kavalo", "ゲーム速度などの設定"), saved);
-}
-
-void TableWindow::on_statistics() {
-    HistoryDatabase* db = open_history();
-    QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
-    // The figures' reading may have found the file damaged and started a new one.
-    const QString read_notice = take_history_notice();
-    if (!read_notice.isEmpty())
-        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + read_notice;
-    // Shown over the statistics window once it is up: a box of the table would lie behind
-    // it, blocked by it.
-    if (!notice.isEmpty())
-        QTimer::singleShot(0, &w, [this, &w, notice] { report_history(notice, &w); });
-    w.exec();
 }
 
 }  // namespace kavalo

@@ -124,8 +124,7 @@ class TableWindow : public QMainWindow, public View {
     // menu). strength is for the computer players.
     const Preferences& preferences() const { return prefs_; }
     void set_preferences(const Preferences& prefs);
-    // The computer players of seats 2-4 as the chosen strength says (the rules' players
-    // unless つよい was chosen).
+    // The computer players of seats 2-4 as the chosen strength says (engine/strengths.h).
     void seat_computer_players();
     // The history database beside the settings file, opened on first use; nullptr when it
     // cannot be opened (told once; a missing SQLite driver once in the program's run).
@@ -309,8 +308,8 @@ class TableWindow : public QMainWindow, public View {
     QAction* mnu_statistics_ = nullptr;
     QAction* mnu_voices_ = nullptr;
     QAction* mnu_jingles_ = nullptr;
-    std::array<QAction*, 3> mnu_speed_{};
-    std::array<QAction*, 2> mnu_strength_{};
+    std::vector<QAction*> mnu_speed_;     // one per GameSpeed
+    std::vector<QAction*> mnu_strength_;  // one per strength, in the order of strengths()
     QTimer* Timer1_ = nullptr;
     SpeechWindow* speech_ = nullptr;
     ResultsWindow* form2_ = nullptr;
