@@ -10,19 +10,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMoveEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "audio/device.h"
 #include "common/files.h"
 #include "common/sound_files.h"
 #include "common/watchdog.h"
+#include "engine/strengths.h"
 #include "model/timings.h"
 #include "settings/settings.h"
+#include "sim/sim_options.h"
+#include "sim/summary.h"
 #include "table/preferences.h"
 #include "table/table_window.h"
 #include "waits.h"
@@ -160,6 +168,80 @@ TEST_F(ChoicesTest, MenuChoicesAreKeptInThePreferencesFileOnly) {
     EXPECT_FALSE(w->findChild<QAction*>("mnu_voices")->isChecked());
     EXPECT_TRUE(w->findChild<QAction*>("mnu_jingles")->isChecked());
     EXPECT_TRUE(w->findChild<QAction*>("mnu_strength_1")->isChecked());
+}
+
+// Every strength of the list is a 強さ item (in the list's order, checked when chosen), a value
+// of the preferences file that reads back as itself, and a kavalo-sim --players letter; a new
+// strength is covered here without a change to this test.
+TEST_F(ChoicesTest, EveryStrengthHasAMenuItemAPreferenceValueAndASimulatorLetter) {
+    const auto all = strengths();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().strength, Preferences{}.strength) << "the first is the default";
+    EXPECT_EQ(all.front().strength, Strength::Normal) << "ふつう stays the default";
+    std::set<std::string> keys, texts;
+    std::set<char> letters;
+    auto w = make();
+    auto* menu = w->findChild<QMenu*>("mnu_strength");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(all.size()));
+    const StrengthInfo& other = all.back();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const StrengthInfo& s = all[i];
+        SCOPED_TRACE(s.key);
+        EXPECT_EQ(s.strength, static_cast<Strength>(i));
+        EXPECT_EQ(&strength_info(s.strength), &s);
+        EXPECT_TRUE(keys.insert(s.key).second) << "a value of its own";
+        EXPECT_TRUE(texts.insert(s.menu_text).second) << "a menu text of its own";
+        EXPECT_TRUE(letters.insert(s.sim_letter).second) << "a letter of its own";
+        EXPECT_NE(s.sim_letter, ',');
+        const std::unique_ptr<Player> player = make_computer_player(s.strength, 7);
+        ASSERT_NE(player, nullptr);
+        EXPECT_TRUE(player->plays_itself());
+
+        // The menu item: its text, and the choice it makes, shown and kept.
+        QAction* item = menu->actions()[static_cast<qsizetype>(i)];
+        EXPECT_EQ(item, w->findChild<QAction*>(QStringLiteral("mnu_strength_%1").arg(i)));
+        EXPECT_EQ(item->text(), QCoreApplication::translate("Kavalo", s.menu_text));
+        item->trigger();
+        EXPECT_EQ(w->preferences().strength, s.strength);
+        for (QAction* a : menu->actions()) EXPECT_EQ(a->isChecked(), a == item);
+        EXPECT_NE(test::slurp(preferences_path().toStdString())
+                      .find(std::string("[computer]\r\nstrength=") + s.key + "\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(load_preferences().strength, s.strength);
+        auto again = make();
+        EXPECT_TRUE(
+            again->findChild<QAction*>(QStringLiteral("mnu_strength_%1").arg(i))->isChecked());
+
+        // The simulator's letter, read in any seat and written back in the summary.
+        const std::string mine(1, s.sim_letter), theirs(1, other.sim_letter);
+        for (int seat = 0; seat < 4; ++seat) {
+            std::string seats;
+            std::array<Strength, 4> want;
+            for (int k = 0; k < 4; ++k) {
+                seats += (k ? "," : "") + (k == seat ? mine : theirs);
+                want[static_cast<size_t>(k)] = k == seat ? s.strength : other.strength;
+            }
+            const char* argv[] = {"kavalo-sim", "--players", seats.c_str()};
+            SimOptions o;
+            std::string error;
+            ASSERT_TRUE(parse_sim_args(3, argv, o, error)) << seats << ": " << error;
+            EXPECT_TRUE(o.players_given);
+            EXPECT_EQ(o.players, want) << seats;
+            EXPECT_NE(strength_summary_json(SimSummary{}, o.players)
+                          .find("\"players\":\"" + seats + "\""),
+                      std::string::npos);
+        }
+    }
+    // A letter of no strength is refused, and the message names every letter there is.
+    char unknown = 'A';
+    while (letters.count(unknown)) ++unknown;
+    const std::string bad = std::string(1, unknown) + ",N,N,N";
+    const char* argv[] = {"kavalo-sim", "--players", bad.c_str()};
+    SimOptions o;
+    std::string error;
+    EXPECT_FALSE(parse_sim_args(3, argv, o, error));
+    for (char letter : letters) EXPECT_NE(error.find(letter), std::string::npos) << error;
 }
 
 // A preferences file as earlier versions wrote it (with QSettings) reads the same, and one
