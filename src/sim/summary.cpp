@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <type_traits>
 
 #include "sim/json_text.h"
 
@@ -113,6 +115,101 @@ std::string strength_summary_json(const SimSummary& s, const std::array<Strength
     }
     b += '}';
     return b;
+}
+
+namespace {
+
+// The value after "key": in a summary line; nullptr when the key is not there.
+const char* value_after(const std::string& line, const char* key) {
+    const std::string quoted = std::string("\"") + key + "\":";
+    const auto at = line.find(quoted);
+    return at == std::string::npos ? nullptr : line.c_str() + at + quoted.size();
+}
+
+bool read_number(const char*& p, double& out) {
+    char* end = nullptr;
+    out = std::strtod(p, &end);
+    if (end == p) return false;
+    p = end;
+    return true;
+}
+
+// n numbers of "key":[a,b,...] (n = 1: "key":a).
+bool read_numbers(const std::string& line, const char* key, double* out, int n) {
+    const char* p = value_after(line, key);
+    if (!p) return false;
+    if (n > 1 && *p++ != '[') return false;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && *p++ != ',') return false;
+        if (!read_number(p, out[i])) return false;
+    }
+    return n == 1 || *p == ']';
+}
+
+}  // namespace
+
+bool read_strength_summary(const std::string& line, SimSummary& s, std::array<Strength, 4>& players,
+                           std::string& error) {
+    s = SimSummary{};
+    const char* seats = value_after(line, "players");
+    if (!seats || *seats++ != '"') {
+        error = "no strength summary (kavalo-sim --players)";
+        return false;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        const StrengthInfo* k = strength_of_letter(seats[2 * i]);
+        if (!k || seats[2 * i + 1] != (i < 3 ? ',' : '"')) {
+            error = "the players are not four strength letters";
+            return false;
+        }
+        players[i] = k->strength;
+    }
+    double one = 0, four[4] = {};
+    const auto whole = [&](const char* key, auto& field) {
+        if (!read_numbers(line, key, &one, 1)) return false;
+        field = static_cast<std::remove_reference_t<decltype(field)>>(one);
+        return true;
+    };
+    const auto seats_of = [&](const char* key, auto* field) {
+        if (!read_numbers(line, key, four, 4)) return false;
+        for (int i = 0; i < 4; ++i)
+            field[i] = static_cast<std::remove_reference_t<decltype(field[0])>>(four[i]);
+        return true;
+    };
+    double mean_ms = 0;
+    const bool ok =
+        whole("matches", s.matches) && whole("games", s.games) && whole("drawn", s.drawn) &&
+        seats_of("wins", s.wins) && whole("seconds", s.seconds) &&
+        seats_of("total_sum", s.total_sum) && seats_of("total_squares", s.total_squares) &&
+        whole("decisions", s.decisions.decisions) && whole("decision_ms_mean", mean_ms) &&
+        whole("decision_ms_max", s.decisions.max_ms);
+    if (!ok) {
+        error = "a figure of the summary is missing or malformed";
+        return false;
+    }
+    s.decisions.total_ms = mean_ms * static_cast<double>(s.decisions.decisions);
+    if (value_after(line, "peak_rss_kib") && !whole("peak_rss_kib", s.peak_rss_kib)) {
+        error = "peak_rss_kib is malformed";
+        return false;
+    }
+    return true;
+}
+
+void add_summary(SimSummary& into, const SimSummary& s) {
+    into.matches += s.matches;
+    into.games += s.games;
+    into.drawn += s.drawn;
+    into.seconds += s.seconds;
+    for (int i = 0; i < 4; ++i) {
+        into.wins[i] += s.wins[i];
+        into.total_sum[i] += s.total_sum[i];
+        into.total_squares[i] += s.total_squares[i];
+    }
+    into.decisions.decisions += s.decisions.decisions;
+    into.decisions.total_ms += s.decisions.total_ms;
+    into.decisions.max_ms = std::max(into.decisions.max_ms, s.decisions.max_ms);
+    into.decisions.unsampled += s.decisions.unsampled;
+    into.peak_rss_kib = std::max(into.peak_rss_kib, s.peak_rss_kib);
 }
 
 }  // namespace kavalo

@@ -31,6 +31,13 @@ std::string summary_json(const SimSummary& s);
 // interval and mean match total with its 95 % normal interval, the sums they come from (to
 // combine runs) and the decision times of the seats that looked ahead.
 std::string strength_summary_json(const SimSummary& s, const std::array<Strength, 4>& players);
+// A line of strength_summary_json read back (the decisions' total time from their mean); false
+// with the reason when it is not one.
+bool read_strength_summary(const std::string& line, SimSummary& s, std::array<Strength, 4>& players,
+                           std::string& error);
+// Runs of the same tables over other seeds taken together: the counts and sums added, the
+// largest decision time and memory kept.
+void add_summary(SimSummary& into, const SimSummary& s);
 
 struct Interval {
     double low = 0;

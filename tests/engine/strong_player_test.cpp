@@ -468,5 +468,72 @@ TEST(StrongPlayer, WilsonIntervalOfKnownProportions) {
     }
 }
 
+TEST(StrongPlayer, NormalIntervalOfKnownMeans) {
+    struct Case {
+        double sum, squares;
+        int64_t n;
+        double low, high;
+    };
+    const Case cases[] = {
+        {60, 1400, 3, 8.684, 31.316},          // 10, 20, 30: s = 10, half = 1.96 * 10 / sqrt 3
+        {1000, 10000 * 10, 10, 100.0, 100.0},  // ten times 100: no spread
+        {250, 62500, 1, 250.0, 250.0},         // one match: no interval
+        {0, 0, 0, 0.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        const Interval m = mean_interval(k.sum, k.squares, k.n);
+        EXPECT_NEAR(m.low, k.low, 5e-4) << k.sum << "/" << k.n;
+        EXPECT_NEAR(m.high, k.high, 5e-4) << k.sum << "/" << k.n;
+    }
+}
+
+// Runs over other seeds, their summary lines read back and added, give the summary line of all
+// their matches (what bench/strength prints from its two simulator processes).
+TEST(StrongPlayer, SummariesOfRunsCombineIntoTheSummaryOfAllTheirMatches) {
+    constexpr Strength N = Strength::Normal, S = Strength::Strong;
+    const std::array<Strength, 4> seats = {N, N, S, N};
+    SimSummary runs[2];
+    for (int i = 0; i < 2; ++i) {
+        Simulation sim(static_cast<uint64_t>(20 + i), 1 + i, {N, N, N, N});
+        runs[i] = sim.run();
+    }
+    // Decision times as a look-ahead seat reports them, exact in two decimals.
+    runs[0].decisions = {40, 40 * 12.25, 80.5, 0};
+    runs[1].decisions = {10, 10 * 3.5, 96.25, 0};
+    runs[1].peak_rss_kib = 3000;
+    SimSummary expected = runs[0];
+    add_summary(expected, runs[1]);
+    EXPECT_EQ(expected.matches, 3);
+    EXPECT_EQ(expected.games, 30);
+
+    SimSummary read_back;
+    for (const SimSummary& r : runs) {
+        SimSummary one;
+        std::array<Strength, 4> players{};
+        std::string error;
+        ASSERT_TRUE(read_strength_summary(strength_summary_json(r, seats), one, players, error))
+            << error;
+        EXPECT_EQ(players, seats);
+        EXPECT_EQ(summary_json(one), summary_json(r));
+        add_summary(read_back, one);
+    }
+    EXPECT_EQ(strength_summary_json(read_back, seats), strength_summary_json(expected, seats));
+    EXPECT_EQ(read_back.decisions.decisions, 50);
+    EXPECT_DOUBLE_EQ(read_back.decisions.total_ms, 525.0);
+    EXPECT_DOUBLE_EQ(read_back.decisions.max_ms, 96.25);
+    EXPECT_EQ(read_back.peak_rss_kib, 3000);
+
+    // What is not such a line says so.
+    for (const std::string& bad :
+         {summary_json(runs[0]), std::string(), std::string("{\"players\":\"N,N,X,N\"}"),
+          strength_summary_json(runs[0], seats).substr(0, 120)}) {
+        SimSummary one;
+        std::array<Strength, 4> players{};
+        std::string error;
+        EXPECT_FALSE(read_strength_summary(bad, one, players, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 }  // namespace
 }  // namespace kavalo
