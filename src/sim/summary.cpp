@@ -55,6 +55,17 @@ Interval mean_interval(double sum, double squares, int64_t count) {
     return {mean - half, mean + half};
 }
 
+namespace {
+// [low,high]
+void put_interval(std::string& b, const Interval& v, int decimals) {
+    b += '[';
+    put_fixed(b, v.low, decimals);
+    b += ',';
+    put_fixed(b, v.high, decimals);
+    b += ']';
+}
+}  // namespace
+
 std::string strength_summary_json(const SimSummary& s, const std::array<Strength, 4>& players) {
     std::string b = summary_json(s);
     b.pop_back();  // the closing brace: the strength figures follow
@@ -80,12 +91,8 @@ std::string strength_summary_json(const SimSummary& s, const std::array<Strength
     }
     b += "],\"win_rate_ci95\":[";
     for (int i = 0; i < 4; ++i) {
-        const Interval w = wilson_interval(s.wins[i], s.games);
-        b += i ? ",[" : "[";
-        put_fixed(b, w.low, 4);
-        b += ',';
-        put_fixed(b, w.high, 4);
-        b += ']';
+        if (i) b += ',';
+        put_interval(b, wilson_interval(s.wins[i], s.games), 4);
     }
     b += "],\"mean_total\":[";
     const double n = s.matches;
@@ -95,13 +102,10 @@ std::string strength_summary_json(const SimSummary& s, const std::array<Strength
     }
     b += "],\"mean_total_ci95\":[";
     for (int i = 0; i < 4; ++i) {
-        const Interval m =
-            mean_interval(static_cast<double>(s.total_sum[i]), s.total_squares[i], s.matches);
-        b += i ? ",[" : "[";
-        put_fixed(b, m.low, 1);
-        b += ',';
-        put_fixed(b, m.high, 1);
-        b += ']';
+        if (i) b += ',';
+        put_interval(
+            b, mean_interval(static_cast<double>(s.total_sum[i]), s.total_squares[i], s.matches),
+            1);
     }
     b += "],\"decisions\":";
     put_int(b, s.decisions.decisions);
