@@ -268,7 +268,7 @@ class TableWindow : public QMainWindow, public View {
     void run_deferred();
     void on_rule();
     void on_version();
-    void on_statistics();
+    void on_statistics();  // table/statistics_window.cpp, with the history's opening below
     // Writes the preferences after a menu choice; the first failure of the run is told.
     void keep_preferences();
     // Opens the history on first use without telling anything; the notice of the opening
