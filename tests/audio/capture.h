@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "audio/device.h"
+#include "common/audio_driver.h"
+#include "common/wait_until.h"
 
 namespace kavalo::test {
 
@@ -32,16 +34,6 @@ inline std::filesystem::path fresh_dir(const std::string& tag) {
     return dir;
 }
 
-template <class Pred>
-bool wait_until(Pred done, double timeout_s = 30) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 constexpr int kRate = 44100;
 constexpr int kBytesPerFrame = 4;  // 16-bit stereo
 
@@ -50,9 +42,7 @@ constexpr int kBytesPerFrame = 4;  // 16-bit stereo
 class DiskCapture {
   public:
     explicit DiskCapture(const char* delay_ms = "1") : dir_(fresh_dir("disk")) {
-        audio::device_close();
         file_ = dir_ / "out.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", delay_ms, 1);
     }
@@ -71,7 +61,7 @@ class DiskCapture {
     // Waits until the device has rendered `seconds` more audio.
     bool wait_audio(double seconds) {
         double target = rendered_seconds() + seconds;
-        return wait_until([&] { return rendered_seconds() >= target; });
+        return wait_for_thread([&] { return rendered_seconds() >= target; });
     }
     // Closes the device and returns everything it rendered, interleaved stereo.
     std::vector<int16_t> samples() {
@@ -88,6 +78,7 @@ class DiskCapture {
     }
 
   private:
+    ScopedAudioDriver driver_{"disk"};  // put back after the device is closed
     std::filesystem::path dir_, file_;
 };
 

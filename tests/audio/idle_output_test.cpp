@@ -13,11 +13,11 @@ namespace {
 using test::DiskCapture;
 using test::measure;
 using test::sound;
-using test::wait_until;
+using test::wait_for_thread;
 
 // Asks for sleep until it comes (notes ring out for a moment after a stop or an end).
 bool sleeps() {
-    return wait_until([] {
+    return wait_for_thread([] {
         audio::device_sleep_if_silent();
         return !audio::device_is_awake();
     });
@@ -38,7 +38,7 @@ TEST(IdleOutput, SleepsWhileSilentAndWakesForMusicWhereItStopped) {
 
     midi.Play();
     EXPECT_TRUE(audio::device_is_awake());
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 1000; }));
+    ASSERT_TRUE(wait_for_thread([&] { return midi.Position() >= 1000; }));
     audio::device_sleep_if_silent();  // playing: stays awake
     EXPECT_TRUE(audio::device_is_awake());
 
@@ -61,7 +61,7 @@ TEST(IdleOutput, PausedPieceAndWavesWakeIt) {
     MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 300; }));
+    ASSERT_TRUE(wait_for_thread([&] { return midi.Position() >= 300; }));
     midi.Pause();
     const long paused_at = midi.Position();
     ASSERT_TRUE(sleeps());
@@ -87,13 +87,12 @@ TEST(IdleOutput, PausedPieceAndWavesWakeIt) {
     EXPECT_TRUE(audio::device_wave_playing());
     audio::device_sleep_if_silent();
     EXPECT_TRUE(audio::device_is_awake());
-    ASSERT_TRUE(wait_until([] { return !audio::device_wave_playing(); }));
+    ASSERT_TRUE(wait_for_thread([] { return !audio::device_wave_playing(); }));
     EXPECT_TRUE(sleeps());
 }
 
 TEST(IdleOutput, WithoutADeviceNothingWakes) {
-    audio::device_close();
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const test::ScopedAudioDriver driver("no_such_driver");
     {
         MidiPlayer midi;
         midi.FileName(sound("b01_クリア.mid"));
@@ -103,7 +102,6 @@ TEST(IdleOutput, WithoutADeviceNothingWakes) {
         EXPECT_FALSE(audio::device_is_awake());
         EXPECT_EQ(midi.Mode(), "");
     }
-    audio::device_close();
 }
 
 }  // namespace

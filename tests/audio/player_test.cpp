@@ -15,10 +15,10 @@ namespace {
 using test::DiskCapture;
 using test::measure;
 using test::sound;
-using test::wait_until;
+using test::wait_for_thread;
 
 bool wait_mode(MidiPlayer& midi, const std::string& mode) {
-    return wait_until([&] { return midi.Mode() == mode; });
+    return wait_for_thread([&] { return midi.Mode() == mode; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -43,7 +43,7 @@ TEST_P(DefaultSounds, RenderNonSilentForTheIntendedTime) {
     DiskCapture cap;
     if (path.ends_with(".wav")) {
         ASSERT_EQ(play_wave(path, 0), 1);
-        ASSERT_TRUE(wait_until([] { return !audio::device_wave_playing(); }));
+        ASSERT_TRUE(wait_for_thread([] { return !audio::device_wave_playing(); }));
         cap.wait_audio(0.3);
         EXPECT_NEAR(measure(cap.samples()).seconds(), test::wave_seconds(path), 0.1);
     } else {
@@ -103,7 +103,7 @@ TEST(Player, PlayLoop2RestartsOnlyAPieceThatHasEnded) {
     EXPECT_EQ(midi.Position(), 0);
 
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 500; }));
+    ASSERT_TRUE(wait_for_thread([&] { return midi.Position() >= 500; }));
     midi.PlayLoop2();  // playing: left alone
     EXPECT_EQ(midi.Mode(), "PLAYING");
     EXPECT_GE(midi.Position(), 500);
@@ -138,7 +138,7 @@ TEST(Player, StopKeepsThePositionAndPlayGoesOnFromIt) {
     MidiPlayer midi;
     midi.FileName(sound("DX_Jingle10.mid"));
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 1000; }));
+    ASSERT_TRUE(wait_for_thread([&] { return midi.Position() >= 1000; }));
     midi.StopM();
     EXPECT_EQ(midi.Mode(), "STOPPED");
     long stopped_at = midi.Position();
@@ -187,7 +187,7 @@ TEST(Player, FileNameReplacesTheOpenPieceWithoutPlaying) {
     midi.FileName(sound("b01_クリア.mid"));
     long first_length = midi.Length();
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 300; }));
+    ASSERT_TRUE(wait_for_thread([&] { return midi.Position() >= 300; }));
 
     midi.FileName(sound("DX_Jingle10.mid"));
     EXPECT_EQ(midi.FileName(), sound("DX_Jingle10.mid"));
@@ -260,8 +260,7 @@ TEST(Failures, BrokenFilesOpenNothingAndPlayNothing) {
 }
 
 TEST(Failures, NoDeviceIsSilentAndHarmless) {
-    audio::device_close();
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const test::ScopedAudioDriver driver("no_such_driver");
     {
         MidiPlayer midi;
         midi.FileName(sound("b01_クリア.mid"));
@@ -280,7 +279,6 @@ TEST(Failures, NoDeviceIsSilentAndHarmless) {
         EXPECT_EQ(play_wave(sound("yatta.wav"), 0), 0);
         EXPECT_EQ(play_wave(sound("yatta.wav"), 2), 0);
     }
-    audio::device_close();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,7 +318,7 @@ TEST(Waves, ModesFollowTheirFlags) {
     EXPECT_TRUE(audio::device_wave_playing());
     EXPECT_EQ(play_wave(katta, 0), 0);
     EXPECT_EQ(play_wave(katta, 1), 0);
-    ASSERT_TRUE(wait_until([] { return !audio::device_wave_playing(); }));
+    ASSERT_TRUE(wait_for_thread([] { return !audio::device_wave_playing(); }));
     cap.wait_audio(0.5);
     EXPECT_NEAR(measure(cap.samples()).seconds(), yatta_s, 0.1);
 

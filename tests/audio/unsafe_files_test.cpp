@@ -22,6 +22,7 @@
 #include "audio/smf.h"
 #include "capture.h"
 #include "common/bytes_read.h"
+#include "common/sound_bytes.h"
 #include "common/watchdog.h"
 
 namespace kavalo {
@@ -30,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::DiskCapture;
 using test::sound;
+using test::tiny_wave_bytes;
 
 using test::Watchdog;
 
@@ -143,41 +145,14 @@ TEST(UnsafeFiles, ThePieceIsRefusedPastAMillionEvents) {
     }
 }
 
-// One second of a quiet tone, 8-bit mono at 8000 Hz.
-std::string tiny_wave() {
-    std::string data(8000, '\0');
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(128 + ((i / 8) % 2 ? 20 : -20));
-    std::string h = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](uint16_t v) {
-        h.push_back(static_cast<char>(v & 0xFF));
-        h.push_back(static_cast<char>(v >> 8));
-    };
-    u32(36 + static_cast<uint32_t>(data.size()));
-    h += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    h += "data";
-    u32(static_cast<uint32_t>(data.size()));
-    return h + data;
-}
-
 TEST(UnsafeFiles, VoicesThatAreNoFileToReadAreSilentAtOnce) {
     DiskCapture cap;
     const fs::path dir = cap.dir();
     make_unsafe(dir, ".wav");
     constexpr uint64_t kLimit = uint64_t{50} << 20;
-    write_padded(dir / "at_limit.wav", tiny_wave(), kLimit);
-    write_padded(dir / "over_limit.wav", tiny_wave(), kLimit + 1);
-    write_padded(dir / "gigabyte.wav", tiny_wave(), uint64_t{1} << 30);
+    write_padded(dir / "at_limit.wav", tiny_wave_bytes(), kLimit);
+    write_padded(dir / "over_limit.wav", tiny_wave_bytes(), kLimit + 1);
+    write_padded(dir / "gigabyte.wav", tiny_wave_bytes(), uint64_t{1} << 30);
     fs::create_symlink(sound("yatta.wav"), dir / "link.wav");
     const std::vector<Case> cases = {
         {"Fifo", (dir / "fifo.wav").string(), false},

@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <random>
 #include <thread>
 
+#include "common/files.h"
+#include "common/program_folder.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -30,17 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string make_program_dir(const char* base) {
-    std::string tmpl = std::string(base) + "/kavalo-kill-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) return "";
-    fs::create_directory(tmpl + "/help");
-    return tmpl;
-}
+using test::slurp;
+using test::TempProgramFolder;
 
 // Generation g of the ranking and the high score; every field tells its generation.
 void fill_ranking(ProgramData& pd, int g) {
@@ -75,16 +66,11 @@ std::vector<std::string> temp_files(const std::string& dir) {
 class Model {
   public:
     Model(const std::string& start_file, const std::string& real_dir)
-        : start_(start_file), real_dir_(real_dir) {
-        dir_ = make_program_dir(fs::exists("/dev/shm") ? "/dev/shm" : "/tmp");
-    }
-    ~Model() {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+        : start_(start_file), real_dir_(real_dir) {}
     const std::string& bytes(int g, int h) {
         auto it = cache_.find({g, h});
         if (it != cache_.end()) return it->second;
-        const std::string ini = settings_path(dir_);
+        const std::string ini = settings_path(folder_.path());
         std::ofstream(ini, std::ios::binary) << start_;
         ProgramData pd;
         pd.program_dir = real_dir_;  // the paths in the file are those of the real folder
@@ -98,7 +84,7 @@ class Model {
   private:
     std::string start_;
     std::string real_dir_;
-    std::string dir_;
+    TempProgramFolder folder_{"kill", fs::exists("/dev/shm") ? "/dev/shm" : "/tmp"};
     std::map<std::pair<int, int>, std::string> cache_;
 };
 
@@ -134,10 +120,9 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     RecordProperty("seed", std::to_string(seed));
     std::mt19937_64 rng(seed);
 
-    const std::string dir = make_program_dir("/tmp");
+    const TempProgramFolder folder("kill");
+    const std::string& dir = folder.path();
     ASSERT_FALSE(dir.empty());
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> cleanup(
-        &dir, [](const std::string* d) { fs::remove_all(*d); });
     const std::string ini = settings_path(dir);
     ProgramData pd;
     pd.program_dir = dir;

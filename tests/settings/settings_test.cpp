@@ -13,6 +13,7 @@
 
 #include "common/files.h"
 #include "common/other_user.h"
+#include "common/program_folder.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
@@ -26,17 +27,14 @@ using test::slurp;
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kavalo-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directory(dir_ + "/help");
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         pd_.program_dir = dir_;
         ini_ = dir_ + "/help/Kavalo.ini";
     }
     void TearDown() override {
         set_write_fault_hook(nullptr);
         chmod((dir_ + "/help").c_str(), 0755);
-        fs::remove_all(dir_);
     }
     std::vector<std::string> help_files() const {
         std::vector<std::string> names;
@@ -46,6 +44,7 @@ class SettingsTest : public ::testing::Test {
         return names;
     }
 
+    test::TempProgramFolder folder_{"settings"};
     std::string dir_;
     std::string ini_;
     ProgramData pd_;
