@@ -47,6 +47,17 @@ void fill_hi_score(ProgramData& pd, int g) {
     pd.hi_score = static_cast<int16_t>(g % 30000);
 }
 
+// The match end's keys written apart, as the writer below needs them: the ranking rows alone,
+// or the high score alone.
+bool write_ranking_rows(const ProgramData& pd) {
+    return write_profile_strings(match_result_entries(pd, false), pd.ini_path);
+}
+bool write_high_score(const ProgramData& pd) {
+    std::vector<ProfileEntry> e = match_result_entries(pd, true);
+    std::erase_if(e, [](const ProfileEntry& k) { return k.section != "HiScore"; });
+    return write_profile_strings(e, pd.ini_path);
+}
+
 int generation_of(const std::string& name) {
     if (name.rfind("名", 0) != 0) return -1;
     return std::atoi(name.c_str() + std::string("名").size());
@@ -77,7 +88,7 @@ class Model {
         pd.ini_path = ini;
         fill_ranking(pd, g);
         fill_hi_score(pd, h);
-        EXPECT_TRUE(write_ranking_file(pd) && write_hi_score_file(pd));
+        EXPECT_TRUE(write_ranking_rows(pd) && write_high_score(pd));
         return cache_[{g, h}] = slurp(ini);
     }
 
@@ -99,9 +110,9 @@ class Model {
     if (write(ready_fd, &go, 1) != 1) _exit(10);
     for (int g = first; g < first + 100000; ++g) {
         fill_ranking(pd, g);
-        if (!write_ranking_file(pd)) _exit(11);
+        if (!write_ranking_rows(pd)) _exit(11);
         fill_hi_score(pd, g);
-        if (!write_hi_score_file(pd)) _exit(12);
+        if (!write_high_score(pd)) _exit(12);
         if (write(ready_fd, &go, 1) != 1) _exit(10);
     }
     _exit(13);
@@ -141,7 +152,7 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     const auto t0 = Clock::now();
     fill_ranking(pd, 1);
     fill_hi_score(pd, 1);
-    ASSERT_TRUE(write_ranking_file(pd) && write_hi_score_file(pd));
+    ASSERT_TRUE(write_ranking_rows(pd) && write_high_score(pd));
     const auto loop = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0);
     const long window_us = std::clamp<long>(3 * loop.count(), 200, 30000);
     ASSERT_EQ(slurp(ini), model.bytes(1, 1));
@@ -215,7 +226,7 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     // What the killed writers left behind hinders neither the next write nor the next load.
     fill_ranking(pd, rank_gen + 1);
     fill_hi_score(pd, rank_gen + 1);
-    EXPECT_TRUE(write_ranking_file(pd) && write_hi_score_file(pd));
+    EXPECT_TRUE(write_ranking_rows(pd) && write_high_score(pd));
     ProgramData last;
     last.program_dir = dir;
     EXPECT_EQ(load_settings(last), LoadResult::Ok);

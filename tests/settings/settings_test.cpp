@@ -603,8 +603,7 @@ TEST_F(SettingsTest, RankingWritersAndClear) {
         pd_.lank_date(n) = "2024/05/0" + std::to_string(n % 10);
         pd_.lank_time(n) = "12:00:0" + std::to_string(n % 10);
     }
-    ASSERT_TRUE(write_hi_score_file(pd_));
-    ASSERT_TRUE(write_ranking_file(pd_));
+    ASSERT_TRUE(write_profile_strings(match_result_entries(pd_, true), pd_.ini_path));
     ProgramData read;
     read.program_dir = dir_;
     ASSERT_EQ(load_settings(read), LoadResult::Ok);
@@ -616,7 +615,7 @@ TEST_F(SettingsTest, RankingWritersAndClear) {
     EXPECT_EQ(read.lank_time, pd_.lank_time);
 
     // The clear writes exactly the values of a fresh file.
-    ASSERT_TRUE(clear_ranking_file(pd_));
+    ASSERT_TRUE(clear_ranking(pd_).ok);
     EXPECT_EQ(slurp(ini_), fresh);
 }
 
@@ -631,7 +630,7 @@ TEST_F(SettingsTest, MaterialsResetKeepsLinesAndRanking) {
     ASSERT_TRUE(
         write_profile_strings({{"Serifu", "Kotoba3", "べつ"}, {"Lank1", "Ten", "300"}}, ini_));
     const std::string kept = slurp(ini_);
-    ASSERT_TRUE(reset_materials_file(pd_));
+    ASSERT_TRUE(reset_materials(pd_).ok);
     // Undoing the two kept edits gives the fresh file back.
     ASSERT_TRUE(write_profile_strings(
         {{"Serifu", "Kotoba3", "７を出しちゃおっと！"}, {"Lank1", "Ten", ""}}, ini_));
