@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/device.h"
+#include "audio/sequencer.h"
 #include "common/audio_driver.h"
 #include "common/wait_until.h"
 
@@ -32,6 +33,41 @@ inline std::filesystem::path fresh_dir(const std::string& tag) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// What the one sequencer holds, looked at without reading a piece that is only named: "" when
+// nothing is open (no device, or the piece not read yet), else "STOPPED", "PLAYING" or
+// "PAUSED"; the position and length are 0 then.
+inline std::string piece_mode() {
+    audio::SequencerLock seq;
+    if (!seq) return "";
+    switch (seq->state()) {
+        case audio::Sequencer::State::Playing:
+            return "PLAYING";
+        case audio::Sequencer::State::Paused:
+            return "PAUSED";
+        case audio::Sequencer::State::Stopped:
+            return "STOPPED";
+        case audio::Sequencer::State::Closed:
+            break;
+    }
+    return "";
+}
+inline long piece_position_ms() {
+    audio::SequencerLock seq;
+    return seq && seq->state() != audio::Sequencer::State::Closed
+               ? static_cast<long>(seq->position_ms())
+               : 0;
+}
+inline long piece_length_ms() {
+    audio::SequencerLock seq;
+    return seq && seq->state() != audio::Sequencer::State::Closed
+               ? static_cast<long>(seq->length_ms())
+               : 0;
+}
+// Waits until the piece is in `mode`.
+inline bool wait_piece_mode(const std::string& mode) {
+    return wait_for_thread([&] { return piece_mode() == mode; });
 }
 
 constexpr int kRate = 44100;
