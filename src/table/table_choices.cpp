@@ -10,20 +10,13 @@
 #include <random>
 #include <utility>
 
+#include "common/text.h"
 #include "history/history_db.h"
 #include "table/save_failure.h"
 #include "table/statistics_window.h"
 #include "table/table_window.h"
 
 namespace kavalo {
-
-namespace {
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-}  // namespace
 
 // After ＢＧＭ演奏: ゲーム速度 ▸, ボイス, ジングル, 強さ ▸; at the end of ﾍﾙﾌﾟ: 成績.
 void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
@@ -175,7 +168,7 @@ void TableWindow::keep_preferences() {
 void TableWindow::on_statistics() {
     HistoryDatabase* db = open_history();
     QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
+    StatisticsWindow w(db, pd_.lank_ten(10), trim_spaces(pd_.member_name(1)), this);
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())
