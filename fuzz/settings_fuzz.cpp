@@ -452,12 +452,12 @@ void check_load(std::string_view file) {
             return std::string(strip(name));
         };
         for (int n = 1; n <= 9; ++n) CHECK(back.lank_name(n) == as_written(pd.lank_name(n)));
-        CHECK(write_ranking_file(pd));
+        CHECK(write_profile_strings(match_result_entries(pd, false), pd.ini_path));
     }
 
     // The match end writes the ranking and the high score back as memory holds them: the file
     // still loads, to the same numbers and the same other settings, and is not written again.
-    CHECK(write_ranking_file(pd) && write_hi_score_file(pd));
+    CHECK(write_profile_strings(match_result_entries(pd, true), pd.ini_path));
     const std::string written = slurp();
     ProgramData again;
     again.program_dir = g_dir;

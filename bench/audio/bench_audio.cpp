@@ -62,7 +62,7 @@ std::uintmax_t quiet_point() {
 void BM_JingleFirstSound(benchmark::State& state) {
     kavalo::MidiPlayer midi;
     midi.FileName(kJingle);
-    midi.Length();  // the file is read when first needed: the device and soundfont are ready
+    midi.Play();  // the file is read when first needed: the device and soundfont are ready
     if (!kavalo::audio::device_is_open()) {
         state.SkipWithError("no audio device");
         return;
@@ -91,15 +91,16 @@ BENCHMARK(BM_JingleFirstSound)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// Opening and reading a jingle alone (no playing); the file is read at its first use.
-void BM_FileName(benchmark::State& state) {
+// Naming a jingle and reading it, which its first use (here a start, stopped at once) does.
+void BM_FileNameAndRead(benchmark::State& state) {
     kavalo::MidiPlayer midi;
     for (auto _ : state) {
         midi.FileName(kJingle);
-        benchmark::DoNotOptimize(midi.Length());
+        midi.Play();
+        midi.StopM();
     }
 }
-BENCHMARK(BM_FileName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FileNameAndRead)->Unit(benchmark::kMicrosecond);
 
 // The first use of the device: SDL, the mixer and the soundfont, once per program run.
 void BM_DeviceOpen(benchmark::State& state) {
@@ -107,7 +108,8 @@ void BM_DeviceOpen(benchmark::State& state) {
         kavalo::audio::device_close();
         kavalo::MidiPlayer midi;
         midi.FileName(kJingle);
-        midi.Length();
+        midi.Play();
+        midi.StopM();
     }
 }
 BENCHMARK(BM_DeviceOpen)->Iterations(5)->Unit(benchmark::kMillisecond);

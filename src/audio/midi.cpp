@@ -1,7 +1,5 @@
 #include "audio/midi.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "audio/device.h"
@@ -69,7 +67,6 @@ void MidiPlayer::FileName(const std::string& path) {
 
 void MidiPlayer::Play() {
     open_unread();
-    looping_ = false;
     audio::device_open();  // wakes the output when it sleeps
     audio::SequencerLock seq;
     if (!seq) return;
@@ -78,93 +75,21 @@ void MidiPlayer::Play() {
 }
 
 void MidiPlayer::StopM() {
-    looping_ = false;
     audio::SequencerLock seq;
     if (seq) seq->stop();
 }
 
-void MidiPlayer::Pause() {
-    audio::SequencerLock seq;
-    if (seq) seq->pause();
-}
-
-void MidiPlayer::ResumeM() {
-    // A paused piece goes on from where it stood. While PlayLoop runs further up the stack
-    // (looping is set), that loop keeps restarting it, so the flag is kept.
-    bool keep = looping_;
-    Play();
-    looping_ = keep;
-}
-
-void MidiPlayer::PlayLoop(const std::function<void()>& pump) {
-    open_unread();
-    audio::device_open();
-    {
-        audio::SequencerLock seq;
-        if (seq) seq->play();
-    }
-    looping_ = true;
-    for (;;) {
-        if (pump) pump();
-        std::string mode = Mode();
-        if (mode == "STOPPED") {
-            if (!looping_) return;
-            PlayFromStart();
-        } else if (mode.empty() && !looping_) {
-            return;  // nothing open: no end would ever be reported
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // no busy loop
-    }
-}
-
 void MidiPlayer::PlayLoop2() {
     open_unread();
-    if (Mode() == "STOPPED") PlayFromStart();
-}
-
-void MidiPlayer::PlayFromStart() {
-    audio::device_open();
+    {
+        audio::SequencerLock seq;
+        if (!seq || seq->state() != Sequencer::State::Stopped) return;
+    }
+    audio::device_open();  // wakes the output when it sleeps
     audio::SequencerLock seq;
     if (!seq) return;
     seq->seek(0);
     seq->play();
-}
-
-long MidiPlayer::Position() {
-    open_unread();
-    audio::SequencerLock seq;
-    return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->position_ms())
-                                                           : 0;
-}
-
-void MidiPlayer::Position(long ms) {
-    open_unread();
-    audio::SequencerLock seq;
-    if (seq) seq->seek(ms);
-}
-
-long MidiPlayer::Length() {
-    open_unread();
-    audio::SequencerLock seq;
-    return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->length_ms())
-                                                           : 0;
-}
-
-std::string MidiPlayer::Mode() {
-    open_unread();
-    audio::SequencerLock seq;
-    if (!seq) return "";
-    switch (seq->state()) {
-        case Sequencer::State::Playing:
-            return "PLAYING";
-        case Sequencer::State::Paused:
-            return "PAUSED";
-        case Sequencer::State::Stopped:
-            return "STOPPED";
-        case Sequencer::State::Closed:
-            break;
-    }
-    return "";
 }
 
 void release_idle_sound_output() {

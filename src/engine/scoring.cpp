@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "engine/engine.h"
 #include "model/cards.h"
 #include "model/texts.h"
@@ -23,13 +24,6 @@ void restore_ranking(ProgramData& pd, const ProgramData& from) {
     pd.lank_time = from.lank_time;
     pd.lank_in = from.lank_in;
     pd.lank_player = from.lank_player;
-}
-
-std::string trim_spaces(const std::string& s, const char* blanks = " ") {
-    const auto b = s.find_first_not_of(blanks);
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
 }
 
 // Whether place j of the ranking holds `row`. The settings file gives a name back without the

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "common/text.h"
+
 namespace kavalo {
 
 namespace {
@@ -13,12 +15,6 @@ std::string now_text() {
     return QDateTime::currentDateTime()
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toStdString();
-}
-
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 }  // namespace
 
@@ -29,7 +25,7 @@ HistoryRecorder::HistoryRecorder(const Engine& engine, std::function<HistoryData
 std::array<std::string, 4> members_of(const ProgramData& pd) {
     std::array<std::string, 4> out;
     for (int p = 1; p <= kPlayers; ++p)
-        out[static_cast<size_t>(p - 1)] = trimmed(pd.member_name(p));
+        out[static_cast<size_t>(p - 1)] = trim_spaces(pd.member_name(p));
     return out;
 }
 

@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "materials/message.h"
+#include "table/message_box.h"
 #include "table/ui_text.h"
 
 namespace kavalo {
@@ -181,9 +181,9 @@ bool FileChooser::set_folder(const QString& path, bool quiet) {
     if (!info.isDir() || !info.isReadable() || !info.isExecutable() || !dir.exists() ||
         !QDir(p).isReadable()) {
         if (!quiet) {
-            show_message(this,
-                         QCoreApplication::translate("Kavalo", "「%1」を読み取れません。").arg(p),
-                         windowTitle(), MsgButtons::Ok, MsgIcon::Exclamation);
+            show_message_box(
+                this, QCoreApplication::translate("Kavalo", "「%1」を読み取れません。").arg(p),
+                windowTitle(), Buttons::Ok, Icon::Exclamation);
         }
         return false;
     }

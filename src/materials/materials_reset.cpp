@@ -2,18 +2,18 @@
 
 #include <QCoreApplication>
 
-#include "materials/message.h"
 #include "settings/settings.h"
+#include "table/message_box.h"
 #include "table/save_failure.h"
 
 namespace kavalo {
 
 ResetOutcome materials_reset(QWidget* parent, ProgramData& pd) {
-    if (show_message(
+    if (show_message_box(
             parent,
             QCoreApplication::translate("Kavalo", "素材情報を初期化します。よろしいですか？"),
-            QCoreApplication::translate("Kavalo", "素材情報初期化"), MsgButtons::YesNo,
-            MsgIcon::Exclamation) != QMessageBox::Yes)
+            QCoreApplication::translate("Kavalo", "素材情報初期化"), Buttons::YesNo,
+            Icon::Exclamation) != Answer::Yes)
         return ResetOutcome::Declined;
     SaveResult saved;
     if (!save_with_retry(parent, QCoreApplication::translate("Kavalo", "素材情報"),
@@ -30,8 +30,8 @@ void show_reset_failure(QWidget* parent, const SaveResult& why) {
     if (!why.ok)
         text +=
             "\n\n" + QString::fromStdString(why.path) + "\n" + QString::fromStdString(why.reason);
-    show_message(parent, text, QCoreApplication::translate("Kavalo", "初期化失敗！"),
-                 MsgButtons::Ok, MsgIcon::Exclamation);
+    show_message_box(parent, text, QCoreApplication::translate("Kavalo", "初期化失敗！"),
+                     Buttons::Ok, Icon::Exclamation);
 }
 
 }  // namespace kavalo

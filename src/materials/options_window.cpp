@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "materials/file_chooser.h"
-#include "materials/message.h"
 #include "materials/start_menu.h"
 #include "settings/settings.h"
+#include "table/message_box.h"
 #include "table/save_failure.h"
 #include "table/ui_text.h"
 
@@ -316,9 +316,10 @@ void OptionsWindow::on_option1() {
         group_box(4)->setEnabled(true);
         group_box(2)->setEnabled(false);
     } else {
-        show_message(this, QCoreApplication::translate("Kavalo", "これ以上画像は追加できません！"),
-                     QCoreApplication::translate("Kavalo", "指定エラー"), MsgButtons::OkCancel,
-                     MsgIcon::Exclamation);
+        show_message_box(this,
+                         QCoreApplication::translate("Kavalo", "これ以上画像は追加できません！"),
+                         QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
+                         Icon::Exclamation);
     }
 }
 
@@ -332,9 +333,10 @@ void OptionsWindow::on_option2() {
         group_box(4)->setEnabled(false);
         apply_button_->setEnabled(false);
     } else {
-        show_message(this, QCoreApplication::translate("Kavalo", "これ以上画像は削除できません！"),
-                     QCoreApplication::translate("Kavalo", "指定エラー"), MsgButtons::OkCancel,
-                     MsgIcon::Exclamation);
+        show_message_box(this,
+                         QCoreApplication::translate("Kavalo", "これ以上画像は削除できません！"),
+                         QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
+                         Icon::Exclamation);
     }
 }
 
@@ -438,11 +440,11 @@ void OptionsWindow::reject() {
     const bool pending =
         pictures_dirty_ || female_lines_dirty_ || male_lines_dirty_ || sounds_dirty_;
     if (save_failed_ && pending &&
-        show_message(
+        show_message_box(
             this,
             QCoreApplication::translate("Kavalo", "保存できなかった変更があります。終了しますか？"),
-            QCoreApplication::translate("Kavalo", "終了"), MsgButtons::YesNo,
-            MsgIcon::Exclamation) != QMessageBox::Yes)
+            QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
+            Icon::Exclamation) != Answer::Yes)
         return;
     mem_.options_tab = tabs_->currentIndex();
     QDialog::reject();
@@ -485,9 +487,9 @@ bool OptionsWindow::saved(bool ok) {
 }
 
 void OptionsWindow::input_message(const char* text, QWidget* focus) {
-    show_message(this, QCoreApplication::translate("Kavalo", text),
-                 QCoreApplication::translate("Kavalo", "入力エラー"), MsgButtons::Ok,
-                 MsgIcon::Exclamation);
+    show_message_box(this, QCoreApplication::translate("Kavalo", text),
+                     QCoreApplication::translate("Kavalo", "入力エラー"), Buttons::Ok,
+                     Icon::Exclamation);
     input_error_ = true;
     focus->setFocus();
 }
@@ -518,10 +520,10 @@ void OptionsWindow::check_pictures() {
             // Deleting mode can outlive the fifth set (the button stays chosen when it is
             // disabled); four sets are the least every window counts on.
             if (pd_.ninzu <= 4) {
-                show_message(
+                show_message_box(
                     this, QCoreApplication::translate("Kavalo", "これ以上画像は削除できません！"),
-                    QCoreApplication::translate("Kavalo", "指定エラー"), MsgButtons::OkCancel,
-                    MsgIcon::Exclamation);
+                    QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
+                    Icon::Exclamation);
                 input_error_ = true;
             }
             return;
@@ -537,11 +539,11 @@ void OptionsWindow::apply_pictures() {
     bool done = false;
     const QString what = QCoreApplication::translate("Kavalo", "画像情報");
     if (m == Mode::Add) {
-        if (show_message(
+        if (show_message_box(
                 this,
                 QCoreApplication::translate("Kavalo", "画像情報を追加します。よろしいですか？"),
-                QCoreApplication::translate("Kavalo", "画像の追加"), MsgButtons::OkCancel,
-                MsgIcon::Exclamation) == QMessageBox::Ok) {
+                QCoreApplication::translate("Kavalo", "画像の追加"), Buttons::OkCancel,
+                Icon::Exclamation) == Answer::Ok) {
             const int n = pd_.ninzu + 1;
             CharacterSetUpdate u;
             u.set = n;
@@ -558,21 +560,21 @@ void OptionsWindow::apply_pictures() {
                     pd_.sanka_gazo(n, j) = *u.pictures[static_cast<size_t>(j - 1)];
                 pd_.sanka_sex(n) = sex;
                 if (menu_) menu_->add_picture(n - 1);
-                show_message(this,
-                             QCoreApplication::translate("Kavalo", "画像情報を追加しました。"),
-                             QCoreApplication::translate("Kavalo", "追加完了！"), MsgButtons::Ok,
-                             MsgIcon::Information);
+                show_message_box(this,
+                                 QCoreApplication::translate("Kavalo", "画像情報を追加しました。"),
+                                 QCoreApplication::translate("Kavalo", "追加完了！"), Buttons::Ok,
+                                 Icon::Information);
                 rebuild_combo();
                 if (mem_.option_member > 0) select_combo(mem_.option_member - 1);
                 done = true;
             }
         }
     } else if (m == Mode::Delete) {
-        if (show_message(
+        if (show_message_box(
                 this,
                 QCoreApplication::translate("Kavalo", "画像情報を削除します。よろしいですか？"),
-                QCoreApplication::translate("Kavalo", "画像の削除"), MsgButtons::OkCancel,
-                MsgIcon::Exclamation) == QMessageBox::Ok) {
+                QCoreApplication::translate("Kavalo", "画像の削除"), Buttons::OkCancel,
+                Icon::Exclamation) == Answer::Ok) {
             const int d = chosen_set();
             const int last = pd_.ninzu;
             // The sets after the deleted one move up by one; the last one is emptied.
@@ -595,21 +597,21 @@ void OptionsWindow::apply_pictures() {
                     menu_->remove_last_picture();
                 }
                 pd_.ninzu -= 1;
-                show_message(this,
-                             QCoreApplication::translate("Kavalo", "画像情報を削除しました。"),
-                             QCoreApplication::translate("Kavalo", "削除完了！"), MsgButtons::Ok,
-                             MsgIcon::Information);
+                show_message_box(this,
+                                 QCoreApplication::translate("Kavalo", "画像情報を削除しました。"),
+                                 QCoreApplication::translate("Kavalo", "削除完了！"), Buttons::Ok,
+                                 Icon::Information);
                 rebuild_combo();
                 select_combo(set_combo_->count() - 1);
                 done = true;
             }
         }
     } else {
-        if (show_message(
+        if (show_message_box(
                 this,
                 QCoreApplication::translate("Kavalo", "画像情報を変更します。よろしいですか？"),
-                QCoreApplication::translate("Kavalo", "画像の変更"), MsgButtons::OkCancel,
-                MsgIcon::Exclamation) == QMessageBox::Ok) {
+                QCoreApplication::translate("Kavalo", "画像の変更"), Buttons::OkCancel,
+                Icon::Exclamation) == Answer::Ok) {
             const int c = chosen_set();
             CharacterSetUpdate u;
             u.set = c;
@@ -640,10 +642,10 @@ void OptionsWindow::apply_pictures() {
                 }
                 if (u.sex) pd_.sanka_sex(c) = sex;
                 if (menu_) menu_->repaint_picture(c - 1);
-                show_message(this,
-                             QCoreApplication::translate("Kavalo", "画像情報を変更しました。"),
-                             QCoreApplication::translate("Kavalo", "変更完了！"), MsgButtons::Ok,
-                             MsgIcon::Information);
+                show_message_box(this,
+                                 QCoreApplication::translate("Kavalo", "画像情報を変更しました。"),
+                                 QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
+                                 Icon::Information);
                 rebuild_combo();
                 select_combo(c - 1);
                 done = true;
@@ -699,9 +701,9 @@ void OptionsWindow::check_sounds() {
 namespace {
 
 bool ask_update(QWidget* parent, const char* text, const char* title) {
-    return show_message(parent, QCoreApplication::translate("Kavalo", text),
-                        QCoreApplication::translate("Kavalo", title), MsgButtons::OkCancel,
-                        MsgIcon::Exclamation) == QMessageBox::Ok;
+    return show_message_box(parent, QCoreApplication::translate("Kavalo", text),
+                            QCoreApplication::translate("Kavalo", title), Buttons::OkCancel,
+                            Icon::Exclamation) == Answer::Ok;
 }
 
 }  // namespace
@@ -730,9 +732,9 @@ void OptionsWindow::apply_lines(bool male) {
     for (int n = 1; n <= 9; ++n) {
         (male ? pd_.kotoba2(n) : pd_.kotoba(n)) = lines[static_cast<size_t>(n - 1)];
     }
-    show_message(this, QCoreApplication::translate("Kavalo", "セリフ情報を変更しました。"),
-                 QCoreApplication::translate("Kavalo", "変更完了！"), MsgButtons::Ok,
-                 MsgIcon::Information);
+    show_message_box(this, QCoreApplication::translate("Kavalo", "セリフ情報を変更しました。"),
+                     QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
+                     Icon::Information);
     (male ? male_lines_dirty_ : female_lines_dirty_) = false;
 }
 
@@ -747,9 +749,9 @@ void OptionsWindow::apply_sounds() {
                                [&] { return save_sounds(pd_, sounds); })))
         return;
     for (int n = 1; n <= 7; ++n) pd_.oto(n) = sounds[static_cast<size_t>(n - 1)];
-    show_message(this, QCoreApplication::translate("Kavalo", "サウンド情報を変更しました。"),
-                 QCoreApplication::translate("Kavalo", "変更完了！"), MsgButtons::Ok,
-                 MsgIcon::Information);
+    show_message_box(this, QCoreApplication::translate("Kavalo", "サウンド情報を変更しました。"),
+                     QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
+                     Icon::Information);
     sounds_dirty_ = false;
 }
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "materials/materials_reset.h"
-#include "materials/message.h"
 #include "materials/options_window.h"
 #include "settings/settings.h"
+#include "table/message_box.h"
 #include "table/ranking_window.h"
 #include "table/save_failure.h"
 #include "table/standby_picture.h"
@@ -154,8 +154,8 @@ void StartMenu::show_settings_notice() {
     if (settings_notice_.isEmpty()) return;
     const QString text = settings_notice_;
     settings_notice_.clear();
-    show_message(this, text, QCoreApplication::translate("Kavalo", kSettingsRepairTitle),
-                 MsgButtons::Ok, MsgIcon::Information);
+    show_message_box(this, text, QCoreApplication::translate("Kavalo", kSettingsRepairTitle),
+                     Buttons::Ok, Icon::Information);
 }
 
 void StartMenu::form_load() {
@@ -230,11 +230,11 @@ void StartMenu::activation() {
     if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
     show_settings_notice();
     if (pd_.load_state == LoadState::Read) {
-        show_message(
+        show_message_box(
             this,
             QCoreApplication::translate("Kavalo", "あなた役で使用する画像をクリックして下さい。"),
-            QCoreApplication::translate("Kavalo", "プレイヤー選択"), MsgButtons::Ok,
-            MsgIcon::Exclamation);
+            QCoreApplication::translate("Kavalo", "プレイヤー選択"), Buttons::Ok,
+            Icon::Exclamation);
         pd_.load_state = LoadState::AskedForPicture;
     }
 }
@@ -259,9 +259,10 @@ void StartMenu::on_picture_clicked(int k) {
     p->set_selected(true);
 
     if (pick_step_ == 1) {
-        if (show_message(this, QCoreApplication::translate("Kavalo", "この画像でよろしいですか？"),
-                         QCoreApplication::translate("Kavalo", "プレイヤー確認"),
-                         MsgButtons::OkCancel, MsgIcon::Exclamation) != QMessageBox::Ok) {
+        if (show_message_box(this,
+                             QCoreApplication::translate("Kavalo", "この画像でよろしいですか？"),
+                             QCoreApplication::translate("Kavalo", "プレイヤー確認"),
+                             Buttons::OkCancel, Icon::Exclamation) != Answer::Ok) {
             p->set_selected(false);
             return;
         }
@@ -271,11 +272,11 @@ void StartMenu::on_picture_clicked(int k) {
         p->set_clickable(false);
         pick_step_ = 2;
         pd_.load_state = LoadState::PictureChosen;
-        show_message(this,
-                     QCoreApplication::translate(
-                         "Kavalo", "コンピュータ役で使用する画像３枚をクリックして下さい。"),
-                     QCoreApplication::translate("Kavalo", "コンピュータ選択"), MsgButtons::Ok,
-                     MsgIcon::Exclamation);
+        show_message_box(this,
+                         QCoreApplication::translate(
+                             "Kavalo", "コンピュータ役で使用する画像３枚をクリックして下さい。"),
+                         QCoreApplication::translate("Kavalo", "コンピュータ選択"), Buttons::Ok,
+                         Icon::Exclamation);
         options_button_->setEnabled(false);
         reset_button_->setEnabled(false);
         return;
@@ -284,12 +285,13 @@ void StartMenu::on_picture_clicked(int k) {
     picks_(++pick_count_) = m;
     if (pick_count_ < 3) return;
     QString names;
-    for (int i = 1; i <= 3; ++i) names += u8("『") + qs(pd_.sanka_name(picks_(i))) + u8("』");
-    if (show_message(
+    for (int i = 1; i <= 3; ++i)
+        names += QStringLiteral("『") + qs(pd_.sanka_name(picks_(i))) + QStringLiteral("』");
+    if (show_message_box(
             this,
             names + QCoreApplication::translate("Kavalo", "\r\nこの３枚の画像でよろしいですか？"),
-            QCoreApplication::translate("Kavalo", "コンピュータ確認"), MsgButtons::OkCancel,
-            MsgIcon::Exclamation) == QMessageBox::Ok) {
+            QCoreApplication::translate("Kavalo", "コンピュータ確認"), Buttons::OkCancel,
+            Icon::Exclamation) == Answer::Ok) {
         for (int seat = 2; seat <= 4; ++seat) {
             const int set = picks_(seat - 1);
             pd_.member_name(seat) = pd_.sanka_name(set);

@@ -561,24 +561,6 @@ SaveResult save_sounds(const ProgramData& pd, const std::array<std::string, 7>& 
     return save_profile_strings(e, pd.ini_path);
 }
 
-bool write_hi_score_file(const ProgramData& pd) {
-    std::vector<ProfileEntry> e;
-    add_hi_score(e, pd.hi_name, pd.hi_score);
-    return write_profile_strings(e, pd.ini_path);
-}
-
-bool write_ranking_file(const ProgramData& pd) {
-    return write_profile_strings(ranking_entries(pd), pd.ini_path);
-}
-
-bool clear_ranking_file(const ProgramData& pd) {
-    return clear_ranking(pd).ok;
-}
-
-bool reset_materials_file(const ProgramData& pd) {
-    return reset_materials(pd).ok;
-}
-
 std::string program_folder() {
     std::string buf(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());

@@ -172,12 +172,6 @@ SaveResult save_character_sets(const ProgramData& pd, std::optional<int> count,
 SaveResult save_lines(const ProgramData& pd, bool male, const std::array<std::string, 9>& lines);
 SaveResult save_sounds(const ProgramData& pd, const std::array<std::string, 7>& sounds);
 
-// Old names kept for the tests that write a file directly.
-bool write_hi_score_file(const ProgramData& pd);
-bool write_ranking_file(const ProgramData& pd);
-bool clear_ranking_file(const ProgramData& pd);
-bool reset_materials_file(const ProgramData& pd);
-
 // The name a file that cannot be used is kept under: "PATH.unusable-YYYYMMDD-HHMMSS" (local
 // time), so that the player can still find it.
 std::string unusable_path(const std::string& path);

@@ -27,17 +27,12 @@ constexpr std::array<const char*, 10> kPlaces = {
 
 QLabel* cell(QWidget* parent, const QString& name, int leftTw, int widthTw, int topTw,
              const QFont& font, const QColor& color) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setLineWidth(1);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFont(font);
+    QLabel* l = sunken_label(
+        parent, name, QRect(twips_to_px(leftTw), twips_to_px(topTw), twips_to_px(widthTw), kLabelH),
+        font);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
-    l->setGeometry(twips_to_px(leftTw), twips_to_px(topTw), twips_to_px(widthTw), kLabelH);
     return l;
 }
 }  // namespace

@@ -37,18 +37,6 @@ bool number_in(const std::string& cell, qint64& value) {
     value = QString::fromStdString(cell).trimmed().toLongLong(&ok);
     return ok;
 }
-
-QLabel* grid_label(QWidget* parent, const QString& name, const QRect& g, const QFont& font) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setLineWidth(1);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFont(font);
-    l->setGeometry(g);
-    return l;
-}
 }  // namespace
 
 ResultsWindow::ResultsWindow(QWidget* parent)
@@ -69,8 +57,8 @@ ResultsWindow::ResultsWindow(QWidget* parent)
 
     for (int i = 0; i < 4; ++i) {
         name_labels_[static_cast<size_t>(i)] =
-            grid_label(this, QStringLiteral("lblname(%1)").arg(i),
-                       QRect(kMargin + headW + i * kColW, kMargin, kColW, kHeadH), font);
+            sunken_label(this, QStringLiteral("lblname(%1)").arg(i),
+                         QRect(kMargin + headW + i * kColW, kMargin, kColW, kHeadH), font);
         QPalette pal = name_labels_[static_cast<size_t>(i)]->palette();
         pal.setColor(QPalette::WindowText, QColor(0, 0, 0xC0));
         name_labels_[static_cast<size_t>(i)]->setPalette(pal);
@@ -78,20 +66,20 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     auto rowY = [](int shown) { return kMargin + kHeadH + shown * kRowH; };
     for (int r = 0; r < kRows; ++r) {
         const int y = rowY(display_row(r));
-        grid_label(this, QStringLiteral("row(%1)").arg(r), QRect(kMargin, y, headW, kRowH), font)
+        sunken_label(this, QStringLiteral("row(%1)").arg(r), QRect(kMargin, y, headW, kRowH), font)
             ->setText(heads[r]);
         for (int p = 0; p < 4; ++p)
             cells_[static_cast<size_t>(p)][static_cast<size_t>(r)] =
-                grid_label(this, QStringLiteral("lblten%1(%2)").arg(p + 1).arg(r),
-                           QRect(kMargin + headW + p * kColW, y, kColW, kRowH), numbers);
+                sunken_label(this, QStringLiteral("lblten%1(%2)").arg(p + 1).arg(r),
+                             QRect(kMargin + headW + p * kColW, y, kColW, kRowH), numbers);
     }
     const int bonusY = rowY(kTotalRow);
-    grid_label(this, QStringLiteral("row(bonus)"), QRect(kMargin, bonusY, headW, kRowH), font)
+    sunken_label(this, QStringLiteral("row(bonus)"), QRect(kMargin, bonusY, headW, kRowH), font)
         ->setText(bonusHead);
     for (int p = 0; p < 4; ++p)
         bonus_cells_[static_cast<size_t>(p)] =
-            grid_label(this, QStringLiteral("lblbonus%1").arg(p + 1),
-                       QRect(kMargin + headW + p * kColW, bonusY, kColW, kRowH), numbers);
+            sunken_label(this, QStringLiteral("lblbonus%1").arg(p + 1),
+                         QRect(kMargin + headW + p * kColW, bonusY, kColW, kRowH), numbers);
 
     const int width = 2 * kMargin + headW + 4 * kColW;
     const int gridBottom = rowY(kRows + 1);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
 #include "history/history_db.h"
 #include "table/table_window.h"
 #include "table/ui_text.h"
@@ -162,14 +163,6 @@ void StatisticsWindow::choose(int row) {
 
 // --- the table window's side: the history it opens and the statistics window of ﾍﾙﾌﾟ → 成績
 
-namespace {
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-}  // namespace
-
 HistoryDatabase* TableWindow::open_history() {
     if (!history_opened_ && !pd_.ini_path.empty()) {
         history_opened_ = true;
@@ -211,7 +204,7 @@ void TableWindow::report_history(const QString& text, QWidget* over) {
 void TableWindow::on_statistics() {
     HistoryDatabase* db = open_history();
     QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
+    StatisticsWindow w(db, pd_.lank_ten(10), trim_spaces(pd_.member_name(1)), this);
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())

@@ -1,6 +1,7 @@
 #include "table/ui_text.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
@@ -38,6 +39,19 @@ void center_on_screen(QWidget* w) {
     QRect g(w->pos(), w->size());
     g.moveCenter(scr->availableGeometry().center());
     w->move(g.topLeft());
+}
+
+QLabel* sunken_label(QWidget* parent, const QString& name, const QRect& geometry,
+                     const QFont& font) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setLineWidth(1);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(font);
+    l->setGeometry(geometry);
+    return l;
 }
 
 }  // namespace kavalo

@@ -21,11 +21,18 @@ QFont default_ui_font();
 
 }  // namespace kavalo
 
+class QLabel;
+class QRect;
+class QString;
 class QWidget;
 
 namespace kavalo {
 
 // Moves a top-level window so that it stands in the middle of its screen.
 void center_on_screen(QWidget* w);
+
+// A cell of the results and ranking tables: plain text, centred, in a sunken one-pixel panel.
+QLabel* sunken_label(QWidget* parent, const QString& name, const QRect& geometry,
+                     const QFont& font);
 
 }  // namespace kavalo

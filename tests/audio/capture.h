@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "audio/device.h"
+#include "audio/sequencer.h"
+#include "common/audio_driver.h"
+#include "common/wait_until.h"
 
 namespace kavalo::test {
 
@@ -32,14 +35,39 @@ inline std::filesystem::path fresh_dir(const std::string& tag) {
     return dir;
 }
 
-template <class Pred>
-bool wait_until(Pred done, double timeout_s = 30) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// What the one sequencer holds, looked at without reading a piece that is only named: "" when
+// nothing is open (no device, or the piece not read yet), else "STOPPED", "PLAYING" or
+// "PAUSED"; the position and length are 0 then.
+inline std::string piece_mode() {
+    audio::SequencerLock seq;
+    if (!seq) return "";
+    switch (seq->state()) {
+        case audio::Sequencer::State::Playing:
+            return "PLAYING";
+        case audio::Sequencer::State::Paused:
+            return "PAUSED";
+        case audio::Sequencer::State::Stopped:
+            return "STOPPED";
+        case audio::Sequencer::State::Closed:
+            break;
     }
-    return true;
+    return "";
+}
+inline long piece_position_ms() {
+    audio::SequencerLock seq;
+    return seq && seq->state() != audio::Sequencer::State::Closed
+               ? static_cast<long>(seq->position_ms())
+               : 0;
+}
+inline long piece_length_ms() {
+    audio::SequencerLock seq;
+    return seq && seq->state() != audio::Sequencer::State::Closed
+               ? static_cast<long>(seq->length_ms())
+               : 0;
+}
+// Waits until the piece is in `mode`.
+inline bool wait_piece_mode(const std::string& mode) {
+    return wait_for_thread([&] { return piece_mode() == mode; });
 }
 
 constexpr int kRate = 44100;
@@ -50,9 +78,7 @@ constexpr int kBytesPerFrame = 4;  // 16-bit stereo
 class DiskCapture {
   public:
     explicit DiskCapture(const char* delay_ms = "1") : dir_(fresh_dir("disk")) {
-        audio::device_close();
         file_ = dir_ / "out.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", delay_ms, 1);
     }
@@ -71,7 +97,7 @@ class DiskCapture {
     // Waits until the device has rendered `seconds` more audio.
     bool wait_audio(double seconds) {
         double target = rendered_seconds() + seconds;
-        return wait_until([&] { return rendered_seconds() >= target; });
+        return wait_for_thread([&] { return rendered_seconds() >= target; });
     }
     // Closes the device and returns everything it rendered, interleaved stereo.
     std::vector<int16_t> samples() {
@@ -88,6 +114,7 @@ class DiskCapture {
     }
 
   private:
+    ScopedAudioDriver driver_{"disk"};  // put back after the device is closed
     std::filesystem::path dir_, file_;
 };
 

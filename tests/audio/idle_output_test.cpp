@@ -12,12 +12,14 @@ namespace {
 
 using test::DiskCapture;
 using test::measure;
+using test::piece_mode;
+using test::piece_position_ms;
 using test::sound;
-using test::wait_until;
+using test::wait_for_thread;
 
 // Asks for sleep until it comes (notes ring out for a moment after a stop or an end).
 bool sleeps() {
-    return wait_until([] {
+    return wait_for_thread([] {
         audio::device_sleep_if_silent();
         return !audio::device_is_awake();
     });
@@ -28,57 +30,42 @@ TEST(IdleOutput, SleepsWhileSilentAndWakesForMusicWhereItStopped) {
     MidiPlayer midi;
     midi.FileName(sound("DX_Jingle10.mid"));
     EXPECT_FALSE(audio::device_is_open());  // only named: the device opens for the piece
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    ASSERT_TRUE(audio::device_is_awake());
-    release_idle_sound_output();  // open, nothing playing: asleep at once
-    EXPECT_FALSE(audio::device_is_awake());
-    EXPECT_TRUE(audio::device_is_open());
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    EXPECT_GT(midi.Length(), 4000);
+    release_idle_sound_output();            // nothing open: nothing to put to sleep
+    EXPECT_FALSE(audio::device_is_open());
 
     midi.Play();
     EXPECT_TRUE(audio::device_is_awake());
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 1000; }));
+    ASSERT_TRUE(wait_for_thread([&] { return piece_position_ms() >= 1000; }));
     audio::device_sleep_if_silent();  // playing: stays awake
     EXPECT_TRUE(audio::device_is_awake());
 
     midi.StopM();
-    const long stopped_at = midi.Position();
+    const long stopped_at = piece_position_ms();
     ASSERT_TRUE(sleeps());
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    EXPECT_EQ(midi.Position(), stopped_at);
+    EXPECT_TRUE(audio::device_is_open());
+    EXPECT_EQ(piece_mode(), "STOPPED");
+    EXPECT_EQ(piece_position_ms(), stopped_at);
 
     midi.Play();  // goes on from where it stopped, and sounds
     EXPECT_TRUE(audio::device_is_awake());
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    EXPECT_GE(midi.Position(), stopped_at);
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_GE(piece_position_ms(), stopped_at);
     ASSERT_TRUE(cap.wait_audio(0.5));
     EXPECT_GT(measure(cap.samples()).seconds(), 0.3);  // what the woken output rendered
 }
 
-TEST(IdleOutput, PausedPieceAndWavesWakeIt) {
+TEST(IdleOutput, RestartedPieceAndWavesWakeIt) {
     DiskCapture cap;
     MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 300; }));
-    midi.Pause();
-    const long paused_at = midi.Position();
-    ASSERT_TRUE(sleeps());
-    EXPECT_EQ(midi.Mode(), "PAUSED");
-    midi.ResumeM();
-    EXPECT_TRUE(audio::device_is_awake());
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    EXPECT_GE(midi.Position(), paused_at);
-    midi.StopM();
+    ASSERT_TRUE(test::wait_piece_mode("STOPPED"));  // played to its end
     ASSERT_TRUE(sleeps());
 
-    // A looping piece restarted by PlayLoop2 wakes it too.
-    midi.Position(midi.Length());
-    ASSERT_TRUE(sleeps());
+    // The game music restarted by PlayLoop2 at its end wakes it.
     midi.PlayLoop2();
     EXPECT_TRUE(audio::device_is_awake());
-    EXPECT_EQ(midi.Mode(), "PLAYING");
+    EXPECT_EQ(piece_mode(), "PLAYING");
     midi.StopM();
     ASSERT_TRUE(sleeps());
 
@@ -87,23 +74,22 @@ TEST(IdleOutput, PausedPieceAndWavesWakeIt) {
     EXPECT_TRUE(audio::device_wave_playing());
     audio::device_sleep_if_silent();
     EXPECT_TRUE(audio::device_is_awake());
-    ASSERT_TRUE(wait_until([] { return !audio::device_wave_playing(); }));
+    ASSERT_TRUE(wait_for_thread([] { return !audio::device_wave_playing(); }));
     EXPECT_TRUE(sleeps());
 }
 
 TEST(IdleOutput, WithoutADeviceNothingWakes) {
-    audio::device_close();
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const test::ScopedAudioDriver driver("no_such_driver");
     {
         MidiPlayer midi;
         midi.FileName(sound("b01_クリア.mid"));
         release_idle_sound_output();
         midi.Play();
+        midi.PlayLoop2();
         EXPECT_FALSE(audio::device_is_open());
         EXPECT_FALSE(audio::device_is_awake());
-        EXPECT_EQ(midi.Mode(), "");
+        EXPECT_EQ(piece_mode(), "");
     }
-    audio::device_close();
 }
 
 }  // namespace

@@ -14,12 +14,12 @@ namespace {
 
 using test::DiskCapture;
 using test::measure;
+using test::piece_length_ms;
+using test::piece_mode;
+using test::piece_position_ms;
 using test::sound;
-using test::wait_until;
-
-bool wait_mode(MidiPlayer& midi, const std::string& mode) {
-    return wait_until([&] { return midi.Mode() == mode; });
-}
+using test::wait_for_thread;
+using test::wait_piece_mode;
 
 // ---------------------------------------------------------------------------------------------
 // Every default file renders real sound of the intended length
@@ -43,16 +43,16 @@ TEST_P(DefaultSounds, RenderNonSilentForTheIntendedTime) {
     DiskCapture cap;
     if (path.ends_with(".wav")) {
         ASSERT_EQ(play_wave(path, 0), 1);
-        ASSERT_TRUE(wait_until([] { return !audio::device_wave_playing(); }));
+        ASSERT_TRUE(wait_for_thread([] { return !audio::device_wave_playing(); }));
         cap.wait_audio(0.3);
         EXPECT_NEAR(measure(cap.samples()).seconds(), test::wave_seconds(path), 0.1);
     } else {
         MidiPlayer midi;
         midi.FileName(path);
         midi.Play();
-        ASSERT_EQ(midi.Mode(), "PLAYING");
-        ASSERT_TRUE(wait_mode(midi, "STOPPED"));
-        EXPECT_EQ(midi.Position(), midi.Length());
+        ASSERT_EQ(piece_mode(), "PLAYING");
+        ASSERT_TRUE(wait_piece_mode("STOPPED"));
+        EXPECT_EQ(piece_position_ms(), piece_length_ms());
         cap.wait_audio(2.0);  // the last notes ring out
     }
     test::Span span = measure(cap.samples());
@@ -79,12 +79,12 @@ TEST(GameMusic, LastsAboutAMinuteAndPlaysFromItsStart) {
     DiskCapture cap;
     MidiPlayer midi;
     midi.FileName(sound("Cafe_GM.mid"));
-    EXPECT_GE(midi.Length(), 55000);
-    EXPECT_LE(midi.Length(), 65000);
     midi.Play();
+    EXPECT_GE(piece_length_ms(), 55000);
+    EXPECT_LE(piece_length_ms(), 65000);
     cap.wait_audio(3.0);
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    EXPECT_GE(midi.Position(), 2500);
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_GE(piece_position_ms(), 2500);
     midi.StopM();
     test::Span span = measure(cap.samples());
     EXPECT_GE(span.seconds(), 2.5);
@@ -99,38 +99,28 @@ TEST(Player, PlayLoop2RestartsOnlyAPieceThatHasEnded) {
     DiskCapture cap;
     MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
-    ASSERT_EQ(midi.Mode(), "STOPPED");
-    EXPECT_EQ(midi.Position(), 0);
+    ASSERT_EQ(piece_mode(), "");  // only named
 
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 500; }));
+    ASSERT_TRUE(wait_for_thread([&] { return piece_position_ms() >= 500; }));
     midi.PlayLoop2();  // playing: left alone
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    EXPECT_GE(midi.Position(), 500);
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_GE(piece_position_ms(), 500);
 
-    midi.Pause();
-    ASSERT_EQ(midi.Mode(), "PAUSED");
-    long paused_at = midi.Position();
-    cap.wait_audio(0.3);
-    midi.PlayLoop2();  // paused: left alone
-    EXPECT_EQ(midi.Mode(), "PAUSED");
-    EXPECT_EQ(midi.Position(), paused_at);
-
-    midi.ResumeM();
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    ASSERT_TRUE(wait_mode(midi, "STOPPED"));
-    EXPECT_EQ(midi.Position(), midi.Length());
+    ASSERT_TRUE(wait_piece_mode("STOPPED"));
+    const long length = piece_length_ms();
+    EXPECT_EQ(piece_position_ms(), length);
     midi.Play();  // at its end a piece stays stopped
-    EXPECT_EQ(midi.Mode(), "STOPPED");
+    EXPECT_EQ(piece_mode(), "STOPPED");
 
     midi.PlayLoop2();  // ended: from the beginning
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    EXPECT_LT(midi.Position(), 300);
-    ASSERT_TRUE(wait_mode(midi, "STOPPED"));
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_LT(piece_position_ms(), 300);
+    ASSERT_TRUE(wait_piece_mode("STOPPED"));
     cap.wait_audio(1.0);
 
-    // Both plays sounded: about twice the piece, plus the pause.
-    EXPECT_GE(measure(cap.samples()).seconds(), 2 * midi.Length() / 1000.0);
+    // Both plays sounded: about twice the piece.
+    EXPECT_GE(measure(cap.samples()).seconds(), 2 * length / 1000.0);
 }
 
 TEST(Player, StopKeepsThePositionAndPlayGoesOnFromIt) {
@@ -138,72 +128,46 @@ TEST(Player, StopKeepsThePositionAndPlayGoesOnFromIt) {
     MidiPlayer midi;
     midi.FileName(sound("DX_Jingle10.mid"));
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 1000; }));
+    ASSERT_TRUE(wait_for_thread([&] { return piece_position_ms() >= 1000; }));
     midi.StopM();
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    long stopped_at = midi.Position();
+    EXPECT_EQ(piece_mode(), "STOPPED");
+    long stopped_at = piece_position_ms();
     cap.wait_audio(0.2);
-    EXPECT_EQ(midi.Position(), stopped_at);
+    EXPECT_EQ(piece_position_ms(), stopped_at);
+    midi.PlayLoop2();  // stopped before its end: from the beginning
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_LT(piece_position_ms(), stopped_at);
+    ASSERT_TRUE(wait_for_thread([&] { return piece_position_ms() >= 1000; }));
+    midi.StopM();
+    stopped_at = piece_position_ms();
     midi.Play();
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    EXPECT_GE(midi.Position(), stopped_at);
-
-    midi.Position(500);  // a seek stops there
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    EXPECT_EQ(midi.Position(), 500);
-}
-
-TEST(Player, PlayLoopRestartsUntilAnEventStopsIt) {
-    DiskCapture cap;
-    MidiPlayer midi;
-    midi.FileName(sound("b01_クリア.mid"));
-    int restarts = 0;
-    long last = 0;
-    auto start = std::chrono::steady_clock::now();
-    midi.PlayLoop([&] {
-        long now = midi.Position();
-        if (now < last) ++restarts;
-        last = now;
-        if (restarts == 2 || std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
-            midi.StopM();
-        }
-    });
-    EXPECT_EQ(restarts, 2);
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-
-    // Play from an event ends the looping: PlayLoop returns once the piece has ended.
-    bool played = false;
-    midi.PlayLoop([&] {
-        if (!played) midi.Play();
-        played = true;
-    });
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    EXPECT_EQ(midi.Position(), midi.Length());
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_GE(piece_position_ms(), stopped_at);
 }
 
 TEST(Player, FileNameReplacesTheOpenPieceWithoutPlaying) {
     DiskCapture cap;
     MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
-    long first_length = midi.Length();
     midi.Play();
-    ASSERT_TRUE(wait_until([&] { return midi.Position() >= 300; }));
+    const long first_length = piece_length_ms();
+    ASSERT_TRUE(wait_for_thread([&] { return piece_position_ms() >= 300; }));
 
     midi.FileName(sound("DX_Jingle10.mid"));
     EXPECT_EQ(midi.FileName(), sound("DX_Jingle10.mid"));
-    EXPECT_EQ(midi.Mode(), "STOPPED");
-    EXPECT_EQ(midi.Position(), 0);
-    EXPECT_NE(midi.Length(), first_length);
-    EXPECT_GT(midi.Length(), 4000);
+    EXPECT_EQ(piece_mode(), "");  // the playing piece is closed, the new one only named
     cap.wait_audio(0.3);
-    EXPECT_EQ(midi.Position(), 0);  // not playing
+    EXPECT_EQ(piece_mode(), "");  // not playing
     midi.Play();
-    EXPECT_EQ(midi.Mode(), "PLAYING");
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_LT(piece_position_ms(), 300);  // from its start
+    EXPECT_NE(piece_length_ms(), first_length);
+    EXPECT_GT(piece_length_ms(), 4000);
 
     // One piece is open at a time: a new player closes it.
     MidiPlayer other;
-    EXPECT_EQ(midi.Mode(), "");
-    EXPECT_EQ(midi.Length(), 0);
+    EXPECT_EQ(piece_mode(), "");
+    EXPECT_EQ(piece_length_ms(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,17 +201,13 @@ TEST(Failures, BrokenFilesOpenNothingAndPlayNothing) {
         midi.Play();
         midi.FileName(path);  // the good piece is closed even when the new one fails
         EXPECT_EQ(midi.FileName(), path);
-        EXPECT_EQ(midi.Mode(), "");
-        EXPECT_EQ(midi.Length(), 0);
+        EXPECT_EQ(piece_mode(), "");
         midi.Play();
+        EXPECT_EQ(piece_mode(), "");
         midi.PlayLoop2();
-        midi.Pause();
-        midi.ResumeM();
-        midi.Position(100);
-        EXPECT_EQ(midi.Position(), 0);
-        EXPECT_EQ(midi.Mode(), "");
+        EXPECT_EQ(piece_mode(), "");
+        EXPECT_EQ(piece_length_ms(), 0);
         midi.StopM();
-        midi.PlayLoop([&] { midi.StopM(); });  // returns: nothing to wait for
     }
     for (const std::string& path :
          {std::string(), (dir / "missing.wav").string(), (dir / "text.wav").string(), dir.string(),
@@ -260,27 +220,20 @@ TEST(Failures, BrokenFilesOpenNothingAndPlayNothing) {
 }
 
 TEST(Failures, NoDeviceIsSilentAndHarmless) {
-    audio::device_close();
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    const test::ScopedAudioDriver driver("no_such_driver");
     {
         MidiPlayer midi;
         midi.FileName(sound("b01_クリア.mid"));
         EXPECT_FALSE(audio::device_is_open());
         EXPECT_EQ(midi.FileName(), sound("b01_クリア.mid"));
-        EXPECT_EQ(midi.Mode(), "");
         midi.Play();
         midi.PlayLoop2();
-        EXPECT_EQ(midi.Mode(), "");
-        EXPECT_EQ(midi.Length(), 0);
-        int pumps = 0;
-        midi.PlayLoop([&] {
-            if (++pumps == 3) midi.StopM();
-        });
-        EXPECT_EQ(pumps, 3);
+        midi.StopM();
+        EXPECT_FALSE(audio::device_is_open());
+        EXPECT_EQ(piece_mode(), "");
         EXPECT_EQ(play_wave(sound("yatta.wav"), 0), 0);
         EXPECT_EQ(play_wave(sound("yatta.wav"), 2), 0);
     }
-    audio::device_close();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,9 +250,10 @@ TEST(Paths, SpacesAndJapaneseCharactersPlay) {
 
     MidiPlayer midi;
     midi.FileName(midi_path.string());
-    EXPECT_EQ(midi.Mode(), "STOPPED");
+    EXPECT_EQ(piece_mode(), "");  // only named
     midi.Play();
-    ASSERT_TRUE(wait_mode(midi, "STOPPED"));
+    ASSERT_EQ(piece_mode(), "PLAYING");
+    ASSERT_TRUE(wait_piece_mode("STOPPED"));
     EXPECT_EQ(play_wave(wave_path.string(), 2), 1);
     EXPECT_GT(measure(cap.samples()).seconds(), 2.5);
 }
@@ -320,7 +274,7 @@ TEST(Waves, ModesFollowTheirFlags) {
     EXPECT_TRUE(audio::device_wave_playing());
     EXPECT_EQ(play_wave(katta, 0), 0);
     EXPECT_EQ(play_wave(katta, 1), 0);
-    ASSERT_TRUE(wait_until([] { return !audio::device_wave_playing(); }));
+    ASSERT_TRUE(wait_for_thread([] { return !audio::device_wave_playing(); }));
     cap.wait_audio(0.5);
     EXPECT_NEAR(measure(cap.samples()).seconds(), yatta_s, 0.1);
 
@@ -343,8 +297,8 @@ TEST(Waves, VoiceAndMusicPlayTogether) {
     midi.FileName(sound("DX_Jingle10.mid"));
     midi.Play();
     EXPECT_TRUE(audio::device_wave_playing());
-    EXPECT_EQ(midi.Mode(), "PLAYING");
-    ASSERT_TRUE(wait_mode(midi, "STOPPED"));
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    ASSERT_TRUE(wait_piece_mode("STOPPED"));
     // Where the two sounds start relative to each other depends on the load of the machine;
     // when their loudest peaks happen to meet, a sample or two reach full scale, which nobody
     // hears. A level or mixing fault clips thousands.

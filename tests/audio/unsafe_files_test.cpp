@@ -22,6 +22,7 @@
 #include "audio/smf.h"
 #include "capture.h"
 #include "common/bytes_read.h"
+#include "common/sound_bytes.h"
 #include "common/watchdog.h"
 
 namespace kavalo {
@@ -29,7 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::DiskCapture;
+using test::piece_length_ms;
+using test::piece_mode;
 using test::sound;
+using test::tiny_wave_bytes;
 
 using test::Watchdog;
 
@@ -113,20 +117,19 @@ TEST(UnsafeFiles, MusicThatIsNoFileToReadIsSilentAtOnce) {
         midi.FileName(sound("b01_クリア.mid"));
         midi.Play();
         midi.FileName(c.path);
-        EXPECT_EQ(midi.Mode(), c.plays ? "STOPPED" : "");
+        EXPECT_EQ(piece_mode(), "");  // only named
+        midi.Play();
         if (c.plays) {
-            EXPECT_GT(midi.Length(), 0);
-            midi.Play();
-            EXPECT_EQ(midi.Mode(), "PLAYING");
+            EXPECT_EQ(piece_mode(), "PLAYING");
+            EXPECT_GT(piece_length_ms(), 0);
             midi.StopM();
             continue;
         }
-        EXPECT_EQ(midi.Length(), 0);
-        midi.Play();
+        EXPECT_EQ(piece_mode(), "");
         midi.PlayLoop2();
-        EXPECT_EQ(midi.Position(), 0);
-        EXPECT_EQ(midi.Mode(), "");
-        midi.PlayLoop([&] { midi.StopM(); });  // returns: nothing to wait for
+        EXPECT_EQ(piece_mode(), "");
+        EXPECT_EQ(piece_length_ms(), 0);
+        midi.StopM();
     }
 }
 
@@ -143,41 +146,14 @@ TEST(UnsafeFiles, ThePieceIsRefusedPastAMillionEvents) {
     }
 }
 
-// One second of a quiet tone, 8-bit mono at 8000 Hz.
-std::string tiny_wave() {
-    std::string data(8000, '\0');
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(128 + ((i / 8) % 2 ? 20 : -20));
-    std::string h = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](uint16_t v) {
-        h.push_back(static_cast<char>(v & 0xFF));
-        h.push_back(static_cast<char>(v >> 8));
-    };
-    u32(36 + static_cast<uint32_t>(data.size()));
-    h += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(8000);
-    u16(1);
-    u16(8);
-    h += "data";
-    u32(static_cast<uint32_t>(data.size()));
-    return h + data;
-}
-
 TEST(UnsafeFiles, VoicesThatAreNoFileToReadAreSilentAtOnce) {
     DiskCapture cap;
     const fs::path dir = cap.dir();
     make_unsafe(dir, ".wav");
     constexpr uint64_t kLimit = uint64_t{50} << 20;
-    write_padded(dir / "at_limit.wav", tiny_wave(), kLimit);
-    write_padded(dir / "over_limit.wav", tiny_wave(), kLimit + 1);
-    write_padded(dir / "gigabyte.wav", tiny_wave(), uint64_t{1} << 30);
+    write_padded(dir / "at_limit.wav", tiny_wave_bytes(), kLimit);
+    write_padded(dir / "over_limit.wav", tiny_wave_bytes(), kLimit + 1);
+    write_padded(dir / "gigabyte.wav", tiny_wave_bytes(), uint64_t{1} << 30);
     fs::create_symlink(sound("yatta.wav"), dir / "link.wav");
     const std::vector<Case> cases = {
         {"Fifo", (dir / "fifo.wav").string(), false},
@@ -220,7 +196,9 @@ TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
     {
         MidiPlayer probe;
         probe.FileName(sound("b01_クリア.mid"));
-        clear_length = probe.Length();
+        probe.Play();
+        clear_length = piece_length_ms();
+        probe.StopM();
     }
     ASSERT_GT(clear_length, 1000);
 
@@ -239,11 +217,10 @@ TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
         }
         EXPECT_EQ(midi.FileName(), path);
         EXPECT_FALSE(audio::device_is_open());
-        Watchdog dog(std::string("Mode and Length of ") + name);
-        EXPECT_EQ(midi.Mode(), "");  // like a missing file
-        EXPECT_EQ(midi.Length(), 0);
+        Watchdog dog(std::string("Play of ") + name);
         midi.Play();
-        EXPECT_EQ(midi.Mode(), "");
+        EXPECT_EQ(piece_mode(), "");  // like a missing file
+        EXPECT_EQ(piece_length_ms(), 0);
     }
 
     // Named, then removed before it is needed: nothing was read while naming it.
@@ -251,24 +228,29 @@ TEST(LazyMusic, NamingAPieceTouchesNeitherTheFileNorTheDevice) {
     midi.FileName((dir / "gone.mid").string());
     EXPECT_FALSE(audio::device_is_open());
     fs::remove(dir / "gone.mid");
-    EXPECT_EQ(midi.Mode(), "");
-    EXPECT_EQ(midi.Length(), 0);
+    midi.Play();
+    EXPECT_EQ(piece_mode(), "");
+    EXPECT_EQ(piece_length_ms(), 0);
 
     // Named, then rewritten: the piece is the file as it is when first needed.
     midi.FileName((dir / "changed.mid").string());
     fs::copy_file(sound("b01_クリア.mid"), dir / "changed.mid",
                   fs::copy_options::overwrite_existing);
-    EXPECT_EQ(midi.Length(), clear_length);
-    EXPECT_EQ(midi.Mode(), "STOPPED");
+    midi.Play();
+    EXPECT_EQ(piece_length_ms(), clear_length);
+    EXPECT_EQ(piece_mode(), "PLAYING");
     EXPECT_TRUE(audio::device_is_open());
+    midi.StopM();
 
-    // Stop and pause need no piece: they read nothing either.
+    // A stop needs no piece: it reads nothing either.
     audio::device_close();
     midi.FileName(sound("DX_Jingle10.mid"));
     midi.StopM();
-    midi.Pause();
     EXPECT_FALSE(audio::device_is_open());
-    EXPECT_EQ(midi.Mode(), "STOPPED");
+    midi.PlayLoop2();  // the first use reads it: stopped at its start, so it plays
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_GT(piece_length_ms(), 4000);
+    midi.StopM();
 }
 
 // One piece is open at a time, read or not: the unread piece is closed by whatever would have
@@ -278,15 +260,17 @@ TEST(LazyMusic, AnUnreadPieceIsTheOneOpenPiece) {
     MidiPlayer midi;
     midi.FileName(sound("b01_クリア.mid"));
     { MidiPlayer other; }  // a new player closes it (and so does its end)
-    EXPECT_EQ(midi.Mode(), "");
-    EXPECT_EQ(midi.Length(), 0);
+    midi.Play();
+    EXPECT_EQ(piece_mode(), "");
+    EXPECT_EQ(piece_length_ms(), 0);
 
     midi.FileName(sound("b01_クリア.mid"));
     MidiPlayer other;
     other.FileName(sound("DX_Jingle10.mid"));  // replaces it
-    EXPECT_GT(midi.Length(), 4000);            // the one open piece: the jingle
-    EXPECT_EQ(other.Length(), midi.Length());
-    EXPECT_EQ(midi.Mode(), "STOPPED");
+    midi.Play();                               // any player reads the one open piece
+    EXPECT_EQ(piece_mode(), "PLAYING");
+    EXPECT_GT(piece_length_ms(), 4000);  // the jingle, not the short clear tune
+    midi.StopM();
 }
 
 }  // namespace

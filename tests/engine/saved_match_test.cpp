@@ -946,7 +946,13 @@ TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
                 << "the resumed match plays on as the uninterrupted one";
             EXPECT_NE(std::find(quiet.begin(), quiet.end(), from), quiet.end())
                 << "resumed after line " << from << ", which is no quiet point";
-            EXPECT_GE(from, written.size()) << "the trace ran ahead of the kept match";
+            // The match's end reaches the trace just before the kept match is removed, so a
+            // kill between the two keeps the tenth game's end, and the resumed run ends the
+            // match again: only that line may run ahead of the kept match.
+            const std::size_t covered =
+                written.size() -
+                (!written.empty() && starts_with(written.back(), "{\"ev\":\"match_end\"") ? 1 : 0);
+            EXPECT_GE(from, covered) << "the trace ran ahead of the kept match";
             std::size_t finished = 0;  // trace lines up to the end of the last finished game
             for (std::size_t i = 0; i < written.size(); ++i)
                 if (starts_with(written[i], "{\"ev\":\"streak\"")) finished = i + 1;

@@ -25,6 +25,7 @@
 
 #include "app/program.h"
 #include "audio/device.h"
+#include "common/audio_driver.h"
 #include "common/bytes_read.h"
 #include "common/sound_files.h"
 #include "common/watchdog.h"
@@ -298,9 +299,7 @@ TEST(BadFiles, OptionsChangeToAPictureThatCannotBeShown) {
 // sounds likewise. The same files, made good and kept in the odd folder, play.
 TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
     // A device that renders to nowhere, so that "silent" means the files, not the machine.
-    const QByteArray old_driver = qgetenv("SDL_AUDIODRIVER");
-    audio::device_close();
-    qputenv("SDL_AUDIODRIVER", "dummy");
+    const test::ScopedAudioDriver driver("dummy");
     ASSERT_TRUE(audio::device_open()) << "no SDL dummy audio driver";
 
     TempProgram t;
@@ -385,20 +384,12 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         audio::device_stop_wave();
         EXPECT_EQ(test::snapshot(t.ini()), before);
     }
-
-    audio::device_close();
-    if (old_driver.isEmpty())
-        qunsetenv("SDL_AUDIODRIVER");
-    else
-        qputenv("SDL_AUDIODRIVER", old_driver);
 }
 
 // Naming the music reads nothing: the table window opens with the music off at once, however
 // large the file, and without the sound device; the file is read when the music is switched on.
 TEST(BadFiles, TheTableWindowReadsTheMusicOnlyWhenItPlays) {
-    const QByteArray old_driver = qgetenv("SDL_AUDIODRIVER");
-    audio::device_close();
-    qputenv("SDL_AUDIODRIVER", "dummy");
+    const test::ScopedAudioDriver driver("dummy");
     ASSERT_TRUE(audio::device_open()) << "no SDL dummy audio driver";
 
     TempProgram t;
@@ -452,12 +443,6 @@ TEST(BadFiles, TheTableWindowReadsTheMusicOnlyWhenItPlays) {
         EXPECT_TRUE(sequencer_playing());
         w->findChild<QAction*>("mnu_bgm")->trigger();
     }
-
-    audio::device_close();
-    if (old_driver.isEmpty())
-        qunsetenv("SDL_AUDIODRIVER");
-    else
-        qputenv("SDL_AUDIODRIVER", old_driver);
 }
 
 // A picture path that names no picture file to read gives the stand-by picture at once, in the

@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the materials tests: a program folder of our own, scripted answers to the
-// message boxes, a raw view of the settings file, and waiting for what the event loop does.
+// message boxes and a raw view of the settings file.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,20 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "common/qt_test_support.h"  // wait_until
 #include "model/program_data.h"
 #include "settings/settings.h"
 
 namespace kavalo::test {
-
-// Lets events run until `done` holds; tells whether it holds. The time limit is only a ceiling
-// against a hang.
-inline bool wait_until(const std::function<bool()>& done, int ceiling_ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ceiling_ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // While it lives, the next `reads` reads of the settings file fail as if this user may not
 // read it (EACCES, through the settings' read-fault hook); later reads go through.

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "common/files.h"
+#include "common/program_folder.h"
 #include "settings/cp932.h"
 #include "settings/settings.h"
 
@@ -72,10 +73,8 @@ struct HandCase {
 class SettingsHandEditTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kavalo-hand-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directory(dir_ + "/help");
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         ini_ = settings_path(dir_);
         // A file as a few matches leave it: high score, three ranking rows, a fifth set.
         ProgramData pd;
@@ -97,8 +96,8 @@ class SettingsHandEditTest : public ::testing::Test {
                                           ini_));
         base_ = slurp(ini_);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
+    test::TempProgramFolder folder_{"hand"};
     std::string dir_;
     std::string ini_;
     std::string defaults_;

@@ -16,12 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <random>
 #include <thread>
 
+#include "common/files.h"
+#include "common/program_folder.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -30,17 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string make_program_dir(const char* base) {
-    std::string tmpl = std::string(base) + "/kavalo-kill-XXXXXX";
-    if (mkdtemp(tmpl.data()) == nullptr) return "";
-    fs::create_directory(tmpl + "/help");
-    return tmpl;
-}
+using test::slurp;
+using test::TempProgramFolder;
 
 // Generation g of the ranking and the high score; every field tells its generation.
 void fill_ranking(ProgramData& pd, int g) {
@@ -54,6 +45,17 @@ void fill_ranking(ProgramData& pd, int g) {
 void fill_hi_score(ProgramData& pd, int g) {
     pd.hi_name = "名" + std::to_string(g);
     pd.hi_score = static_cast<int16_t>(g % 30000);
+}
+
+// The match end's keys written apart, as the writer below needs them: the ranking rows alone,
+// or the high score alone.
+bool write_ranking_rows(const ProgramData& pd) {
+    return write_profile_strings(match_result_entries(pd, false), pd.ini_path);
+}
+bool write_high_score(const ProgramData& pd) {
+    std::vector<ProfileEntry> e = match_result_entries(pd, true);
+    std::erase_if(e, [](const ProfileEntry& k) { return k.section != "HiScore"; });
+    return write_profile_strings(e, pd.ini_path);
 }
 
 int generation_of(const std::string& name) {
@@ -75,30 +77,25 @@ std::vector<std::string> temp_files(const std::string& dir) {
 class Model {
   public:
     Model(const std::string& start_file, const std::string& real_dir)
-        : start_(start_file), real_dir_(real_dir) {
-        dir_ = make_program_dir(fs::exists("/dev/shm") ? "/dev/shm" : "/tmp");
-    }
-    ~Model() {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+        : start_(start_file), real_dir_(real_dir) {}
     const std::string& bytes(int g, int h) {
         auto it = cache_.find({g, h});
         if (it != cache_.end()) return it->second;
-        const std::string ini = settings_path(dir_);
+        const std::string ini = settings_path(folder_.path());
         std::ofstream(ini, std::ios::binary) << start_;
         ProgramData pd;
         pd.program_dir = real_dir_;  // the paths in the file are those of the real folder
         pd.ini_path = ini;
         fill_ranking(pd, g);
         fill_hi_score(pd, h);
-        EXPECT_TRUE(write_ranking_file(pd) && write_hi_score_file(pd));
+        EXPECT_TRUE(write_ranking_rows(pd) && write_high_score(pd));
         return cache_[{g, h}] = slurp(ini);
     }
 
   private:
     std::string start_;
     std::string real_dir_;
-    std::string dir_;
+    TempProgramFolder folder_{"kill", fs::exists("/dev/shm") ? "/dev/shm" : "/tmp"};
     std::map<std::pair<int, int>, std::string> cache_;
 };
 
@@ -113,9 +110,9 @@ class Model {
     if (write(ready_fd, &go, 1) != 1) _exit(10);
     for (int g = first; g < first + 100000; ++g) {
         fill_ranking(pd, g);
-        if (!write_ranking_file(pd)) _exit(11);
+        if (!write_ranking_rows(pd)) _exit(11);
         fill_hi_score(pd, g);
-        if (!write_hi_score_file(pd)) _exit(12);
+        if (!write_high_score(pd)) _exit(12);
         if (write(ready_fd, &go, 1) != 1) _exit(10);
     }
     _exit(13);
@@ -134,10 +131,9 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     RecordProperty("seed", std::to_string(seed));
     std::mt19937_64 rng(seed);
 
-    const std::string dir = make_program_dir("/tmp");
+    const TempProgramFolder folder("kill");
+    const std::string& dir = folder.path();
     ASSERT_FALSE(dir.empty());
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> cleanup(
-        &dir, [](const std::string* d) { fs::remove_all(*d); });
     const std::string ini = settings_path(dir);
     ProgramData pd;
     pd.program_dir = dir;
@@ -156,7 +152,7 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     const auto t0 = Clock::now();
     fill_ranking(pd, 1);
     fill_hi_score(pd, 1);
-    ASSERT_TRUE(write_ranking_file(pd) && write_hi_score_file(pd));
+    ASSERT_TRUE(write_ranking_rows(pd) && write_high_score(pd));
     const auto loop = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0);
     const long window_us = std::clamp<long>(3 * loop.count(), 200, 30000);
     ASSERT_EQ(slurp(ini), model.bytes(1, 1));
@@ -230,7 +226,7 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     // What the killed writers left behind hinders neither the next write nor the next load.
     fill_ranking(pd, rank_gen + 1);
     fill_hi_score(pd, rank_gen + 1);
-    EXPECT_TRUE(write_ranking_file(pd) && write_hi_score_file(pd));
+    EXPECT_TRUE(write_ranking_rows(pd) && write_high_score(pd));
     ProgramData last;
     last.program_dir = dir;
     EXPECT_EQ(load_settings(last), LoadResult::Ok);

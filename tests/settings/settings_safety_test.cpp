@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "common/files.h"
+#include "common/program_folder.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -67,10 +68,8 @@ void within_seconds(int seconds, F f) {
 class SettingsSafetyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kavalo-safety-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directory(dir_ + "/help");
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         ini_ = settings_path(dir_);
         pd_.program_dir = dir_;
         ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
@@ -79,7 +78,6 @@ class SettingsSafetyTest : public ::testing::Test {
         set_write_fault_hook(nullptr);
         set_lock_wait(std::chrono::seconds(10));
         if (mounted_) ::umount2((dir_ + "/help").c_str(), MNT_DETACH);
-        fs::remove_all(dir_);
     }
     // A small tmpfs over help/ (only where this process may mount: root in a namespace that
     // allows it). The settings file is copied in first.
@@ -100,6 +98,7 @@ class SettingsSafetyTest : public ::testing::Test {
         return names;
     }
 
+    test::TempProgramFolder folder_{"safety"};
     std::string dir_;
     std::string ini_;
     ProgramData pd_;

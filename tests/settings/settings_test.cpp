@@ -13,6 +13,7 @@
 
 #include "common/files.h"
 #include "common/other_user.h"
+#include "common/program_folder.h"
 #include "settings/cp932.h"
 
 namespace kavalo {
@@ -26,17 +27,14 @@ using test::slurp;
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kavalo-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directory(dir_ + "/help");
+        ASSERT_FALSE(folder_.path().empty());
+        dir_ = folder_.path();
         pd_.program_dir = dir_;
         ini_ = dir_ + "/help/Kavalo.ini";
     }
     void TearDown() override {
         set_write_fault_hook(nullptr);
         chmod((dir_ + "/help").c_str(), 0755);
-        fs::remove_all(dir_);
     }
     std::vector<std::string> help_files() const {
         std::vector<std::string> names;
@@ -46,6 +44,7 @@ class SettingsTest : public ::testing::Test {
         return names;
     }
 
+    test::TempProgramFolder folder_{"settings"};
     std::string dir_;
     std::string ini_;
     ProgramData pd_;
@@ -604,8 +603,7 @@ TEST_F(SettingsTest, RankingWritersAndClear) {
         pd_.lank_date(n) = "2024/05/0" + std::to_string(n % 10);
         pd_.lank_time(n) = "12:00:0" + std::to_string(n % 10);
     }
-    ASSERT_TRUE(write_hi_score_file(pd_));
-    ASSERT_TRUE(write_ranking_file(pd_));
+    ASSERT_TRUE(write_profile_strings(match_result_entries(pd_, true), pd_.ini_path));
     ProgramData read;
     read.program_dir = dir_;
     ASSERT_EQ(load_settings(read), LoadResult::Ok);
@@ -617,7 +615,7 @@ TEST_F(SettingsTest, RankingWritersAndClear) {
     EXPECT_EQ(read.lank_time, pd_.lank_time);
 
     // The clear writes exactly the values of a fresh file.
-    ASSERT_TRUE(clear_ranking_file(pd_));
+    ASSERT_TRUE(clear_ranking(pd_).ok);
     EXPECT_EQ(slurp(ini_), fresh);
 }
 
@@ -632,7 +630,7 @@ TEST_F(SettingsTest, MaterialsResetKeepsLinesAndRanking) {
     ASSERT_TRUE(
         write_profile_strings({{"Serifu", "Kotoba3", "べつ"}, {"Lank1", "Ten", "300"}}, ini_));
     const std::string kept = slurp(ini_);
-    ASSERT_TRUE(reset_materials_file(pd_));
+    ASSERT_TRUE(reset_materials(pd_).ok);
     // Undoing the two kept edits gives the fresh file back.
     ASSERT_TRUE(write_profile_strings(
         {{"Serifu", "Kotoba3", "７を出しちゃおっと！"}, {"Lank1", "Ten", ""}}, ini_));

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "audio/device.h"
+#include "common/audio_driver.h"
 #include "common/files.h"
+#include "common/qt_test_support.h"
 #include "common/sound_files.h"
 #include "common/watchdog.h"
 #include "engine/strengths.h"
@@ -58,17 +60,7 @@ TEST(Pace, EveryTimingAtEachSpeed) {
     EXPECT_EQ(paced_motion_step_px(GameSpeed::Fastest), 0);
 }
 
-class MoveRecorder : public QObject {
-  public:
-    explicit MoveRecorder(QWidget* w) { w->installEventFilter(this); }
-    std::vector<QPoint> seen;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Move) seen.push_back(static_cast<QMoveEvent*>(e)->pos());
-        return false;
-    }
-};
+using test::MoveRecorder;
 
 class ChoicesTest : public ::testing::Test {
   protected:
@@ -391,9 +383,7 @@ TEST_F(ChoicesTest, AnUnusablePreferencesFileIsLeftAloneAndAFailedSaveIsToldOnce
 }
 
 TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
-    const QByteArray old_driver = qgetenv("SDL_AUDIODRIVER");
-    audio::device_close();
-    qputenv("SDL_AUDIODRIVER", "dummy");
+    const test::ScopedAudioDriver driver("dummy");
     ASSERT_TRUE(audio::device_open()) << "no SDL dummy audio driver";
     const std::string music = dir_.filePath("music.mid").toStdString();
     const std::string jingle = dir_.filePath("jingle.mid").toStdString();
@@ -431,11 +421,6 @@ TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
         w->midi_stop();
     }
     w.reset();
-    audio::device_close();
-    if (old_driver.isEmpty())
-        qunsetenv("SDL_AUDIODRIVER");
-    else
-        qputenv("SDL_AUDIODRIVER", old_driver);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "common/qt_test_support.h"
 #include "history/history_db.h"
 #include "model/cards.h"
 #include "settings/settings.h"
@@ -42,13 +43,9 @@ int nint(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-// Lets events run until `done` holds; tells whether it holds. The time limit is only a ceiling
-// against a hang.
-bool run_until(const std::function<bool()>& done, int timeout_ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeout_ms) QTest::qWait(5);
-    return done();
+// Lets events run until `done` holds; tells whether it holds.
+bool run_until(const std::function<bool()>& done, int ceiling_ms = 60000) {
+    return test::wait_until(done, ceiling_ms);
 }
 
 class TableTest : public ::testing::Test {
@@ -370,18 +367,7 @@ TEST_F(TableTest, Timer1BlinksTheStreakBannerOnly) {
     EXPECT_EQ(child<QLabel>(*w, "lblten_0")->text(), "0");
 }
 
-// Records every position a picture is moved to.
-class MoveRecorder : public QObject {
-  public:
-    explicit MoveRecorder(QWidget* w) { w->installEventFilter(this); }
-    std::vector<QPoint> seen;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Move) seen.push_back(static_cast<QMoveEvent*>(e)->pos());
-        return false;
-    }
-};
+using test::MoveRecorder;
 
 TEST_F(TableTest, IdoStepsThirtyPixelsPerAxis) {
     auto w = make();

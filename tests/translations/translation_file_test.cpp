@@ -1,10 +1,11 @@
-// The English .ts: every source text has a finished English text that keeps the source's
-// placeholders, line breaks and menu mnemonic, and holds no Japanese.
+// Every .ts of the build (English today): every source text has a finished translation that
+// keeps the source's placeholders, line breaks and menu mnemonic, and holds no Japanese.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <QXmlStreamReader>
 #include <vector>
 
@@ -66,18 +67,28 @@ bool has_mnemonic(const QString& s) {
     return re.match(s).hasMatch();
 }
 
+// Every .ts of the build: each is checked the same way.
+QStringList ts_files() {
+    return QStringLiteral(KAVALO_TS_FILES).split(QLatin1Char('|'));
+}
+
 TEST(TranslationFile, EveryTextHasAFinishedEnglishTextOfTheSameShape) {
-    const std::vector<Message> messages = read_ts(QStringLiteral(KAVALO_TS_FILE));
-    ASSERT_GT(messages.size(), 200u);
-    for (const Message& m : messages) {
-        SCOPED_TRACE("line " + std::to_string(m.line) + ": " + m.source.toStdString());
-        EXPECT_TRUE(m.type.isEmpty()) << "translation type=\"" << m.type.toStdString() << "\"";
-        EXPECT_FALSE(m.translation.trimmed().isEmpty());
-        EXPECT_EQ(kavalo::test::japanese_in(m.translation), QString());
-        EXPECT_EQ(placeholders(m.translation), placeholders(m.source));
-        EXPECT_EQ(m.translation.count(QLatin1Char('\n')), m.source.count(QLatin1Char('\n')));
-        EXPECT_EQ(m.translation.count(QLatin1Char('\r')), m.source.count(QLatin1Char('\r')));
-        EXPECT_EQ(has_mnemonic(m.translation), has_mnemonic(m.source));
+    const QStringList files = ts_files();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const std::vector<Message> messages = read_ts(file);
+        ASSERT_GT(messages.size(), 200u);
+        for (const Message& m : messages) {
+            SCOPED_TRACE("line " + std::to_string(m.line) + ": " + m.source.toStdString());
+            EXPECT_TRUE(m.type.isEmpty()) << "translation type=\"" << m.type.toStdString() << "\"";
+            EXPECT_FALSE(m.translation.trimmed().isEmpty());
+            EXPECT_EQ(kavalo::test::japanese_in(m.translation), QString());
+            EXPECT_EQ(placeholders(m.translation), placeholders(m.source));
+            EXPECT_EQ(m.translation.count(QLatin1Char('\n')), m.source.count(QLatin1Char('\n')));
+            EXPECT_EQ(m.translation.count(QLatin1Char('\r')), m.source.count(QLatin1Char('\r')));
+            EXPECT_EQ(has_mnemonic(m.translation), has_mnemonic(m.source));
+        }
     }
 }
 
