@@ -4,6 +4,7 @@
 
 #include "engine/computer_player.h"
 #include "engine/person_player.h"
+#include "melds/meld_tests.h"
 #include "model/cards.h"
 #include "model/texts.h"
 #include "settings/settings.h"
@@ -86,7 +87,6 @@ void Engine::table_load() {
     view_.midi_file(g_.bgm_file);
     g_.bgm_on = false;
     g_.bgm_loop = false;
-    g_.replay_unload = 0;
     g_.kaisi_enabled = true;
     for (bool& b : g_.cmd_enabled) b = false;
     g_.card_enabled.fill(false);
@@ -142,12 +142,33 @@ EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
                 own_turn();
                 break;
             case TurnPoint::Discard:
-                SUTERU_CHK();
+                own_discard();
                 if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
                 break;
         }
         while (g_.game_over != 1) BATLE();
     });
+}
+
+std::vector<Move> Engine::legal_moves(int seat) const {
+    if (seat < 1 || seat > kPlayers || g_.game_over == 1) return {};
+    if (offered_to_ != 0) return offered_to_ == seat ? offered_ : std::vector<Move>{};
+    if (seat != g_.turn || offer_first_ != 0) return {};
+    const int32_t drawn = g_.hand(seat, kSlots);
+    // Drawn into four pairs: going out is the only move.
+    if (g_.hand_count(seat) == 7 && drawn != 0 && goes_out_with_pairs(g_, seat, drawn)) {
+        return {Move::tietoi()};
+    }
+    if (g_.select_mode == 1 || g_.select_mode == 2) {
+        // The call accepted, its cards still to be picked.
+        const int32_t card = g_.last_discard;
+        const bool pon = g_.select_mode == 1;
+        const MeldSlots found =
+            pon ? find_pon(g_, seat, card, kSlots) : find_chi(g_, seat, card, kSlots);
+        if (!found) return {};
+        return call_ways(seat, pon ? MoveKind::Pon : MoveKind::Chi, found);
+    }
+    return turn_moves(view_of(seat));
 }
 
 void Engine::timer_tick() {

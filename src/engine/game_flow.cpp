@@ -166,7 +166,7 @@ void Engine::after_offer(Offer offer) {
         g_.used_card(c) = -1;
         MEKURI();
 
-        if (g_.hand_count(g_.turn) == 7 && TIETOI_CHK(g_, 2, g_.hand(g_.turn, 8)) != 0) {
+        if (g_.hand_count(g_.turn) == 7 && goes_out_with_pairs(g_, g_.turn, g_.hand(g_.turn, 8))) {
             if (!plays_itself(g_.turn)) {
                 // Going out is the person's only move: the cards stay disabled.
                 g_.cmd_enabled[kCmdTietoi] = true;
@@ -191,7 +191,7 @@ void Engine::after_offer(Offer offer) {
 
 void Engine::own_turn() {
     meld_phase();
-    SUTERU_CHK();
+    own_discard();
     if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
 }
 

@@ -58,7 +58,7 @@ void Engine::keep_unsaved_result() {
 
 void Engine::finish_seat_ones_turn() {
     meld_phase();
-    SUTERU_CHK();
+    own_discard();
     if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
     view_.let_events_run();
     PLAY_GAME();
@@ -120,8 +120,9 @@ int32_t Engine::hint_slot() const {
     }
     if (!live) return 0;
     ComputerPlayer rule;
-    int32_t slot = rule.choose_discard(SeatView(g_, 1));
-    // As SUTERU_CHK: a choice of an empty slot means the first card held.
+    const Move m = rule.choose_discard(view_of(1));
+    int32_t slot = m.kind == MoveKind::Discard ? m.slot[0] : 0;
+    // As a seat's discard: one that is not legal means the first card held.
     if (slot < 1 || slot > kSlots || g_.hand(1, slot) == 0) {
         slot = 0;
         for (int s = 1; s <= kSlots && slot == 0; ++s) {

@@ -60,8 +60,9 @@ struct SavedMatch {
     std::optional<RankingRow> result_entry;
 };
 
-// Version 2 adds who laid each table card; files of version 1 are still read (no seat marks).
-constexpr int kSavedMatchVersion = 2;
+// Version 2 added who laid each table card; version 3 drops the meld tests' working results
+// and the window's unload flag. Files of versions 1 (no seat marks) and 2 are still read.
+constexpr int kSavedMatchVersion = 3;
 
 std::string encode_saved_match(const SavedMatch& match);
 // Reads a whole file written by encode_saved_match, of this version or an earlier one. False, with

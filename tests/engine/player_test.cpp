@@ -23,27 +23,28 @@ using ::testing::StartsWith;
 class ScriptedPlayer : public Player {
   public:
     bool accept = false;
-    std::vector<MeldStep> steps;
+    std::vector<Move> steps;
     int32_t discard_slot = 1;
     std::vector<CallKind> asked;
     int meld_phases = 0;
     int discards = 0;
 
     bool plays_itself() const override { return true; }
-    bool accept_call(const SeatView&, CallKind kind) override {
-        asked.push_back(kind);
-        return accept;
+    Move choose_call(const SeatView&, const std::vector<Move>& moves) override {
+        asked.push_back(call_kind(moves.front()));
+        EXPECT_EQ(moves.back(), Move::pass());
+        return accept ? moves.front() : Move::pass();
     }
     void begin_meld_phase(const SeatView&) override {
         ++meld_phases;
         next_ = 0;
     }
-    MeldStep next_meld(const SeatView&) override {
-        return next_ < steps.size() ? steps[next_++] : MeldStep{};
+    Move next_meld(const SeatView&) override {
+        return next_ < steps.size() ? steps[next_++] : Move::pass();
     }
-    int32_t choose_discard(const SeatView&) override {
+    Move choose_discard(const SeatView&) override {
         ++discards;
-        return discard_slot;
+        return Move::discard(discard_slot);
     }
 
   private:
@@ -118,9 +119,18 @@ TEST(Player, DefaultPersonIsAskedAndTheTurnWaitsForClicks) {
     EXPECT_EQ(t.g.hand(1, 8) != 0, true);
 }
 
+// A move of the slots given, in that order.
+Move M(MoveKind kind, std::initializer_list<int32_t> slots, int32_t onto = 0) {
+    Move m;
+    m.kind = kind;
+    for (const int32_t s : slots) m.slot[static_cast<size_t>(m.n++)] = s;
+    m.onto = onto;
+    return m;
+}
+
 struct StepCase {
     const char* name;
-    std::vector<MeldStep> steps;
+    std::vector<Move> steps;
     std::vector<std::string> events;
 };
 void PrintTo(const StepCase& k, std::ostream* os) {
@@ -131,20 +141,27 @@ void PrintTo(const StepCase& k, std::ostream* os) {
 // and a king as its turn card.
 const StepCase kStepCases[] = {
     {"NoStepsOnlyDiscards", {}, {"discard 2 10"}},
-    {"PonFromItsFirstCard", {{kMeldPon, 2}}, {"meld 2 k2 3,16,29", "discard 2 10"}},
+    {"PonOfItsThree", {M(MoveKind::Pon, {2, 3, 4})}, {"meld 2 k2 3,16,29", "discard 2 10"}},
+    {"PonInAnotherOrder", {M(MoveKind::Pon, {4, 2, 3})}, {"meld 2 k2 29,3,16", "discard 2 10"}},
     {"RejectedStepEndsThePhase",
-     {{kMeldPon, 1}, {kMeldPon, 2}},  // the 10 in slot 1 makes no ﾎﾟﾝ
+     {M(MoveKind::Pon, {1, 2, 3}), M(MoveKind::Pon, {2, 3, 4})},  // the 10 makes no ﾎﾟﾝ
      {"discard 2 10"}},
-    {"EmptySlotIsRejected", {{kMeldKan, 8}}, {"discard 2 10"}},
+    {"EmptySlotIsRejected", {M(MoveKind::Kan, {8, 2, 3, 4})}, {"discard 2 10"}},
+    {"SameSlotTwiceIsRejected", {M(MoveKind::Pon, {2, 2, 3})}, {"discard 2 10"}},
+    {"ADiscardIsNoMeld", {M(MoveKind::Discard, {6})}, {"discard 2 10"}},
     {"SevenAfterPon",
-     {{kMeldPon, 2}, {kMeldSeven, 0}},
+     {M(MoveKind::Pon, {2, 3, 4}), M(MoveKind::Seven, {5})},
      {"meld 2 k2 3,16,29", "meld 2 k4 46", "discard 2 10"}},
-    {"LayOffNeedsAMeldFirst", {{kMeldTukeRun, 6}}, {"discard 2 10"}},
+    {"NotASeven", {M(MoveKind::Seven, {6})}, {"discard 2 10"}},
+    {"LayOffNeedsAMeldFirst", {M(MoveKind::LayOffRun, {6}, C(5, 1))}, {"discard 2 10"}},
     {"LayOffAfterPon",
-     {{kMeldPon, 2}, {kMeldTukeRun, 6}},
+     {M(MoveKind::Pon, {2, 3, 4}), M(MoveKind::LayOffRun, {6}, C(5, 1))},
      {"meld 2 k2 3,16,29", "meld 2 k6 4", "discard 2 10"}},
+    {"LayOffNextToACardNotInTheRun",
+     {M(MoveKind::Pon, {2, 3, 4}), M(MoveKind::LayOffRun, {6}, C(3, 1))},
+     {"meld 2 k2 3,16,29", "discard 2 10"}},
     {"LayOffOfTheWrongKind",
-     {{kMeldPon, 2}, {kMeldTukeGroup, 6}},
+     {M(MoveKind::Pon, {2, 3, 4}), M(MoveKind::LayOffGroup, {6}, 4)},
      {"meld 2 k2 3,16,29", "discard 2 10"}},
 };
 
@@ -161,7 +178,7 @@ TEST_P(PlayerSteps, EngineMakesOnlyStepsTheTestsAllow) {
     p2.steps = k.steps;
 
     EngineProbe::meld_phase(t.e);
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
 
     EXPECT_EQ(t.log.ev, k.events);
     EXPECT_EQ(t.held(2), t.g.hand_count(2));
@@ -178,7 +195,7 @@ TEST(Player, InvalidDiscardSlotDiscardsTheFirstCardHeld) {
     t.g.turn = 2;
     ScriptedPlayer& p2 = seat(t, 2);
     p2.discard_slot = 1;
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
     EXPECT_THAT(t.log.ev, ElementsAre("discard 2 " + std::to_string(C(3, 1))));
 }
 
