@@ -160,7 +160,7 @@ void Engine::run_command(Cmd cmd) {
     g_.selected_count = 0;
     IMGACT(1);
     // The turn goes on from the person's next click.
-    quiet_point(SavedMatch::Point::SeatOnesTurn);
+    quiet_point(SavedMatch::Point::HomeSeatsTurn);
 }
 
 }  // namespace kavalo

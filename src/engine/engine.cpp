@@ -23,12 +23,21 @@ void Engine::set_player(int seat, std::unique_ptr<Player> player) {
     if (seat >= 1 && seat <= kPlayers && player) players_[seat] = std::move(player);
 }
 
-void Engine::set_autoplay_seat1(bool on) {
-    if (on) {
-        set_player(1, std::make_unique<ComputerPlayer>());
-    } else {
-        set_player(1, std::make_unique<PersonPlayer>(view_));
+void Engine::set_person(int seat) {
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (p == seat) {
+            set_player(p, std::make_unique<PersonPlayer>(view_));
+        } else if (!plays_itself(p)) {
+            set_player(p, std::make_unique<ComputerPlayer>());
+        }
     }
+}
+
+int32_t Engine::person_seat() const {
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (!plays_itself(p)) return p;
+    }
+    return 0;
 }
 
 void Engine::set_profile_writer(ProfileWriter writer) {
@@ -214,9 +223,11 @@ const std::string& Engine::line(int32_t p, int n) const {
 // SEIRETU .. SEIRETU4: the hand is sorted here; the view only places the pictures.
 void Engine::SEIRETU(int32_t seat) {
     SORT(g_, seat);
-    if (seat == 1) {
+    // The pictures of a hand the person clicks (and of the hand the table shows at the bottom)
+    // are not live while it is arranged.
+    if (seat == 1 || !plays_itself(seat)) {
         for (int s = 1; s <= kSlots; ++s) {
-            if (g_.hand(1, s) != 0) g_.card_enabled(g_.hand(1, s)) = false;
+            if (g_.hand(seat, s) != 0) g_.card_enabled(g_.hand(seat, s)) = false;
         }
         show_controls();
     }

@@ -43,7 +43,8 @@ using ProfileWriter = std::function<bool(const std::string&, const std::string&,
 
 class Engine {
   public:
-    // Seat 1 is the person, seats 2-4 the computer players.
+    // The person plays seat 1 and the computer players' rules seats 2-4 until set_player or
+    // set_person seat them otherwise.
     Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock);
     ~Engine();
 
@@ -86,11 +87,20 @@ class Engine {
     // accepted while it picks the cards, or every meld, lay-off and discard; else none.
     std::vector<Move> legal_moves(int seat) const;
 
-    // Replaces the player of seat 1-4, between turns. A player that does not play by itself
-    // belongs at seat 1 only.
+    // Replaces the player of seat 1-4, between turns. Any seat may be the person's (a player
+    // that does not play by itself); the table window shows seat 1's hand, so the program
+    // keeps the person there.
     void set_player(int seat, std::unique_ptr<Player> player);
-    // Seat 1 played by the computer players' rules (the simulator), or by the person again.
-    void set_autoplay_seat1(bool on);
+    // The person plays `seat` (0: no seat, as in the simulator); a seat the person played
+    // before goes to the computer players' rules.
+    void set_person(int seat);
+    // The first seat the person plays, 0 for none.
+    int32_t person_seat() const;
+    // The seat whose turn is a quiet point: the person's, else seat 1.
+    int32_t home_seat() const {
+        const int32_t p = person_seat();
+        return p != 0 ? p : 1;
+    }
     // Listener for the events of play (trace, checks); none by default.
     void set_observer(GameObserver* observer) { obs_ = observer; }
     // Where a match result is kept: by default the settings file (save_match_result), the
@@ -101,8 +111,8 @@ class Engine {
     // keep the ranking in memory); nullptr writes nothing.
     void set_profile_writer(ProfileWriter writer);
 
-    // Where the match is kept at each quiet point: seat 1's turn waiting for its choices (for
-    // the person, every return to the event loop in the turn) and each game's end once it is
+    // Where the match is kept at each quiet point: the home seat's turn waiting for its choices
+    // (for the person, every return to the event loop in the turn) and each game's end once it is
     // scored. The end of the match removes it once its result is saved. nullptr (the default):
     // nowhere. Saving draws no random number and changes nothing in play.
     void set_match_store(MatchStore* store) { match_store_ = store; }
@@ -115,8 +125,8 @@ class Engine {
     // The match as it stands, as a quiet point stores it.
     SavedMatch saved_match(SavedMatch::Point point) const;
     // Puts a saved match back and goes on from its quiet point: the members and scores, the
-    // whole table through View::restore_table, labels and controls as they were. At seat 1's
-    // turn the person's cards and buttons are live again as before (a seat 1 that plays itself
+    // whole table through View::restore_table, labels and controls as they were. At the home
+    // seat's turn the person's cards and buttons are live again as before (a seat that plays itself
     // finishes its turn and plays on); between games the next game starts, or after the tenth
     // the match ends. Only on a table where no game is running; false when the random
     // source refuses the saved state (nothing is changed then).
@@ -234,8 +244,8 @@ class Engine {
     void match_over();
     // The result could not be saved: the match stays stored at its end (result_unsaved()).
     void keep_unsaved_result();
-    // The rest of a turn of seat 1 that plays itself, resumed at its quiet point.
-    void finish_seat_ones_turn();
+    // The rest of a turn of the home seat that plays itself, resumed at its quiet point.
+    void finish_home_seats_turn();
 
     // Display helpers
     // Sorts the seat's hand and has the view place it.

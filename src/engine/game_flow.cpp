@@ -109,7 +109,7 @@ void Engine::PLAY_GAME() {
             if (persons_turn || g_.game_over == 1) break;
         }
         if (g_.game_over != 1) {  // the person's turn
-            quiet_point(SavedMatch::Point::SeatOnesTurn);
+            quiet_point(SavedMatch::Point::HomeSeatsTurn);
             return;
         }
     }
@@ -180,7 +180,7 @@ void Engine::after_offer(Offer offer) {
 
     if (offer != Offer::Select && plays_itself(g_.turn)) {
         // Where the person's turn would wait for clicks.
-        if (g_.turn == 1) quiet_point(SavedMatch::Point::SeatOnesTurn);
+        if (g_.turn == home_seat()) quiet_point(SavedMatch::Point::HomeSeatsTurn);
         own_turn();
     }
     if (!plays_itself(g_.turn)) {

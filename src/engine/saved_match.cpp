@@ -179,7 +179,11 @@ void fields(V& v, M& m, int version) {
     auto& g = m.state;
     DroppedFields old;
     one(v, "point", m.point, 1, 2);
-    one(v, "seat1_person", m.seat1_person, 0, 1);
+    if (version < 3) {
+        one(v, "seat1_person", m.person_seat, 0, 1);
+    } else {
+        one(v, "person_seat", m.person_seat, 0, kPlayers);
+    }
     one(v, "match_count", m.match_count, 1, 1000000000);
     one(v, "game_drawn", m.game_drawn, 0, 1);
 
@@ -277,8 +281,9 @@ bool is_number_text(const std::string& s) {
 // What the ranges alone do not catch: a table no game can reach.
 std::string check_table(const SavedMatch& m) {
     const GameState& g = m.state;
-    if (m.point == SavedMatch::Point::SeatOnesTurn && (g.turn != 1 || g.game_over != 0))
-        return "not seat 1's turn";
+    const int32_t home = m.person_seat != 0 ? m.person_seat : 1;
+    if (m.point == SavedMatch::Point::HomeSeatsTurn && (g.turn != home || g.game_over != 0))
+        return "not the home seat's turn";
     if (m.point == SavedMatch::Point::BetweenGames && g.game_over != 1) return "game not over";
     if (m.result_entry && (m.point != SavedMatch::Point::BetweenGames || m.game_no != 10))
         return "result entry before the end of the match";
@@ -405,7 +410,7 @@ bool saved_match_exists(const std::string& path) {
     return is_regular_file_within(path.c_str(), kMaxFileBytes);
 }
 
-SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
+SavedMatchLoad load_saved_match(const std::string& path, int32_t person_seat) {
     SavedMatchLoad result;
     ProfileLock lock(path);
     struct stat st {};
@@ -437,11 +442,13 @@ SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
         ::close(fd);
     }
     if (why.empty() && decode_saved_match(bytes, result.match, why)) {
-        if (result.match.seat1_person == seat1_person) {
+        if (result.match.person_seat == person_seat) {
             result.status = SavedMatchLoad::Status::Ok;
             return result;
         }
-        why = seat1_person ? "saved by the simulator" : "saved by the program";
+        why = result.match.person_seat == 0 ? "saved by the simulator"
+              : person_seat == 0            ? "saved by the program"
+                                            : "saved with the person at another seat";
     }
     result.status = SavedMatchLoad::Status::SetAside;
     result.reason = why;

@@ -546,7 +546,7 @@ Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>
     default_sim_data(pd_);
     rec_ = std::make_unique<Recorder>(engine_, *view_);
     view_->rec = rec_.get();
-    engine_.set_autoplay_seat1(true);
+    engine_.set_person(0);
     for (int p = 1; p <= 4; ++p) {
         if (players[static_cast<size_t>(p - 1)] != Strength::Strong) continue;
         // splitmix64 of the table's seed and the seat: unrelated streams for every seat.
@@ -570,6 +570,12 @@ Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>
 }
 
 Simulation::~Simulation() = default;
+
+void Simulation::set_player(int seat, std::unique_ptr<Player> player) {
+    if (seat < 1 || seat > 4 || !player || !player->plays_itself()) return;
+    strong_[static_cast<size_t>(seat - 1)] = dynamic_cast<const StrongPlayer*>(player.get());
+    engine_.set_player(seat, std::move(player));
+}
 
 void Simulation::set_trace(std::FILE* out) {
     rec_->out = out;

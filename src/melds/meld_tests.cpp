@@ -87,43 +87,30 @@ bool goes_out_with_pairs(const GameState& g, int32_t p, int32_t card) {
     return pair_count(1) == 1 && pair_count(2) == 1 && pair_count(3) == 1 && pair_count(4) == 1;
 }
 
-MeldSlots find_kan(const GameState& g, int32_t p, int32_t card, int32_t slot) {
-    MeldSlots m;
-    if (g.hand_count(p) < 4) return m;
+namespace {
+// The seat's slots (1-8, ascending) holding the other cards of `card`'s rank; how many (0-3).
+int same_rank_slots(const GameState& g, int32_t p, int32_t card, std::array<int32_t, 3>& at) {
     const auto others = same_rank_others(card);
     int n = 0;
-    std::array<int32_t, 4> at{slot, 0, 0, 0};
-    for (int s = 1; s <= kSlots && n < 3; ++s) {
-        if (in_others(others, g.hand(p, s))) at[static_cast<size_t>(++n)] = s;
+    for (int s = 1; s <= kSlots; ++s) {
+        if (in_others(others, g.hand(p, s))) at[static_cast<size_t>(n++)] = s;
     }
-    if (n == 3) {
-        m.n = 4;
-        m.slot = at;
-        m.ways = 1;
-    }
-    return m;
+    return n;
+}
+}  // namespace
+
+MeldSlots find_kan(const GameState& g, int32_t p, int32_t card, int32_t slot) {
+    std::array<int32_t, 3> at{};
+    if (g.hand_count(p) < 4 || same_rank_slots(g, p, card, at) != 3) return {};
+    return {4, {slot, at[0], at[1], at[2]}, 1};
 }
 
 MeldSlots find_pon(const GameState& g, int32_t p, int32_t card, int32_t slot) {
-    MeldSlots m;
-    if (g.hand_count(p) < 3) return m;
-    const auto others = same_rank_others(card);
-    int n = 0;
-    std::array<int32_t, 4> at{slot, 0, 0, 0};
-    for (int s = 1; s <= kSlots; ++s) {
-        if (!in_others(others, g.hand(p, s))) continue;
-        if (n == 2) {
-            ++m.ways;  // the fourth card is held too: there is a choice
-            continue;
-        }
-        at[static_cast<size_t>(++n)] = s;
-        if (n == 2) {
-            m.n = 3;
-            m.slot = at;
-            m.ways = 1;
-        }
-    }
-    return m;
+    std::array<int32_t, 3> at{};
+    const int n = g.hand_count(p) < 3 ? 0 : same_rank_slots(g, p, card, at);
+    if (n < 2) return {};
+    // With the fourth card of the rank held too there is a choice.
+    return {3, {slot, at[0], at[1], 0}, n - 1};
 }
 
 MeldSlots find_chi(const GameState& g, int32_t p, int32_t card, int32_t slot) {

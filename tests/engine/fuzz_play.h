@@ -422,7 +422,7 @@ class FuzzPlay {
         table_.reset();
         table_ = std::make_unique<Table>(*this);
         ++st_.tables;
-        table_->engine.set_autoplay_seat1(autoplay_);
+        table_->engine.set_person(autoplay_ ? 0 : 1);
         table_->engine.table_load();
     }
 

@@ -177,7 +177,7 @@ TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
         std::string why;
         ASSERT_TRUE(decode_saved_match(p.bytes, m, why)) << why;
         ASSERT_EQ(p.bytes.rfind("KavaloMatch 3\n", 0), 0u);
-        if (m.point != SavedMatch::Point::SeatOnesTurn) continue;
+        if (m.point != SavedMatch::Point::HomeSeatsTurn) continue;
         const GameState& g = m.state;
         for (int cd = 1; cd <= kCards; ++cd) {
             bool held = false;
@@ -217,7 +217,7 @@ TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
     SavedMatch old;
     std::string why;
     ASSERT_TRUE(decode_saved_match(v2, old, why)) << why;
-    EXPECT_EQ(old.point, SavedMatch::Point::SeatOnesTurn);
+    EXPECT_EQ(old.point, SavedMatch::Point::HomeSeatsTurn);
     EXPECT_EQ(old.game_no, 3);
     const std::string again = encode_saved_match(old);
     EXPECT_EQ(again.rfind("KavaloMatch 3\n", 0), 0u);
@@ -245,7 +245,7 @@ TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
     ASSERT_EQ(person.rfind("KavaloMatch 2\n", 0), 0u);
     SavedMatch m;
     ASSERT_TRUE(decode_saved_match(person, m, why)) << why;
-    ASSERT_TRUE(m.seat1_person);
+    ASSERT_EQ(m.person_seat, 1);
     Table t;
     t.e.table_load();
     bool resumed = false;
@@ -315,8 +315,8 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     SavedMatch m;
     std::string why;
     ASSERT_TRUE(decode_saved_match(bytes, m, why)) << why;
-    EXPECT_EQ(m.point, SavedMatch::Point::SeatOnesTurn);
-    EXPECT_TRUE(m.seat1_person);
+    EXPECT_EQ(m.point, SavedMatch::Point::HomeSeatsTurn);
+    EXPECT_EQ(m.person_seat, 1);
 
     bool resumed = false;
     ASSERT_EQ(e2.resume(m, &resumed), EngineResult::Done);

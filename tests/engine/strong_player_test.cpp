@@ -35,7 +35,7 @@ struct RulesTable {
 
     explicit RulesTable(uint64_t seed) : rnd(seed), e(pd, view, rnd, clock) {
         default_sim_data(pd);
-        e.set_autoplay_seat1(true);
+        e.set_person(0);
         e.set_profile_writer(nullptr);
     }
 };
@@ -148,7 +148,7 @@ TEST(PlayOut, TakenUpAtAnyDecisionTheGameEndsAsItDid) {
         SeededRandom rnd = s.rnd;
         FixedClock clock;
         Engine replay(pd, view, rnd, clock);
-        replay.set_autoplay_seat1(true);
+        replay.set_person(0);
         replay.state() = s.g;
         if (s.point == TurnPoint::Offer) replay.state().turn = s.offer_first;
         ASSERT_EQ(replay.play_out(s.point, s.call), EngineResult::Done);
