@@ -100,14 +100,14 @@ Engine::Offer Engine::offer_call(int32_t p, MoveKind kind, const MeldSlots& foun
         view_.message(kind == MoveKind::Pon ? texts::kChoosePon : texts::kChooseChi,
                       texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
         g_.select_mode = kind == MoveKind::Pon ? 1 : 2;
-        view_.turn_changed(p);
+        light(p);
         return Offer::Select;
     }
     Move call = offered_.front();
     for (size_t i = 0; i < ways; ++i) {
         if (offered_[i] == answer) call = answer;
     }
-    view_.turn_changed(p);
+    light(p);
     make_move(p, call);
     return Offer::Called;
 }
@@ -194,7 +194,7 @@ void Engine::lay_meld(int32_t p, const Move& m) {
         if (s < 1 || s > kSlots || g_.hand(p, s) == 0) continue;
         moved[n++] = g_.hand(p, s);
         lay_card(p, group, s, g_.hand(p, s));
-        if (!plays_itself(p)) g_.selected(s) = 0;
+        if (!plays_itself(p)) sel_.selected(s) = 0;
     }
     if (n > 0 && obs_) obs_->on_meld(p, kind, moved, n);
 }
@@ -229,7 +229,7 @@ void Engine::lay_card(int32_t p, bool group, int32_t slot, int32_t card) {
     }
     view_.move_to_table(p, slot, card, place);
     g_.laid_by(card) = p;
-    g_.card_enabled(card) = false;
+    d_.card_enabled(card) = false;
     g_.hand(p, slot) = 0;
     --g_.hand_count(p);
 }

@@ -11,7 +11,7 @@
 namespace kavalo {
 
 void Engine::CMDCLS() {
-    for (bool& b : g_.cmd_enabled) b = false;
+    for (bool& b : d_.cmd_enabled) b = false;
     show_controls();
 }
 
@@ -19,14 +19,14 @@ void Engine::CMDCLS() {
 void Engine::IMGACT(int32_t enable) {
     for (int s = 1; s <= kSlots; ++s) {
         const int32_t c = g_.hand(g_.turn, s);
-        if (c != 0) g_.card_enabled(c) = enable == 1;
+        if (c != 0) d_.card_enabled(c) = enable == 1;
     }
     show_controls();
 }
 
 namespace {
 // The selected slots, ascending.
-int selected_slots(const GameState& g, int32_t (&sel)[kSlots]) {
+int selected_slots(const Selection& g, int32_t (&sel)[kSlots]) {
     int n = 0;
     for (int j = 1; j <= kSlots; ++j) {
         if (g.selected(j)) sel[n++] = j;
@@ -45,8 +45,8 @@ bool same_cards(Move a, Move b) {
 Move Engine::selection_move(Cmd cmd, bool onto_run) const {
     const int32_t p = g_.turn;
     int32_t sel[kSlots] = {};
-    const int n = selected_slots(g_, sel);
-    if (n != g_.selected_count) return Move::pass();
+    const int n = selected_slots(sel_, sel);
+    if (n != sel_.selected_count) return Move::pass();
     auto cards = [&](MoveKind kind, std::initializer_list<int32_t> at, bool claims = false) {
         Move m{kind, claims, 0, {}, 0};
         for (const int32_t s : at) m.slot[static_cast<size_t>(m.n++)] = s;
@@ -98,13 +98,13 @@ void Engine::select_card(int32_t cd_no) {
     }
     if (s == 0) return;
 
-    if (g_.selected(s) == 0) {
-        g_.selected(s) = 1;
-        ++g_.selected_count;
+    if (sel_.selected(s) == 0) {
+        sel_.selected(s) = 1;
+        ++sel_.selected_count;
         view_.card_raised(cd_no, true);
     } else {
-        g_.selected(s) = 0;
-        --g_.selected_count;
+        sel_.selected(s) = 0;
+        --sel_.selected_count;
         view_.card_raised(cd_no, false);
     }
     // A button is live when the selection makes a legal move with it.
@@ -119,7 +119,7 @@ void Engine::select_card(int32_t cd_no) {
         } else {
             live = persons_move_legal(selection_move(cmd));
         }
-        g_.cmd_enabled[c] = live;
+        d_.cmd_enabled[c] = live;
     }
     show_controls();
 }
@@ -149,15 +149,15 @@ void Engine::run_command(Cmd cmd) {
     switch (m.kind) {
         case MoveKind::Tietoi:
         case MoveKind::Discard:
-            g_.selected.fill(0);
-            g_.selected_count = 0;
+            sel_.selected.fill(0);
+            sel_.selected_count = 0;
             PLAY_GAME();
             return;
         default:
             break;
     }
     g_.select_mode = 0;
-    g_.selected_count = 0;
+    sel_.selected_count = 0;
     IMGACT(1);
     // The turn goes on from the person's next click.
     quiet_point(SavedMatch::Point::HomeSeatsTurn);

@@ -82,23 +82,23 @@ void Engine::run_pending_games() {
 void Engine::table_load() {
     for (int p = 1; p <= kPlayers; ++p) {
         pd_.total_score(p) = 0;
-        g_.total_label(p) = 0;
+        d_.total_label(p) = 0;
     }
     pd_.game_no = 0;
-    g_.game_label = 0;
+    d_.game_label = 0;
     rnd_.randomize();
     g_.winner = 0;
     g_.streak_count = 0;
     g_.streak_player = 0;
-    g_.banner_phase = 0;
-    g_.banner_text.clear();
-    g_.bgm_file = pd_.oto(1);
-    view_.midi_file(g_.bgm_file);
-    g_.bgm_on = false;
-    g_.bgm_loop = false;
-    g_.kaisi_enabled = true;
-    for (bool& b : g_.cmd_enabled) b = false;
-    g_.card_enabled.fill(false);
+    d_.banner_phase = 0;
+    d_.banner_text.clear();
+    d_.bgm_file = pd_.oto(1);
+    view_.midi_file(d_.bgm_file);
+    d_.bgm_on = false;
+    d_.bgm_loop = false;
+    d_.kaisi_enabled = true;
+    for (bool& b : d_.cmd_enabled) b = false;
+    d_.card_enabled.fill(false);
     show_labels();
     show_controls();
 }
@@ -108,13 +108,13 @@ void Engine::table_load() {
 // person's pictures during a motion) must not start a second turn inside the first.
 EngineResult Engine::mnu_kaisi() {
     return enter([&] {
-        if (depth_ == 1 && g_.kaisi_enabled) start_game();
+        if (depth_ == 1 && d_.kaisi_enabled) start_game();
     });
 }
 
 EngineResult Engine::click_card(int cd_no) {
     return enter([&] {
-        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && g_.card_enabled(cd_no)) {
+        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && d_.card_enabled(cd_no)) {
             select_card(cd_no);
         }
     });
@@ -122,7 +122,7 @@ EngineResult Engine::click_card(int cd_no) {
 
 EngineResult Engine::command(Cmd cmd) {
     return enter([&] {
-        if (depth_ == 1 && cmd >= 0 && cmd < kCmdCount && g_.cmd_enabled[cmd]) run_command(cmd);
+        if (depth_ == 1 && cmd >= 0 && cmd < kCmdCount && d_.cmd_enabled[cmd]) run_command(cmd);
     });
 }
 
@@ -183,33 +183,33 @@ std::vector<Move> Engine::legal_moves(int seat) const {
 void Engine::timer_tick() {
     if (gone_) return;
     if (g_.streak_count >= 2) {
-        if (g_.banner_phase) {
-            g_.banner_phase = 0;
-            g_.banner_text.clear();
+        if (d_.banner_phase) {
+            d_.banner_phase = 0;
+            d_.banner_text.clear();
         } else {
             const int32_t p = g_.streak_player;
-            g_.banner_text = texts::tr(texts::kStreakBefore) +
+            d_.banner_text = texts::tr(texts::kStreakBefore) +
                              (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
                              texts::tr(texts::kStreakMiddle) + std::to_string(g_.streak_count) +
                              texts::tr(texts::kStreakAfter);
-            g_.banner_phase = 1;
+            d_.banner_phase = 1;
         }
     } else {
-        g_.banner_text.clear();
+        d_.banner_text.clear();
     }
-    view_.banner_changed(g_.banner_text);
-    if (g_.bgm_on && g_.bgm_loop) view_.midi_play_loop2();
+    view_.banner_changed(d_.banner_text);
+    if (d_.bgm_on && d_.bgm_loop) view_.midi_play_loop2();
 }
 
 void Engine::mnu_bgm() {
     if (gone_) return;
-    if (!g_.bgm_on) {
-        g_.bgm_on = true;
-        g_.bgm_loop = true;
+    if (!d_.bgm_on) {
+        d_.bgm_on = true;
+        d_.bgm_loop = true;
         show_controls();
         view_.midi_play();
     } else {
-        g_.bgm_on = false;
+        d_.bgm_on = false;
         show_controls();
         view_.midi_stop();
     }
@@ -227,7 +227,7 @@ void Engine::SEIRETU(int32_t seat) {
     // are not live while it is arranged.
     if (seat == 1 || !plays_itself(seat)) {
         for (int s = 1; s <= kSlots; ++s) {
-            if (g_.hand(seat, s) != 0) g_.card_enabled(g_.hand(seat, s)) = false;
+            if (g_.hand(seat, s) != 0) d_.card_enabled(g_.hand(seat, s)) = false;
         }
         show_controls();
     }
@@ -240,10 +240,10 @@ void Engine::FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms)
 
 TableLabels Engine::labels() const {
     TableLabels l;
-    for (int p = 1; p <= kPlayers; ++p) l.totals[static_cast<size_t>(p - 1)] = g_.total_label(p);
-    l.game = g_.game_label;
-    l.stock = g_.stock_label;
-    l.banner = g_.banner_text;
+    for (int p = 1; p <= kPlayers; ++p) l.totals[static_cast<size_t>(p - 1)] = d_.total_label(p);
+    l.game = d_.game_label;
+    l.stock = d_.stock_label;
+    l.banner = d_.banner_text;
     l.hi_name = pd_.hi_name;
     l.hi_score = pd_.hi_score;
     return l;
@@ -251,10 +251,10 @@ TableLabels Engine::labels() const {
 
 Controls Engine::controls() const {
     Controls c;
-    for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = g_.cmd_enabled[i];
-    c.card = g_.card_enabled;
-    c.kaisi = g_.kaisi_enabled;
-    c.bgm_on = g_.bgm_on;
+    for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = d_.cmd_enabled[i];
+    c.card = d_.card_enabled;
+    c.kaisi = d_.kaisi_enabled;
+    c.bgm_on = d_.bgm_on;
     return c;
 }
 

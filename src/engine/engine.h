@@ -48,8 +48,15 @@ class Engine {
     Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock);
     ~Engine();
 
+    // The rules' state of the table.
     GameState& state() { return g_; }
     const GameState& state() const { return g_; }
+    // What the view is told besides the table: buttons, labels, lit plate, music.
+    TableDisplay& display() { return d_; }
+    const TableDisplay& display() const { return d_; }
+    // The person's selected cards.
+    Selection& selection() { return sel_; }
+    const Selection& selection() const { return sel_; }
     ProgramData& data() { return pd_; }
     const ProgramData& data() const { return pd_; }
 
@@ -152,7 +159,7 @@ class Engine {
     // The seat's turns are played by its Player rather than by the person's clicks.
     bool plays_itself(int32_t p) const { return players_[p]->plays_itself(); }
     // What seat p sees now (during an offer, with the seat after the discarder).
-    SeatView view_of(int32_t p) const { return SeatView(g_, p, offer_first_); }
+    SeatView view_of(int32_t p) const { return SeatView(g_, p, offer_first_, pd_.game_no); }
     const std::string& line(int32_t p, int n) const;
 
     // Match and game flow (engine/game_flow.cpp)
@@ -257,12 +264,19 @@ class Engine {
     Controls controls() const;
     void show_labels() { view_.labels_changed(labels()); }
     void show_controls() { view_.controls_changed(controls()); }
+    // Lights the name plate of seat (0: none).
+    void light(int32_t seat) {
+        d_.lit_seat = seat;
+        view_.turn_changed(seat);
+    }
 
     ProgramData& pd_;
     View& view_;
     RandomSource& rnd_;
     Clock& clock_;
     GameState g_;
+    TableDisplay d_;
+    Selection sel_;
     int depth_ = 0;
     std::array<std::unique_ptr<Player>, kPlayers + 1> players_;  // [0] unused
     bool gone_ = false;

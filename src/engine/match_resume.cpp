@@ -31,8 +31,9 @@ SavedMatch Engine::saved_match(SavedMatch::Point point) const {
     m.game_drawn = game_drawn_;
     copy_match_data(m, pd_);
     m.state = g_;
-    m.state.bgm_file.clear();
-    m.state.banner_text.clear();
+    m.display = d_;
+    m.display.bgm_file.clear();
+    m.display.banner_text.clear();
     m.random_state = rnd_.state_text();
     m.result_entry = result_entry_;
     return m;
@@ -66,7 +67,7 @@ void Engine::finish_home_seats_turn() {
 
 void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     // Not inside a running game, and only into a table that seats the person the same way.
-    if (!g_.kaisi_enabled || m.person_seat != person_seat()) return;
+    if (!d_.kaisi_enabled || m.person_seat != person_seat()) return;
     if (!rnd_.restore_state(m.random_state)) return;
     if (resumed) *resumed = true;
 
@@ -74,8 +75,10 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     match_count_ = m.match_count;
     game_drawn_ = m.game_drawn;
     g_ = m.state;
-    g_.bgm_file = pd_.oto(1);
-    g_.banner_text.clear();
+    d_ = m.display;
+    sel_ = {};
+    d_.bgm_file = pd_.oto(1);
+    d_.banner_text.clear();
     match_saved_ = true;  // the file resumed from still holds this very point
     result_entry_ = m.result_entry;
     result_may_be_in_ = m.result_entry.has_value();
@@ -88,15 +91,10 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     show_labels();
     show_controls();
     const int32_t home = home_seat();
-    for (int s = 1; s <= kSlots; ++s) {
-        if (g_.selected(s) != 0 && g_.hand(home, s) != 0) {
-            view_.card_raised(g_.hand(home, s), true);
-        }
-    }
     // Whose turn it is: the lit plate and the prompt, as the turn's start showed them.
-    view_.turn_changed(m.point == SavedMatch::Point::HomeSeatsTurn ? g_.turn : 0);
-    if (g_.bgm_on) {
-        view_.midi_file(g_.bgm_file);
+    light(m.point == SavedMatch::Point::HomeSeatsTurn ? g_.turn : 0);
+    if (d_.bgm_on) {
+        view_.midi_file(d_.bgm_file);
         view_.midi_play();
     }
 
@@ -122,7 +120,7 @@ int32_t Engine::hint_slot() const {
     bool live = false;
     for (int s = 1; s <= kSlots; ++s) {
         const int32_t c = g_.hand(p, s);
-        live = live || (c != 0 && g_.card_enabled(c));
+        live = live || (c != 0 && d_.card_enabled(c));
     }
     if (!live) return 0;
     ComputerPlayer rule;
@@ -138,12 +136,12 @@ int32_t Engine::hint_slot() const {
 void Engine::give_hint() {
     const int32_t p = g_.turn;
     const int32_t slot = hint_slot();
-    if (slot == 0 || !g_.card_enabled(g_.hand(p, slot))) return;
+    if (slot == 0 || !d_.card_enabled(g_.hand(p, slot))) return;
     // Clicks, so the selection, the raised cards and the buttons stay as clicks make them.
     for (int s = 1; s <= kSlots; ++s) {
-        if (s != slot && g_.selected(s) != 0 && g_.hand(p, s) != 0) select_card(g_.hand(p, s));
+        if (s != slot && sel_.selected(s) != 0 && g_.hand(p, s) != 0) select_card(g_.hand(p, s));
     }
-    if (g_.selected(slot) == 0) select_card(g_.hand(p, slot));
+    if (sel_.selected(slot) == 0) select_card(g_.hand(p, slot));
 }
 
 }  // namespace kavalo

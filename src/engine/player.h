@@ -18,9 +18,9 @@ namespace kavalo {
 class SeatView {
   public:
     // offer_first: during the offer of a discard, the seat after the discarder (where the
-    // search for a caller begins); 0 otherwise.
-    SeatView(const GameState& g, int32_t seat, int32_t offer_first = 0)
-        : g_(g), seat_(seat), offer_first_(offer_first) {}
+    // search for a caller begins); 0 otherwise. game_no: the game of the match.
+    SeatView(const GameState& g, int32_t seat, int32_t offer_first = 0, int32_t game_no = 0)
+        : g_(g), seat_(seat), offer_first_(offer_first), game_no_(game_no) {}
 
     int32_t seat() const { return seat_; }
     // The seat's own card in slot 1-8 (slot 8 holds the turn card), 0 = empty.
@@ -51,7 +51,7 @@ class SeatView {
     }
     int32_t stock_left() const { return g_.stock_left; }
     // The number of the game in its match, as the table shows it.
-    int32_t game_no() const { return g_.game_label; }
+    int32_t game_no() const { return game_no_; }
     int32_t discard_count() const { return g_.discard_count; }
     // The i-th card of the discard pile, 1 = bottom.
     int32_t discard(int32_t i) const { return g_.discard_pile(i); }
@@ -81,6 +81,7 @@ class SeatView {
     const GameState& g_;
     int32_t seat_;
     int32_t offer_first_;
+    int32_t game_no_;
 };
 
 class Player {

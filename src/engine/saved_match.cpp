@@ -172,11 +172,14 @@ struct DroppedFields {
     int32_t tuke_kind = 0;
     int32_t saved_turn = 0;
     int32_t replay_unload = 0;
+    // The person's selection: never kept at a quiet point.
+    Selection selection;
 };
 
 template <class V, class M>
 void fields(V& v, M& m, int version) {
     auto& g = m.state;
+    auto& d = m.display;
     DroppedFields old;
     one(v, "point", m.point, 1, 2);
     if (version < 3) {
@@ -232,23 +235,26 @@ void fields(V& v, M& m, int version) {
         one(v, "tuke_slot", old.tuke_slot, 0, kSlots);
         one(v, "tuke_kind", old.tuke_kind, 0, 7);
     }
-    values(v, "selected", g.selected, 0, 1);
-    one(v, "selected_count", g.selected_count, 0, kSlots);
+    if (version < 3) {
+        values(v, "selected", old.selection.selected, 0, 1);
+        one(v, "selected_count", old.selection.selected_count, 0, kSlots);
+    }
     one(v, "select_mode", g.select_mode, 0, 2);
     one(v, "streak_player", g.streak_player, 0, kPlayers);
     one(v, "streak_count", g.streak_count, 0, 10);
-    one(v, "banner_phase", g.banner_phase, 0, 1);
-    one(v, "bgm_on", g.bgm_on, 0, 1);
-    one(v, "bgm_loop", g.bgm_loop, 0, 1);
+    // What the view showed: the table comes back as it was left.
+    one(v, "banner_phase", d.banner_phase, 0, 1);
+    one(v, "bgm_on", d.bgm_on, 0, 1);
+    one(v, "bgm_loop", d.bgm_loop, 0, 1);
     if (version < 3) one(v, "replay_unload", old.replay_unload, 0, 1);
     v.begin("cmd_enabled");
-    for (auto& b : g.cmd_enabled) v.value(b, 0, 1);
+    for (auto& b : d.cmd_enabled) v.value(b, 0, 1);
     v.end();
-    values(v, "card_enabled", g.card_enabled, 0, 1);
-    one(v, "kaisi_enabled", g.kaisi_enabled, 0, 1);
-    values(v, "total_label", g.total_label, -kScoreLimit, kScoreLimit);
-    one(v, "game_label", g.game_label, 0, 10);
-    one(v, "stock_label", g.stock_label, 0, kCards);
+    values(v, "card_enabled", d.card_enabled, 0, 1);
+    one(v, "kaisi_enabled", d.kaisi_enabled, 0, 1);
+    values(v, "total_label", d.total_label, -kScoreLimit, kScoreLimit);
+    one(v, "game_label", d.game_label, 0, 10);
+    one(v, "stock_label", d.stock_label, 0, kCards);
 
     v.begin("random");
     v.raw(m.random_state, kMaxRandomState);

@@ -48,9 +48,11 @@ struct SavedMatch {
     int32_t game_no = 0;
     std::string results_cell[4][12];
 
-    // The table. bgm_file and banner_text are not kept: the music file comes from the
-    // settings, the banner from the next tick of the timer.
+    // The table: the rules' state, and what the view showed (bgm_file and banner_text are
+    // not kept: the music file comes from the settings, the banner from the next tick of the
+    // timer). Files before version 3 also held the person's selection, which is dropped.
     GameState state;
+    TableDisplay display;
 
     // The random source (RandomSource::state_text).
     std::string random_state;

@@ -160,10 +160,10 @@ void Engine::KEKKA() {
     // The match won or lost by the person (seat 1, shown at the bottom): its voice and music,
     // then its cut-in.
     const bool won = pd_.match_rank(1) == 1;
-    if (g_.bgm_on) {
+    if (d_.bgm_on) {
         view_.play_wave(pd_.oto(won ? 6 : 7), 0);
         view_.midi_file(pd_.oto(won ? 4 : 5));
-        g_.bgm_loop = false;
+        d_.bgm_loop = false;
         view_.midi_play();
     }
     view_.show_cutin(won ? cutin_person_won() : cutin_person_lost());
@@ -176,7 +176,7 @@ void Engine::KEKKA() {
         Answer::Yes) {
         next_game_ = true;
     } else {
-        g_.kaisi_enabled = true;
+        d_.kaisi_enabled = true;
         show_controls();
         view_.midi_stop();
     }

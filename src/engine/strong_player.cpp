@@ -288,11 +288,6 @@ class StrongPlayer::Lookahead {
         GameState& g = world_;
         me_ = seat.seat();
         g.select_mode = 0;
-        g.selected.fill(0);
-        g.selected_count = 0;
-        g.bgm_on = false;
-        g.bgm_file.clear();
-        g.banner_text.clear();
         // An offer is taken up from the seat after the discarder, where the tests begin.
         if (point == TurnPoint::Offer) g.turn = seat.offer_first();
 

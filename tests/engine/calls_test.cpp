@@ -312,7 +312,7 @@ TEST_P(PersonOffer, QuestionsAndOutcome) {
         EXPECT_TRUE(t.log.ev.empty()) << t.log.ev[0];  // no draw: the call is still pending
         for (int s = 1; s <= 7; ++s) {
             if (t.g.hand(1, s)) {
-                EXPECT_TRUE(t.g.card_enabled(t.g.hand(1, s)));
+                EXPECT_TRUE(t.d.card_enabled(t.g.hand(1, s)));
             }
         }
     } else {
@@ -363,8 +363,8 @@ TEST(Calls, PersonChoosesTheCardsOfAPonAndTheClaimedCardGoesLast) {
     EXPECT_EQ(t.g.select_mode, 0);
     EXPECT_EQ(t.g.hand_count(1), 2);
     EXPECT_EQ(t.g.has_meld(1), 1);
-    EXPECT_TRUE(t.g.card_enabled(C(5, 3)));
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_TRUE(t.d.card_enabled(C(5, 3)));
+    EXPECT_EQ(t.sel.selected_count, 0);
 
     // The remaining 5 may now be laid off onto the group.
     t.e.click_card(C(5, 3));

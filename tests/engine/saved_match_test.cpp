@@ -264,8 +264,8 @@ TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
     const int32_t card = t.g.last_discard;
     t.e.click_card(t.g.hand(1, ways[0].slot[1]));
     t.e.click_card(t.g.hand(1, ways[0].slot[2]));
-    ASSERT_TRUE(t.g.cmd_enabled[kCmdTie]);
-    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.g.cmd_enabled[c], c == kCmdTie) << c;
+    ASSERT_TRUE(t.d.cmd_enabled[kCmdTie]);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.d.cmd_enabled[c], c == kCmdTie) << c;
     t.e.command(kCmdTie);
     EXPECT_EQ(t.g.select_mode, 0);
     EXPECT_EQ(t.g.laid_by(card), 1);
@@ -278,7 +278,7 @@ TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
 // The person plays the hint and throws it; the events from `e` on.
 void play_person_turns(Engine& e, int turns) {
     for (int i = 0; i < turns && e.state().game_over != 1; ++i) {
-        if (e.state().cmd_enabled[kCmdTietoi]) {
+        if (e.display().cmd_enabled[kCmdTietoi]) {
             e.command(kCmdTietoi);
             continue;
         }
@@ -326,9 +326,12 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     const GameState& b = e2.state();
     EXPECT_EQ(a.hand, b.hand);
     EXPECT_EQ(a.discard_pile, b.discard_pile);
-    EXPECT_EQ(a.card_enabled, b.card_enabled);
-    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(a.cmd_enabled[c], b.cmd_enabled[c]) << c;
-    EXPECT_FALSE(b.kaisi_enabled);
+    const TableDisplay& da = e1.display();
+    const TableDisplay& db = e2.display();
+    EXPECT_EQ(da.card_enabled, db.card_enabled);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(da.cmd_enabled[c], db.cmd_enabled[c]) << c;
+    EXPECT_FALSE(db.kaisi_enabled);
+    EXPECT_EQ(da.lit_seat, db.lit_seat);
     EXPECT_EQ(pd1.total_score, pd2.total_score);
     EXPECT_EQ(pd1.game_no, pd2.game_no);
     EXPECT_TRUE(e2.match_saved());
@@ -381,13 +384,13 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
     MemoryStore store;
     t.e.set_match_store(&store);
     t.e.hint();  // no game yet: nothing to hint
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_EQ(t.sel.selected_count, 0);
     t.e.mnu_kaisi();
 
     int hinted = 0;
     for (int turn = 0; turn < 400 && t.pd.game_no != 0; ++turn) {
         if (t.g.game_over == 1) break;
-        if (t.g.cmd_enabled[kCmdTietoi]) {
+        if (t.d.cmd_enabled[kCmdTietoi]) {
             EXPECT_EQ(t.e.hint_slot(), 0) << "going out is the only move";
             t.e.command(kCmdTietoi);
             continue;
@@ -409,17 +412,17 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
 
         t.e.hint();
         EXPECT_EQ(t.e.hint_slot(), expected);
-        EXPECT_EQ(t.g.selected_count, 1);
-        for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.g.selected(s), s == expected ? 1 : 0) << s;
+        EXPECT_EQ(t.sel.selected_count, 1);
+        for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.sel.selected(s), s == expected ? 1 : 0) << s;
         EXPECT_EQ(t.g.hand, before.hand) << "nothing played";
         EXPECT_EQ(t.g.discard_count, before.discard_count);
-        EXPECT_TRUE(t.g.cmd_enabled[kCmdSute]);
+        EXPECT_TRUE(t.d.cmd_enabled[kCmdSute]);
         for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdTie})
-            EXPECT_FALSE(t.g.cmd_enabled[c]) << "one card selected";
+            EXPECT_FALSE(t.d.cmd_enabled[c]) << "one card selected";
         // A second hint keeps the selection (it never clicks its own card off).
         t.e.hint();
-        EXPECT_EQ(t.g.selected(expected), 1);
-        EXPECT_EQ(t.g.selected_count, 1);
+        EXPECT_EQ(t.sel.selected(expected), 1);
+        EXPECT_EQ(t.sel.selected_count, 1);
 
         t.e.command(kCmdSute);
         ASSERT_FALSE(t.log.ev.empty());
@@ -437,11 +440,11 @@ TEST(Hint, NothingWhilePickingTheCardsOfAClaim) {
     Table t;
     t.hand(1, {C(4, 1), C(4, 2), C(5, 3)});
     t.g.turn = 1;
-    for (int s = 1; s <= 3; ++s) t.g.card_enabled(t.g.hand(1, s)) = true;
+    for (int s = 1; s <= 3; ++s) t.d.card_enabled(t.g.hand(1, s)) = true;
     t.g.select_mode = 1;
     EXPECT_EQ(t.e.hint_slot(), 0);
     t.e.hint();
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_EQ(t.sel.selected_count, 0);
     t.g.select_mode = 0;
     EXPECT_NE(t.e.hint_slot(), 0);
 }
