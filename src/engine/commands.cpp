@@ -124,8 +124,19 @@ void Engine::select_card(int32_t cd_no) {
     show_controls();
 }
 
-void Engine::run_command(Cmd cmd) {
+void Engine::apply_for_person(const Move& m) {
     const int32_t p = g_.turn;
+    // The selection gives way to the move.
+    for (int s = 1; s <= kSlots; ++s) {
+        if (sel_.selected(s) != 0 && g_.hand(p, s) != 0) view_.card_raised(g_.hand(p, s), false);
+    }
+    sel_ = {};
+    IMGACT(0);
+    CMDCLS();
+    persons_move(m);
+}
+
+void Engine::run_command(Cmd cmd) {
     IMGACT(0);
     CMDCLS();
     Move m = selection_move(cmd);
@@ -140,12 +151,17 @@ void Engine::run_command(Cmd cmd) {
         }
         m = selection_move(cmd, onto_run);
     }
+    persons_move(m);
+}
+
+// The person's move, with the pictures and buttons already disabled.
+void Engine::persons_move(const Move& m) {
     if (!persons_move_legal(m)) {
         // Cannot happen with the buttons live only for a legal move; the turn goes on.
         IMGACT(1);
         return;
     }
-    make_move(p, m);
+    make_move(g_.turn, m);
     switch (m.kind) {
         case MoveKind::Tietoi:
         case MoveKind::Discard:

@@ -126,6 +126,15 @@ EngineResult Engine::command(Cmd cmd) {
     });
 }
 
+EngineResult Engine::apply(int seat, const Move& move) {
+    return enter([&] {
+        if (depth_ == 1 && seat == g_.turn && seat >= 1 && seat <= kPlayers &&
+            !plays_itself(seat) && persons_move_legal(move)) {
+            apply_for_person(move);
+        }
+    });
+}
+
 EngineResult Engine::resume(const SavedMatch& match, bool* resumed) {
     if (resumed) *resumed = false;
     return enter([&] {

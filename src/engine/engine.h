@@ -72,6 +72,10 @@ class Engine {
     EngineResult click_card(int cd_no);
     // One of the seven command buttons.
     EngineResult command(Cmd cmd);
+    // The person's seat makes `move` at its turn, as its clicks and a button would: it must be
+    // one of legal_moves(seat) (the order of its cards aside); a selection gives way to it.
+    // Ignored while busy() or when the move is not legal now.
+    EngineResult apply(int seat, const Move& move);
     // Timer1, every second: streak banner and music restart.
     void timer_tick();
     // Menu "ＢＧＭ演奏": music on/off.
@@ -219,6 +223,10 @@ class Engine {
     // Whether the person's seat may make the move now.
     bool persons_move_legal(const Move& move) const;
     void run_command(Cmd cmd);
+    // Carries out the person's move at its turn and goes on as its buttons do: after a meld the
+    // turn waits for the next click, after the discard or ﾁｰﾄｲﾂ the others play.
+    void persons_move(const Move& move);
+    void apply_for_person(const Move& move);
 
     // End of game, scoring and match result (engine/scoring.cpp)
     // The game is won by turn: the winner speaks, the hands are shown, the game is scored.

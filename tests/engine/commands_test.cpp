@@ -326,5 +326,43 @@ TEST(Commands, ThePersonAtSeatThreePlaysAWholeGame) {
     EXPECT_EQ(check.games, 1);
 }
 
+// The person's moves given as values: a whole game in which seat 3 (the person's) makes every
+// meld it may, first in the engine's list, then its first listed discard, all through
+// Engine::apply; a move that is not legal now changes nothing.
+TEST(Commands, ThePersonsMovesThroughApply) {
+    Table t;
+    t.e.set_person(3);
+    InvariantChecker check(t.e);
+    t.e.set_observer(&check);
+    t.e.table_load();
+    t.e.mnu_kaisi();
+    int melds = 0, refused = 0, turns = 0;
+    while (check.games == 0 && turns < 400) {
+        ++turns;
+        ASSERT_EQ(t.g.turn, 3);
+        const std::vector<Move> legal = t.e.legal_moves(3);
+        ASSERT_FALSE(legal.empty());
+        EXPECT_TRUE(t.e.legal_moves(1).empty());
+        // Not the seat's to make: another seat, or a card not held.
+        const GameState before = t.g;
+        t.e.apply(1, legal.front());
+        t.e.apply(3, Move::discard(9));
+        refused += t.g.hand == before.hand && t.g.turn == before.turn;
+        Move pick = legal.front();
+        for (const Move& m : legal) {
+            if (meld_kind(m) != 0) {
+                pick = m;
+                break;
+            }
+        }
+        melds += meld_kind(pick) != 0;
+        ASSERT_EQ(t.e.apply(3, pick), EngineResult::Done);
+    }
+    EXPECT_EQ(check.games, 1);
+    EXPECT_EQ(check.failures, 0) << check.first_failure;
+    EXPECT_EQ(refused, turns);
+    EXPECT_GT(melds, 0);
+}
+
 }  // namespace
 }  // namespace kavalo

@@ -1016,7 +1016,12 @@ TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
                 << "the resumed match plays on as the uninterrupted one";
             EXPECT_NE(std::find(quiet.begin(), quiet.end(), from), quiet.end())
                 << "resumed after line " << from << ", which is no quiet point";
-            EXPECT_GE(from, written.size()) << "the trace ran ahead of the kept match";
+            // Killed after the match's end reached the trace and before its file was gone (the
+            // store writes the trace first): the resumed run tells that end once more.
+            const bool end_told_twice =
+                written.size() == from + 1 && starts_with(written.back(), "{\"ev\":\"match_end\"");
+            EXPECT_TRUE(from >= written.size() || end_told_twice)
+                << "the trace ran ahead of the kept match: " << from << " < " << written.size();
             std::size_t finished = 0;  // trace lines up to the end of the last finished game
             for (std::size_t i = 0; i < written.size(); ++i)
                 if (starts_with(written[i], "{\"ev\":\"streak\"")) finished = i + 1;
