@@ -50,13 +50,14 @@ class SeatView {
         return true;
     }
     int32_t stock_left() const { return g_.stock_left; }
-    // The number of the game in its match, as the table shows it.
+    // The number of the game in its match (0 when the view was made without it).
     int32_t game_no() const { return game_no_; }
     int32_t discard_count() const { return g_.discard_count; }
     // The i-th card of the discard pile, 1 = bottom.
     int32_t discard(int32_t i) const { return g_.discard_pile(i); }
     // The card on offer or last discarded, 0 = none this game.
     int32_t last_discard() const { return g_.last_discard; }
+    // During an offer: the seat after the discarder; 0 otherwise.
     int32_t offer_first() const { return offer_first_; }
 
     // The meld tests on the seat's own hand and the table (they read nothing else).
