@@ -190,6 +190,31 @@ TEST_P(PlayerSteps, EngineMakesOnlyStepsTheTestsAllow) {
 INSTANTIATE_TEST_SUITE_P(Player, PlayerSteps, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The moves of a seat's own turn, every one listed once: seat 2 holds 3 3 3 of suits 1-3, the 7
+// of suit 4, the 4 of suit 1 (next to the run 5-6-7 of suit 1), the 10 of suit 1 and the king
+// of suit 2 as its turn card, with a meld of its own down and the 4s' group on the table.
+TEST(Player, LegalMovesOfAnOwnTurn) {
+    Table t;
+    t.hand(2, {C(10, 1), C(3, 1), C(3, 2), C(3, 3), C(7, 4), C(4, 1)});
+    t.turn_card(2, C(13, 2));
+    t.run_on_table({C(5, 1), C(6, 1), C(7, 1)});
+    t.group_on_table(4);
+    t.g.has_meld(2) = 1;
+    t.g.turn = 2;
+    std::vector<std::string> got;
+    for (const Move& m : t.e.legal_moves(2)) got.push_back(to_string(m));
+    EXPECT_THAT(got, ::testing::ElementsAre("pon 2,3,4", "7 5", "group 6 onto 4",
+                                            "run 6 onto " + std::to_string(C(5, 1)), "discard 1",
+                                            "discard 2", "discard 3", "discard 4", "discard 5",
+                                            "discard 6", "discard 8"));
+    // With two cards to keep after the discard a ﾎﾟﾝ would use the card to discard.
+    t.g.hand_count(2) = 2;
+    got.clear();
+    for (const Move& m : t.e.legal_moves(2)) got.push_back(to_string(m));
+    EXPECT_EQ(got.front(), "7 5");
+    EXPECT_TRUE(t.e.legal_moves(3).empty());  // not seat 3's turn
+}
+
 // A seat that plays by itself may lay one 7 of those it holds and keep the others; the rules
 // player lays them all.
 TEST(Player, ASeatMayLayJustOneOfItsSevens) {
