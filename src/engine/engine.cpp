@@ -4,6 +4,7 @@
 
 #include "engine/computer_player.h"
 #include "engine/person_player.h"
+#include "melds/meld_tests.h"
 #include "model/cards.h"
 #include "model/texts.h"
 #include "settings/settings.h"
@@ -22,12 +23,21 @@ void Engine::set_player(int seat, std::unique_ptr<Player> player) {
     if (seat >= 1 && seat <= kPlayers && player) players_[seat] = std::move(player);
 }
 
-void Engine::set_autoplay_seat1(bool on) {
-    if (on) {
-        set_player(1, std::make_unique<ComputerPlayer>());
-    } else {
-        set_player(1, std::make_unique<PersonPlayer>(view_));
+void Engine::set_person(int seat) {
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (p == seat) {
+            set_player(p, std::make_unique<PersonPlayer>(view_));
+        } else if (!plays_itself(p)) {
+            set_player(p, std::make_unique<ComputerPlayer>());
+        }
     }
+}
+
+int32_t Engine::person_seat() const {
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (!plays_itself(p)) return p;
+    }
+    return 0;
 }
 
 void Engine::set_profile_writer(ProfileWriter writer) {
@@ -72,24 +82,23 @@ void Engine::run_pending_games() {
 void Engine::table_load() {
     for (int p = 1; p <= kPlayers; ++p) {
         pd_.total_score(p) = 0;
-        g_.total_label(p) = 0;
+        d_.total_label(p) = 0;
     }
     pd_.game_no = 0;
-    g_.game_label = 0;
+    d_.game_label = 0;
     rnd_.randomize();
     g_.winner = 0;
     g_.streak_count = 0;
     g_.streak_player = 0;
-    g_.banner_phase = 0;
-    g_.banner_text.clear();
-    g_.bgm_file = pd_.oto(1);
-    view_.midi_file(g_.bgm_file);
-    g_.bgm_on = false;
-    g_.bgm_loop = false;
-    g_.replay_unload = 0;
-    g_.kaisi_enabled = true;
-    for (bool& b : g_.cmd_enabled) b = false;
-    g_.card_enabled.fill(false);
+    d_.banner_phase = 0;
+    d_.banner_text.clear();
+    d_.bgm_file = pd_.oto(1);
+    view_.midi_file(d_.bgm_file);
+    d_.bgm_on = false;
+    d_.bgm_loop = false;
+    d_.kaisi_enabled = true;
+    for (bool& b : d_.cmd_enabled) b = false;
+    d_.card_enabled.fill(false);
     show_labels();
     show_controls();
 }
@@ -99,13 +108,13 @@ void Engine::table_load() {
 // person's pictures during a motion) must not start a second turn inside the first.
 EngineResult Engine::mnu_kaisi() {
     return enter([&] {
-        if (depth_ == 1 && g_.kaisi_enabled) start_game();
+        if (depth_ == 1 && d_.kaisi_enabled) start_game();
     });
 }
 
 EngineResult Engine::click_card(int cd_no) {
     return enter([&] {
-        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && g_.card_enabled(cd_no)) {
+        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && d_.card_enabled(cd_no)) {
             select_card(cd_no);
         }
     });
@@ -113,7 +122,16 @@ EngineResult Engine::click_card(int cd_no) {
 
 EngineResult Engine::command(Cmd cmd) {
     return enter([&] {
-        if (depth_ == 1 && cmd >= 0 && cmd < kCmdCount && g_.cmd_enabled[cmd]) run_command(cmd);
+        if (depth_ == 1 && cmd >= 0 && cmd < kCmdCount && d_.cmd_enabled[cmd]) run_command(cmd);
+    });
+}
+
+EngineResult Engine::apply(int seat, const Move& move) {
+    return enter([&] {
+        if (depth_ == 1 && seat == g_.turn && seat >= 1 && seat <= kPlayers &&
+            !plays_itself(seat) && persons_move_legal(move)) {
+            apply_for_person(move);
+        }
     });
 }
 
@@ -142,7 +160,7 @@ EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
                 own_turn();
                 break;
             case TurnPoint::Discard:
-                SUTERU_CHK();
+                own_discard();
                 if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
                 break;
         }
@@ -150,36 +168,57 @@ EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
     });
 }
 
+std::vector<Move> Engine::legal_moves(int seat) const {
+    if (seat < 1 || seat > kPlayers || g_.game_over == 1) return {};
+    if (offered_to_ != 0) return offered_to_ == seat ? offered_ : std::vector<Move>{};
+    if (seat != g_.turn || offer_first_ != 0) return {};
+    const int32_t drawn = g_.hand(seat, kSlots);
+    // Drawn into four pairs: going out is the only move.
+    if (g_.hand_count(seat) == 7 && drawn != 0 && goes_out_with_pairs(g_, seat, drawn)) {
+        return {Move::tietoi()};
+    }
+    if (g_.select_mode == 1 || g_.select_mode == 2) {
+        // The call accepted, its cards still to be picked.
+        const int32_t card = g_.last_discard;
+        const bool pon = g_.select_mode == 1;
+        const MeldSlots found =
+            pon ? find_pon(g_, seat, card, kSlots) : find_chi(g_, seat, card, kSlots);
+        if (!found) return {};
+        return call_ways(seat, pon ? MoveKind::Pon : MoveKind::Chi, found);
+    }
+    return turn_moves(view_of(seat));
+}
+
 void Engine::timer_tick() {
     if (gone_) return;
     if (g_.streak_count >= 2) {
-        if (g_.banner_phase) {
-            g_.banner_phase = 0;
-            g_.banner_text.clear();
+        if (d_.banner_phase) {
+            d_.banner_phase = 0;
+            d_.banner_text.clear();
         } else {
             const int32_t p = g_.streak_player;
-            g_.banner_text = texts::tr(texts::kStreakBefore) +
+            d_.banner_text = texts::tr(texts::kStreakBefore) +
                              (p >= 1 && p <= kPlayers ? pd_.member_name(p) : "") +
                              texts::tr(texts::kStreakMiddle) + std::to_string(g_.streak_count) +
                              texts::tr(texts::kStreakAfter);
-            g_.banner_phase = 1;
+            d_.banner_phase = 1;
         }
     } else {
-        g_.banner_text.clear();
+        d_.banner_text.clear();
     }
-    view_.banner_changed(g_.banner_text);
-    if (g_.bgm_on && g_.bgm_loop) view_.midi_play_loop2();
+    view_.banner_changed(d_.banner_text);
+    if (d_.bgm_on && d_.bgm_loop) view_.midi_play_loop2();
 }
 
 void Engine::mnu_bgm() {
     if (gone_) return;
-    if (!g_.bgm_on) {
-        g_.bgm_on = true;
-        g_.bgm_loop = true;
+    if (!d_.bgm_on) {
+        d_.bgm_on = true;
+        d_.bgm_loop = true;
         show_controls();
         view_.midi_play();
     } else {
-        g_.bgm_on = false;
+        d_.bgm_on = false;
         show_controls();
         view_.midi_stop();
     }
@@ -193,9 +232,11 @@ const std::string& Engine::line(int32_t p, int n) const {
 // SEIRETU .. SEIRETU4: the hand is sorted here; the view only places the pictures.
 void Engine::SEIRETU(int32_t seat) {
     SORT(g_, seat);
-    if (seat == 1) {
+    // The pictures of a hand the person clicks (and of the hand the table shows at the bottom)
+    // are not live while it is arranged.
+    if (seat == 1 || !plays_itself(seat)) {
         for (int s = 1; s <= kSlots; ++s) {
-            if (g_.hand(1, s) != 0) g_.card_enabled(g_.hand(1, s)) = false;
+            if (g_.hand(seat, s) != 0) d_.card_enabled(g_.hand(seat, s)) = false;
         }
         show_controls();
     }
@@ -208,10 +249,10 @@ void Engine::FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms)
 
 TableLabels Engine::labels() const {
     TableLabels l;
-    for (int p = 1; p <= kPlayers; ++p) l.totals[static_cast<size_t>(p - 1)] = g_.total_label(p);
-    l.game = g_.game_label;
-    l.stock = g_.stock_label;
-    l.banner = g_.banner_text;
+    for (int p = 1; p <= kPlayers; ++p) l.totals[static_cast<size_t>(p - 1)] = d_.total_label(p);
+    l.game = d_.game_label;
+    l.stock = d_.stock_label;
+    l.banner = d_.banner_text;
     l.hi_name = pd_.hi_name;
     l.hi_score = pd_.hi_score;
     return l;
@@ -219,10 +260,10 @@ TableLabels Engine::labels() const {
 
 Controls Engine::controls() const {
     Controls c;
-    for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = g_.cmd_enabled[i];
-    c.card = g_.card_enabled;
-    c.kaisi = g_.kaisi_enabled;
-    c.bgm_on = g_.bgm_on;
+    for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = d_.cmd_enabled[i];
+    c.card = d_.card_enabled;
+    c.kaisi = d_.kaisi_enabled;
+    c.bgm_on = d_.bgm_on;
     return c;
 }
 

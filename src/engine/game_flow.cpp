@@ -24,17 +24,17 @@ void Engine::draw_random_free(int32_t& card, bool let_events) {
 
 // The Click of mnu_kaisi: one game, and from its end the rest of the match.
 void Engine::start_game() {
-    g_.kaisi_enabled = false;
+    d_.kaisi_enabled = false;
     show_controls();
     if (pd_.game_no == 0) {
         ++match_count_;
         if (obs_) obs_->on_match(match_count_);
     }
     SHOKIKA();
-    if (g_.bgm_on) {
-        g_.bgm_file = pd_.oto(1);
-        view_.midi_file(g_.bgm_file);
-        g_.bgm_loop = true;
+    if (d_.bgm_on) {
+        d_.bgm_file = pd_.oto(1);
+        view_.midi_file(d_.bgm_file);
+        d_.bgm_loop = true;
         view_.midi_play();
     }
     g_.hand.fill(0);
@@ -64,9 +64,9 @@ void Engine::start_game() {
         for (int p = 1; p <= kPlayers; ++p) view_.deal_card(p, i, g_.hand(p, i));
     }
     SEIRETU(1);
-    if (g_.bgm_on) {
-        g_.bgm_file = pd_.oto(1);
-        view_.midi_file(g_.bgm_file);
+    if (d_.bgm_on) {
+        d_.bgm_file = pd_.oto(1);
+        view_.midi_file(d_.bgm_file);
         view_.midi_play();
     }
     PLAY_GAME();
@@ -75,7 +75,7 @@ void Engine::start_game() {
 void Engine::SHOKIKA() {
     g_.run_card.fill(0);
     g_.laid_by.fill(0);
-    g_.card_enabled.fill(false);
+    d_.card_enabled.fill(false);
     g_.stock_left = 24;
     view_.reset_table(g_.stock_left);
     g_.hand_count.fill(7);
@@ -90,9 +90,9 @@ void Engine::SHOKIKA() {
     g_.discard_pile.fill(0);
     g_.stock_out_count = 0;
     game_drawn_ = false;
-    for (int p = 1; p <= kPlayers; ++p) g_.total_label(p) = pd_.total_score(p);
-    g_.game_label = pd_.game_no;
-    g_.stock_label = g_.stock_left;
+    for (int p = 1; p <= kPlayers; ++p) d_.total_label(p) = pd_.total_score(p);
+    d_.game_label = pd_.game_no;
+    d_.stock_label = g_.stock_left;
     show_labels();
     show_controls();
 }
@@ -109,22 +109,22 @@ void Engine::PLAY_GAME() {
             if (persons_turn || g_.game_over == 1) break;
         }
         if (g_.game_over != 1) {  // the person's turn
-            quiet_point(SavedMatch::Point::SeatOnesTurn);
+            quiet_point(SavedMatch::Point::HomeSeatsTurn);
             return;
         }
     }
-    view_.turn_changed(0);
+    light(0);
 
-    if (g_.bgm_on) {
+    if (d_.bgm_on) {
         view_.midi_stop();
         view_.midi_file(g_.winner == 1 ? pd_.oto(2) : pd_.oto(3));
-        g_.bgm_loop = false;
+        d_.bgm_loop = false;
         view_.midi_play();
         view_.pause(kGameEndMusicMs);
     }
     for (int p = 1; p <= kPlayers; ++p) {
         pd_.total_score(p) += pd_.game_score(p);
-        g_.total_label(p) = pd_.total_score(p);
+        d_.total_label(p) = pd_.total_score(p);
     }
     show_labels();
     if (obs_) obs_->on_game_end(pd_.game_no, game_drawn_);
@@ -145,8 +145,8 @@ void Engine::PLAY_GAME() {
 
 void Engine::BATLE() {
     g_.turn = next_player(g_.turn);
-    view_.turn_changed(g_.turn);
-    for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) g_.cmd_enabled[c] = false;
+    light(g_.turn);
+    for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) d_.cmd_enabled[c] = false;
     show_controls();
     if (g_.hand_count(1) > 0) SEIRETU(1);
 
@@ -166,10 +166,10 @@ void Engine::after_offer(Offer offer) {
         g_.used_card(c) = -1;
         MEKURI();
 
-        if (g_.hand_count(g_.turn) == 7 && TIETOI_CHK(g_, 2, g_.hand(g_.turn, 8)) != 0) {
+        if (g_.hand_count(g_.turn) == 7 && goes_out_with_pairs(g_, g_.turn, g_.hand(g_.turn, 8))) {
             if (!plays_itself(g_.turn)) {
                 // Going out is the person's only move: the cards stay disabled.
-                g_.cmd_enabled[kCmdTietoi] = true;
+                d_.cmd_enabled[kCmdTietoi] = true;
                 show_controls();
             } else {
                 TIETOI_AGARI(1);
@@ -180,24 +180,24 @@ void Engine::after_offer(Offer offer) {
 
     if (offer != Offer::Select && plays_itself(g_.turn)) {
         // Where the person's turn would wait for clicks.
-        if (g_.turn == 1) quiet_point(SavedMatch::Point::SeatOnesTurn);
+        if (g_.turn == home_seat()) quiet_point(SavedMatch::Point::HomeSeatsTurn);
         own_turn();
     }
     if (!plays_itself(g_.turn)) {
         IMGACT(1);
-        g_.selected_count = 0;
+        sel_.selected_count = 0;
     }
 }
 
 void Engine::own_turn() {
     meld_phase();
-    SUTERU_CHK();
+    own_discard();
     if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
 }
 
 void Engine::MEKURI() {
     --g_.stock_left;
-    g_.stock_label = g_.stock_left;
+    d_.stock_label = g_.stock_left;
     show_labels();
     if (obs_) obs_->on_draw(g_.turn, g_.hand(g_.turn, 8), g_.stock_left);
     view_.draw_card(g_.turn, g_.hand(g_.turn, 8));

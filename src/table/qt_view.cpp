@@ -385,7 +385,7 @@ void TableWindow::show_cutin(const CutInScreen& screen) {
 
 // Every piece other than the music while playing is a jingle (the end of a game or a match).
 void TableWindow::midi_file(const std::string& path) {
-    midi_is_jingle_ = path != engine_->state().bgm_file;
+    midi_is_jingle_ = path != engine_->display().bgm_file;
     if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->FileName(path);
 }

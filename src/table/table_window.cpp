@@ -930,8 +930,8 @@ void TableWindow::keyPressEvent(QKeyEvent* e) {
         if (at != hand.end()) on_card_clicked(focus_card_);
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Enter discards the raised card; with none raised, the card under the focus.
-        const GameState& g = engine_->state();
-        if (g.selected_count == 0 && at != hand.end() && img(focus_card_)->isEnabled())
+        if (engine_->selection().selected_count == 0 && at != hand.end() &&
+            img(focus_card_)->isEnabled())
             on_card_clicked(focus_card_);
         press_command_key(kCmdSute);
     } else if (const char* k = std::strchr(kCommandKeys, std::toupper(key));

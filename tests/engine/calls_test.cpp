@@ -127,11 +127,15 @@ TEST(Calls, ComputerPonCallerSkipsTheDrawAndThePlayerAfterItMovesNext) {
 class WayPicker : public ComputerPlayer {
   public:
     explicit WayPicker(int way) : way_(way) {}
-    std::vector<std::vector<CallCards>> offered;
-    bool accept_call(const SeatView&, CallKind kind) override { return kind != CallKind::Kan; }
-    int choose_call_cards(const SeatView&, CallKind, const std::vector<CallCards>& ways) override {
-        offered.push_back(ways);
-        return way_;
+    std::vector<std::vector<Move>> offered;  // the ways of each call offered
+    Move choose_call(const SeatView&, const std::vector<Move>& moves) override {
+        if (call_kind(moves.front()) == CallKind::Kan) return Move::pass();
+        offered.emplace_back(moves.begin(), moves.end() - 1);
+        if (way_ + 1 < static_cast<int>(moves.size())) return moves[static_cast<size_t>(way_)];
+        Move elsewhere = moves.front();  // cards that make no way of the call
+        elsewhere.slot[1] = 7;
+        elsewhere.slot[2] = 7;
+        return elsewhere;
     }
 
   private:
@@ -308,7 +312,7 @@ TEST_P(PersonOffer, QuestionsAndOutcome) {
         EXPECT_TRUE(t.log.ev.empty()) << t.log.ev[0];  // no draw: the call is still pending
         for (int s = 1; s <= 7; ++s) {
             if (t.g.hand(1, s)) {
-                EXPECT_TRUE(t.g.card_enabled(t.g.hand(1, s)));
+                EXPECT_TRUE(t.d.card_enabled(t.g.hand(1, s)));
             }
         }
     } else {
@@ -359,8 +363,8 @@ TEST(Calls, PersonChoosesTheCardsOfAPonAndTheClaimedCardGoesLast) {
     EXPECT_EQ(t.g.select_mode, 0);
     EXPECT_EQ(t.g.hand_count(1), 2);
     EXPECT_EQ(t.g.has_meld(1), 1);
-    EXPECT_TRUE(t.g.card_enabled(C(5, 3)));
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_TRUE(t.d.card_enabled(C(5, 3)));
+    EXPECT_EQ(t.sel.selected_count, 0);
 
     // The remaining 5 may now be laid off onto the group.
     t.e.click_card(C(5, 3));

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "invariant_checker.h"
 #include "table_fixture.h"
 
 namespace kavalo {
@@ -19,7 +20,7 @@ void persons_turn(Table& t, std::initializer_list<int> hand, int turn_card) {
     t.turn_card(1, turn_card);
     t.g.turn = 1;
     for (int s = 1; s <= kSlots; ++s) {
-        if (t.g.hand(1, s)) t.g.card_enabled(t.g.hand(1, s)) = true;
+        if (t.g.hand(1, s)) t.d.card_enabled(t.g.hand(1, s)) = true;
     }
 }
 
@@ -128,11 +129,11 @@ TEST_P(Selection, EnablesTheAllowedButtons) {
     t.hand(1, {});
     for (size_t i = 0; i < k.hand.size(); ++i) {
         t.g.hand(1, static_cast<int>(i) + 1) = k.hand[i];
-        t.g.card_enabled(k.hand[i]) = true;
+        t.d.card_enabled(k.hand[i]) = true;
     }
     t.g.hand_count(1) = static_cast<int32_t>(k.hand.size());
     t.turn_card(1, k.turn_card);
-    t.g.card_enabled(k.turn_card) = true;
+    t.d.card_enabled(k.turn_card) = true;
     t.g.turn = 1;
     t.g.has_meld(1) = k.has_meld;
     for (int c : k.runs) t.run_on_table({c});
@@ -142,8 +143,8 @@ TEST_P(Selection, EnablesTheAllowedButtons) {
     EXPECT_EQ(t.buttons(), k.buttons);
     EXPECT_EQ(t.g.turn, 1);  // the tests only looked
     int n = 0;
-    for (int s = 1; s <= kSlots; ++s) n += t.g.selected(s);
-    EXPECT_EQ(n, t.g.selected_count);
+    for (int s = 1; s <= kSlots; ++s) n += t.sel.selected(s);
+    EXPECT_EQ(n, t.sel.selected_count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Selection, ::testing::ValuesIn(kSelectCases),
@@ -152,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, Selection, ::testing::ValuesIn(kSelectCases),
 TEST(Commands, DisabledCardsAndButtonsAreIgnored) {
     Table t;
     persons_turn(t, {C(7, 1), C(2, 2)}, C(9, 3));
-    t.g.card_enabled(C(2, 2)) = false;
+    t.d.card_enabled(C(2, 2)) = false;
     t.e.click_card(C(2, 2));
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_EQ(t.sel.selected_count, 0);
     t.e.command(kCmdSute);
     EXPECT_TRUE(t.log.ev.empty());
     EXPECT_EQ(t.g.hand(1, 2), C(2, 2));
@@ -175,8 +176,8 @@ TEST(Commands, LayOffBothWaysAsksWhichMeld) {
         EXPECT_THAT(t.log.ev, ElementsAre(a == Answer::Yes ? "meld 1 k5 6" : "meld 1 k6 6"));
         EXPECT_EQ(t.g.run_card(C(6, 1)), a == Answer::Yes ? 0 : 1);
         EXPECT_EQ(t.g.hand_count(1), 1);
-        EXPECT_EQ(t.g.selected_count, 0);
-        EXPECT_TRUE(t.g.card_enabled(C(13, 2)));  // the turn goes on
+        EXPECT_EQ(t.sel.selected_count, 0);
+        EXPECT_TRUE(t.d.card_enabled(C(13, 2)));  // the turn goes on
         EXPECT_EQ(t.buttons(), "");
     }
 }
@@ -192,7 +193,7 @@ TEST(Commands, SevenLaysOnlyTheSelectedSeven) {
     EXPECT_EQ(t.g.hand_count(1), 2);
     EXPECT_EQ(t.g.has_meld(1), 1);
     EXPECT_EQ(t.g.run_card(C(7, 2)), 1);
-    EXPECT_EQ(t.g.selected(2), 0);
+    EXPECT_EQ(t.sel.selected(2), 0);
 }
 
 TEST(Commands, KanAndPonFromTheHand) {
@@ -232,7 +233,7 @@ TEST(Commands, TietoiDrawnByThePersonIsTheOnlyMove) {
     EXPECT_EQ(t.buttons(), "T");
     for (int s = 1; s <= kSlots; ++s) {
         if (t.g.hand(1, s)) {
-            EXPECT_FALSE(t.g.card_enabled(t.g.hand(1, s)));
+            EXPECT_FALSE(t.d.card_enabled(t.g.hand(1, s)));
         }
     }
     t.pd.game_no = 10;
@@ -251,9 +252,9 @@ TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
     t.e.mnu_kaisi();
     // Play the person's turns by discarding the first card, declining every call.
     int turns = 0;
-    while (!t.g.kaisi_enabled && turns < 2000) {
+    while (!t.d.kaisi_enabled && turns < 2000) {
         ++turns;
-        if (t.g.cmd_enabled[kCmdTietoi]) {
+        if (t.d.cmd_enabled[kCmdTietoi]) {
             t.view.answers.assign(64, Answer::No);
             ASSERT_EQ(t.e.command(kCmdTietoi), EngineResult::Done);
             continue;
@@ -266,14 +267,101 @@ TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
         t.view.answers.assign(64, Answer::No);
         ASSERT_EQ(t.e.command(kCmdSute), EngineResult::Done);
         EXPECT_FALSE(t.e.busy());
-        if (!t.g.kaisi_enabled) {
+        if (!t.d.kaisi_enabled) {
             EXPECT_EQ(t.g.turn, 1);
-            EXPECT_EQ(t.g.selected_count, 0);
+            EXPECT_EQ(t.sel.selected_count, 0);
         }
     }
-    EXPECT_TRUE(t.g.kaisi_enabled);  // ten games played, "もう一度" declined
+    EXPECT_TRUE(t.d.kaisi_enabled);  // ten games played, "もう一度" declined
     EXPECT_EQ(t.view.results_shown, 10);
     EXPECT_EQ(t.pd.game_no, 0);
+}
+
+// The person may sit at any seat: with the person at seat 3 (seat 1 played by the rules) the
+// engine waits for clicks on seat 3's turn, takes them on seat 3's cards only, and plays a whole
+// game from them; the hint and the commands work on that hand.
+TEST(Commands, ThePersonAtSeatThreePlaysAWholeGame) {
+    Table t;
+    t.e.set_person(3);
+    EXPECT_EQ(t.e.person_seat(), 3);
+    InvariantChecker check(t.e);
+    t.e.set_observer(&check);
+    t.e.table_load();
+    t.e.mnu_kaisi();
+    int turns = 0;
+    while (check.games == 0 && turns < 200) {
+        ASSERT_EQ(t.g.turn, 3);
+        ++turns;
+        if (t.d.cmd_enabled[kCmdTietoi]) {
+            t.e.command(kCmdTietoi);
+            continue;
+        }
+        if (t.g.select_mode != 0) {
+            // The cards of the accepted call: the first way's.
+            const Move way = t.e.legal_moves(3).at(0);
+            t.e.click_card(t.g.hand(3, way.slot[1]));
+            t.e.click_card(t.g.hand(3, way.slot[2]));
+            t.e.command(t.g.select_mode == 1 ? kCmdPon : kCmdTie);
+            continue;
+        }
+        for (int s = 1; s <= kSlots; ++s) {
+            const int32_t c = t.g.hand(1, s);
+            EXPECT_TRUE(c == 0 || !t.d.card_enabled(c)) << "seat 1's card " << c;
+        }
+        // A click on another seat's card changes nothing.
+        const int32_t other = t.g.hand(1, 1);
+        if (other != 0) t.e.click_card(other);
+        EXPECT_EQ(t.sel.selected_count, 0);
+        t.e.hint();
+        ASSERT_EQ(t.sel.selected_count, 1);
+        ASSERT_TRUE(t.d.cmd_enabled[kCmdSute]);
+        const int32_t slot = t.e.hint_slot();
+        const int32_t card = t.g.hand(3, slot);
+        t.e.command(kCmdSute);
+        if (check.games > 0) break;  // the next game has been dealt
+        for (int s = 1; s <= kSlots; ++s) EXPECT_NE(t.g.hand(3, s), card) << "still held";
+    }
+    EXPECT_GT(turns, 3);
+    EXPECT_EQ(check.failures, 0) << check.first_failure;
+    EXPECT_EQ(check.games, 1);
+}
+
+// The person's moves given as values: a whole game in which seat 3 (the person's) makes every
+// meld it may, first in the engine's list, then its first listed discard, all through
+// Engine::apply; a move that is not legal now changes nothing.
+TEST(Commands, ThePersonsMovesThroughApply) {
+    Table t;
+    t.e.set_person(3);
+    InvariantChecker check(t.e);
+    t.e.set_observer(&check);
+    t.e.table_load();
+    t.e.mnu_kaisi();
+    int melds = 0, refused = 0, turns = 0;
+    while (check.games == 0 && turns < 400) {
+        ++turns;
+        ASSERT_EQ(t.g.turn, 3);
+        const std::vector<Move> legal = t.e.legal_moves(3);
+        ASSERT_FALSE(legal.empty());
+        EXPECT_TRUE(t.e.legal_moves(1).empty());
+        // Not the seat's to make: another seat, or a card not held.
+        const GameState before = t.g;
+        t.e.apply(1, legal.front());
+        t.e.apply(3, Move::discard(9));
+        refused += t.g.hand == before.hand && t.g.turn == before.turn;
+        Move pick = legal.front();
+        for (const Move& m : legal) {
+            if (meld_kind(m) != 0) {
+                pick = m;
+                break;
+            }
+        }
+        melds += meld_kind(pick) != 0;
+        ASSERT_EQ(t.e.apply(3, pick), EngineResult::Done);
+    }
+    EXPECT_EQ(check.games, 1);
+    EXPECT_EQ(check.failures, 0) << check.first_failure;
+    EXPECT_EQ(refused, turns);
+    EXPECT_GT(melds, 0);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(Flow, FirstExhaustionTurnsThePileIntoTheStock) {
     EngineProbe::MEKURI(t.e);
 
     EXPECT_THAT(t.log.ev, ElementsAre("draw 2 52", "refill 23"));
-    EXPECT_EQ(t.g.stock_label, 0);  // shown until the next draw
+    EXPECT_EQ(t.d.stock_label, 0);  // shown until the next draw
     EXPECT_EQ(t.g.stock_out_count, 1);
     EXPECT_EQ(t.g.stock_left, 23);
     EXPECT_EQ(t.g.discard_count, 0);
@@ -76,7 +76,7 @@ TEST_F(Exhausted, SecondExhaustionDrawsTheGameAtTheDiscard) {
     EXPECT_EQ(t.g.stock_out_count, 2);
     EXPECT_EQ(t.g.discard_count, 3);  // no second refill
 
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
     EXPECT_THAT(t.view.messages, ElementsAre("引分け: ドローです．．．"));
     EXPECT_EQ(t.g.game_over, 1);
     EXPECT_EQ(t.g.winner, 3);
@@ -95,7 +95,7 @@ TEST_F(Exhausted, GoingOutWithThatDiscardWinsButScoresNothing) {
     t.g.streak_count = 2;
     t.turn_card(2, C(9, 4));
     EngineProbe::MEKURI(t.e);
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
 
     EXPECT_TRUE(t.view.messages.empty());  // not announced as a draw
     EXPECT_EQ(t.g.winner, 2);
@@ -116,8 +116,8 @@ TEST(Flow, GameEndAddsTheScoresAndTheLabelsShowABonusFromTheNextGame) {
     EngineProbe::PLAY_GAME(t.e);
     EXPECT_EQ(t.pd.total_score(1), 100);
     EXPECT_EQ(t.pd.total_score(2), -100);  // third win in a row at 0
-    EXPECT_EQ(t.g.total_label(2), 0);
-    EXPECT_EQ(t.g.total_label(4), 400);
+    EXPECT_EQ(t.d.total_label(2), 0);
+    EXPECT_EQ(t.d.total_label(4), 400);
     ASSERT_EQ(t.view.labels.size(), 1u);  // before the bonus
     EXPECT_EQ(t.view.labels[0].totals[1], 0);
     EXPECT_EQ(t.view.labels[0].totals[3], 400);
@@ -133,14 +133,14 @@ TEST(Flow, BannerBlinksFromTwoWinsInARow) {
     t.g.streak_player = 2;
     t.g.streak_count = 1;
     t.e.timer_tick();
-    EXPECT_EQ(t.g.banner_text, "");
+    EXPECT_EQ(t.d.banner_text, "");
     t.g.streak_count = 2;
     t.e.timer_tick();
-    EXPECT_EQ(t.g.banner_text, "ただいま、りせらさんが2連勝中です！");
+    EXPECT_EQ(t.d.banner_text, "ただいま、りせらさんが2連勝中です！");
     t.e.timer_tick();
-    EXPECT_EQ(t.g.banner_text, "");
+    EXPECT_EQ(t.d.banner_text, "");
     t.e.timer_tick();
-    EXPECT_EQ(t.g.banner_text, "ただいま、りせらさんが2連勝中です！");
+    EXPECT_EQ(t.d.banner_text, "ただいま、りせらさんが2連勝中です！");
     // The timer writes lblinfo alone.
     EXPECT_THAT(t.view.banners, ElementsAre("", "ただいま、りせらさんが2連勝中です！", "",
                                             "ただいま、りせらさんが2連勝中です！"));

@@ -145,6 +145,8 @@ class FuzzPlay {
 
     struct Snapshot {
         GameState g;
+        TableDisplay d;
+        Selection sel;
         Arr<int32_t, 4> total;
         int32_t game_no;
         bool kaisi;
@@ -218,20 +220,22 @@ class FuzzPlay {
         void controls_changed(const Controls& c) override {
             enter("controls_changed");
             // What the window enables must be what the engine accepts.
-            const GameState& g = t->engine.state();
-            bool same = c.card == g.card_enabled && c.kaisi == g.kaisi_enabled;
-            for (int k = 0; k < kCmdCount; ++k) same = same && c.cmd[k] == g.cmd_enabled[k];
+            const TableDisplay& dp = t->engine.display();
+            bool same = c.card == dp.card_enabled && c.kaisi == dp.kaisi_enabled;
+            for (int k = 0; k < kCmdCount; ++k) same = same && c.cmd[k] == dp.cmd_enabled[k];
             fp_.expect(same, "controls shown = controls accepted");
         }
         void card_raised(int cd_no, bool raised) override {
             enter("card_raised");
             const GameState& g = t->engine.state();
+            [[maybe_unused]] const TableDisplay& dp = t->engine.display();
+            [[maybe_unused]] const Selection& sl = t->engine.selection();
             int slot = 0;
             for (int s = 1; s <= kSlots && slot == 0; ++s) {
                 if (g.hand(1, s) == cd_no) slot = s;
             }
             fp_.expect(slot != 0, "a raised card is in the person's hand");
-            if (slot) fp_.expect((g.selected(slot) != 0) == raised, "raised = selected");
+            if (slot) fp_.expect((sl.selected(slot) != 0) == raised, "raised = selected");
         }
         void arrange(int seat) override {
             enter("arrange");
@@ -250,6 +254,8 @@ class FuzzPlay {
         void draw_card(int seat, int cd_no) override {
             enter("draw_card");
             const GameState& g = t->engine.state();
+            [[maybe_unused]] const TableDisplay& dp = t->engine.display();
+            [[maybe_unused]] const Selection& sl = t->engine.selection();
             fp_.expect(seat == g.turn && valid(cd_no) && g.hand(seat, 8) == cd_no,
                        "drawn card in slot 8 of the turn");
             fp_.yield(*t);
@@ -257,6 +263,8 @@ class FuzzPlay {
         void discard_card(int seat, int mai, int cd_no) override {
             enter("discard_card");
             const GameState& g = t->engine.state();
+            [[maybe_unused]] const TableDisplay& dp = t->engine.display();
+            [[maybe_unused]] const Selection& sl = t->engine.selection();
             fp_.expect(seat == g.turn && mai >= 1 && mai <= kSlots, "discard from the turn");
             fp_.expect(valid(cd_no) && g.last_discard == cd_no && g.discard_count >= 1 &&
                            g.discard_pile(g.discard_count) == cd_no,
@@ -270,6 +278,8 @@ class FuzzPlay {
         void move_to_table(int seat, int slot, int cd_no, int group) override {
             enter("move_to_table");
             const GameState& g = t->engine.state();
+            [[maybe_unused]] const TableDisplay& dp = t->engine.display();
+            [[maybe_unused]] const Selection& sl = t->engine.selection();
             fp_.expect(seat == g.turn && slot >= 1 && slot <= kSlots && valid(cd_no) &&
                            g.hand(seat, slot) == cd_no,
                        "a card of the turn's hand goes to the table");
@@ -285,6 +295,8 @@ class FuzzPlay {
         void tietoi_claim(int seat, int cd_no) override {
             enter("tietoi_claim");
             const GameState& g = t->engine.state();
+            [[maybe_unused]] const TableDisplay& dp = t->engine.display();
+            [[maybe_unused]] const Selection& sl = t->engine.selection();
             fp_.expect(seat == g.turn && valid(cd_no) && g.hand(seat, 8) == cd_no,
                        "claimed discard in slot 8");
             fp_.yield(*t);
@@ -418,7 +430,7 @@ class FuzzPlay {
         table_.reset();
         table_ = std::make_unique<Table>(*this);
         ++st_.tables;
-        table_->engine.set_autoplay_seat1(autoplay_);
+        table_->engine.set_person(autoplay_ ? 0 : 1);
         table_->engine.table_load();
     }
 
@@ -444,14 +456,13 @@ class FuzzPlay {
 
     // One action of the person between the engine's runs.
     void step(Table& t) {
-        GameState& g = t.engine.state();
         if (src_.exhausted()) {
             after_entry(t, fallback_action(t));
             return;
         }
         const uint8_t op = src_.choice();
         if (op < 200) {
-            const Actions acts = actions(g);
+            const Actions acts = actions(t.engine);
             if (acts.n == 0) return;  // idle_checks has made sure the person can act
             after_entry(t, act(t, acts.a[op % acts.n]));
         } else if (op < 216) {
@@ -465,7 +476,8 @@ class FuzzPlay {
             const int32_t card = 1 + what % kCards;
             const Cmd cmd = static_cast<Cmd>(what % kCmdCount);
             const bool click = what < 208;
-            const bool enabled = click ? g.card_enabled(card) : g.cmd_enabled[cmd];
+            const TableDisplay& dp = t.engine.display();
+            const bool enabled = click ? dp.card_enabled(card) : dp.cmd_enabled[cmd];
             const EngineResult r = click ? t.engine.click_card(card) : t.engine.command(cmd);
             if (!after_entry(t, r) && !enabled) {
                 expect(!changed(t, before), "a disabled control acted");
@@ -488,16 +500,18 @@ class FuzzPlay {
         int n = 0;
         void add(int x) { a[n++] = x; }
     };
-    static Actions actions(const GameState& g) {
+    static Actions actions(const Engine& e) {
+        const GameState& g = e.state();
+        const TableDisplay& dp = e.display();
         Actions a;
         for (int c = 0; c < kCmdCount; ++c) {
-            if (g.cmd_enabled[c]) a.add(100 + c);
+            if (dp.cmd_enabled[c]) a.add(100 + c);
         }
         for (int s = 1; s <= kSlots; ++s) {
             const int32_t c = g.hand(1, s);
-            if (c >= 1 && c <= kCards && g.card_enabled(c)) a.add(c);
+            if (c >= 1 && c <= kCards && dp.card_enabled(c)) a.add(c);
         }
-        if (g.kaisi_enabled) a.add(200);
+        if (dp.kaisi_enabled) a.add(200);
         return a;
     }
 
@@ -505,6 +519,8 @@ class FuzzPlay {
         if (a == 200) return t.engine.mnu_kaisi();
         if (a >= 100) {
             const GameState& g = t.engine.state();
+            [[maybe_unused]] const TableDisplay& dp = t.engine.display();
+            [[maybe_unused]] const Selection& sl = t.engine.selection();
             if ((a == 100 + kCmdPon && g.select_mode == 1) ||
                 (a == 100 + kCmdTie && g.select_mode == 2)) {
                 ++st_.calls_chosen;
@@ -517,15 +533,17 @@ class FuzzPlay {
     // After the input: the person makes progress towards a discard.
     EngineResult fallback_action(Table& t) {
         const GameState& g = t.engine.state();
-        if (g.kaisi_enabled) return t.engine.mnu_kaisi();
+        [[maybe_unused]] const TableDisplay& dp = t.engine.display();
+        [[maybe_unused]] const Selection& sl = t.engine.selection();
+        if (dp.kaisi_enabled) return t.engine.mnu_kaisi();
         Actions buttons, selected, unselected;
         for (int c = 0; c < kCmdCount; ++c) {
-            if (g.cmd_enabled[c]) buttons.add(100 + c);
+            if (dp.cmd_enabled[c]) buttons.add(100 + c);
         }
         for (int s = 1; s <= kSlots; ++s) {
             const int32_t c = g.hand(1, s);
-            if (c < 1 || c > kCards || !g.card_enabled(c)) continue;
-            (g.selected(s) ? selected : unselected).add(c);
+            if (c < 1 || c > kCards || !dp.card_enabled(c)) continue;
+            (sl.selected(s) ? selected : unselected).add(c);
         }
         auto pick = [&](const Actions& from) {
             return act(t, from.a[src_.below(static_cast<uint32_t>(from.n))]);
@@ -618,24 +636,27 @@ class FuzzPlay {
     // --- what must not change when the engine ignores an input
 
     Snapshot snapshot(Table& t) const {
-        return {t.engine.state(), pd_.total_score, pd_.game_no, t.engine.state().kaisi_enabled,
+        return {t.engine.state(), t.engine.display(), t.engine.selection(),
+                pd_.total_score,  pd_.game_no,        t.engine.display().kaisi_enabled,
                 pd_.hi_score,     pd_.lank_ten};
     }
     bool changed(Table& t, const Snapshot& s) const {
         const GameState& a = s.g;
         const GameState& b = t.engine.state();
+        const TableDisplay& dp = t.engine.display();
+        const Selection& sl = t.engine.selection();
         bool same = a.hand == b.hand && a.hand_count == b.hand_count &&
                     a.used_card == b.used_card && a.stock_left == b.stock_left &&
                     a.stock_out_count == b.stock_out_count && a.discard_pile == b.discard_pile &&
                     a.discard_count == b.discard_count && a.last_discard == b.last_discard &&
                     a.group_rank == b.group_rank && a.run_card == b.run_card &&
                     a.has_meld == b.has_meld && a.turn == b.turn && a.winner == b.winner &&
-                    a.game_over == b.game_over && a.selected == b.selected &&
-                    a.selected_count == b.selected_count && a.select_mode == b.select_mode &&
-                    a.card_enabled == b.card_enabled && a.kaisi_enabled == b.kaisi_enabled &&
+                    a.game_over == b.game_over && s.sel.selected == sl.selected &&
+                    s.sel.selected_count == sl.selected_count && a.select_mode == b.select_mode &&
+                    s.d.card_enabled == dp.card_enabled && s.d.kaisi_enabled == dp.kaisi_enabled &&
                     s.total == pd_.total_score && s.game_no == pd_.game_no &&
                     s.hi_score == pd_.hi_score && s.lank_ten == pd_.lank_ten;
-        for (int c = 0; c < kCmdCount; ++c) same = same && a.cmd_enabled[c] == b.cmd_enabled[c];
+        for (int c = 0; c < kCmdCount; ++c) same = same && s.d.cmd_enabled[c] == dp.cmd_enabled[c];
         return !same;
     }
 
@@ -646,6 +667,8 @@ class FuzzPlay {
     // than hand_count, only the person's own cards clickable.
     void audit(Table& t, const char* where) {
         const GameState& g = t.engine.state();
+        [[maybe_unused]] const TableDisplay& dp = t.engine.display();
+        [[maybe_unused]] const Selection& sl = t.engine.selection();
         auto fail_at = [&](const char* what) { fail(std::string(what) + " at " + where); };
         if (g.discard_count < 0 || g.discard_count > 24) fail_at("pile beyond 24");
         std::array<int, kCards + 1> places{};
@@ -669,7 +692,7 @@ class FuzzPlay {
             }
         }
         for (int c = 1; c <= kCards; ++c) {
-            if (g.card_enabled(c)) {
+            if (dp.card_enabled(c)) {
                 bool mine = false;
                 for (int s = 1; s <= kSlots; ++s) mine = mine || g.hand(1, s) == c;
                 if (!mine) fail_at("a card not in the person's hand is clickable");
@@ -693,8 +716,8 @@ class FuzzPlay {
             }
         }
         if (stock != g.stock_left) fail_at("stock_left does not count the stock");
-        if (g.game_over == 0 && g.kaisi_enabled) fail_at("ゲーム開始 enabled during a game");
-        if (g.turn != 1 && !nothing_enabled(g)) fail_at("clickable outside the person's turn");
+        if (g.game_over == 0 && dp.kaisi_enabled) fail_at("ゲーム開始 enabled during a game");
+        if (g.turn != 1 && !nothing_enabled(dp)) fail_at("clickable outside the person's turn");
         if (g.turn < 0 || g.turn > kPlayers) fail_at("turn");  // 0 before the first turn
         for (int p = 1; p <= kPlayers; ++p) {
             int n = 0;
@@ -709,12 +732,12 @@ class FuzzPlay {
     }
 
     // Pictures and buttons are all disabled while the others play.
-    static bool nothing_enabled(const GameState& g) {
-        for (bool b : g.cmd_enabled) {
+    static bool nothing_enabled(const TableDisplay& dp) {
+        for (bool b : dp.cmd_enabled) {
             if (b) return false;
         }
         for (int c = 1; c <= kCards; ++c) {
-            if (g.card_enabled(c)) return false;
+            if (dp.card_enabled(c)) return false;
         }
         return true;
     }
@@ -722,6 +745,8 @@ class FuzzPlay {
     // Where card c is, for a failure message.
     static std::string describe(const Table& t, int32_t c) {
         const GameState& g = t.engine.state();
+        [[maybe_unused]] const TableDisplay& dp = t.engine.display();
+        [[maybe_unused]] const Selection& sl = t.engine.selection();
         std::string d = "card " + std::to_string(c) + (g.used_card(c) == 0 ? " stock" : "");
         if (t.on_table[c]) d += " table";
         for (int p = 1; p <= kPlayers; ++p) {
@@ -742,10 +767,12 @@ class FuzzPlay {
     // clickable when none does.
     void idle_checks(Table& t) {
         const GameState& g = t.engine.state();
+        [[maybe_unused]] const TableDisplay& dp = t.engine.display();
+        [[maybe_unused]] const Selection& sl = t.engine.selection();
         if (t.checker.failures > 0) fail("invariant: " + t.checker.first_failure);
         expect(!t.engine.busy() && !t.engine.gone(), "idle");
-        const bool any = !nothing_enabled(g);
-        if (g.kaisi_enabled) {
+        const bool any = !nothing_enabled(dp);
+        if (dp.kaisi_enabled) {
             expect(!any, "play controls enabled with no game running");
             if (t.dealt) audit(t, "idle after the match");
             return;
@@ -755,11 +782,11 @@ class FuzzPlay {
         expect(g.turn == 1 && g.game_over == 0, "idle outside the person's turn");
         int selected = 0;
         for (int s = 1; s <= kSlots; ++s) {
-            if (!g.selected(s)) continue;
+            if (!sl.selected(s)) continue;
             ++selected;
-            expect(g.hand(1, s) != 0 && g.card_enabled(g.hand(1, s)), "a selected card");
+            expect(g.hand(1, s) != 0 && dp.card_enabled(g.hand(1, s)), "a selected card");
         }
-        expect(selected == g.selected_count, "selected_count");
+        expect(selected == sl.selected_count, "selected_count");
         expect(any, "the person cannot act");
         if (g.select_mode == 1 || g.select_mode == 2) {
             // Some two cards must make the call, since the choice cannot be abandoned.
@@ -767,10 +794,8 @@ class FuzzPlay {
             for (int i = 1; i <= 7 && !possible; ++i) {
                 for (int j = i + 1; j <= 7 && !possible; ++j) {
                     if (g.hand(1, i) == 0 || g.hand(1, j) == 0) continue;
-                    GameState c = g;
-                    c.hand(1, 8) = c.last_discard;
-                    possible =
-                        g.select_mode == 1 ? PON_CHK2(c, i, j, 8) != 0 : TIE_CHK2(c, i, j, 8) != 0;
+                    const int32_t a = g.hand(1, i), b = g.hand(1, j), d = g.last_discard;
+                    possible = g.select_mode == 1 ? is_pon(a, b, d) : is_chi(a, b, d);
                 }
             }
             expect(possible, "no two cards make the call the person must make");
@@ -779,6 +804,8 @@ class FuzzPlay {
 
     void check_results(Table& t) {
         const GameState& g = t.engine.state();
+        [[maybe_unused]] const TableDisplay& dp = t.engine.display();
+        [[maybe_unused]] const Selection& sl = t.engine.selection();
         expect(g.game_over == 1, "results before the game is over");
         const int n = pd_.game_no;
         expect(n >= 1 && n <= 10, "game number of the results");

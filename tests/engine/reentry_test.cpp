@@ -15,8 +15,8 @@ EngineResult play_person_match(Table& t) {
     t.view.default_yes_no = Answer::No;
     t.e.table_load();
     EngineResult r = t.e.mnu_kaisi();
-    for (int i = 0; r == EngineResult::Done && !t.g.kaisi_enabled && i < 5000; ++i) {
-        if (t.g.cmd_enabled[kCmdTietoi]) {
+    for (int i = 0; r == EngineResult::Done && !t.d.kaisi_enabled && i < 5000; ++i) {
+        if (t.d.cmd_enabled[kCmdTietoi]) {
             r = t.e.command(kCmdTietoi);
             continue;
         }
@@ -28,18 +28,24 @@ EngineResult play_person_match(Table& t) {
     return r;
 }
 
-bool same_table(const GameState& a, const GameState& b) {
-    return a.hand == b.hand && a.hand_count == b.hand_count && a.used_card == b.used_card &&
+// The table as it stood when the view threw: rules, display and selection.
+bool same_table(const Table& t) {
+    const GameState& a = t.g;
+    const GameState& b = t.view.state_at_throw;
+    const TableDisplay& da = t.d;
+    const TableDisplay& db = t.view.display_at_throw;
+    return t.sel.selected == t.view.selection_at_throw.selected &&
+           t.sel.selected_count == t.view.selection_at_throw.selected_count && a.hand == b.hand &&
+           a.hand_count == b.hand_count && a.used_card == b.used_card &&
            a.stock_left == b.stock_left && a.stock_out_count == b.stock_out_count &&
            a.discard_pile == b.discard_pile && a.discard_count == b.discard_count &&
            a.last_discard == b.last_discard && a.group_rank == b.group_rank &&
            a.run_card == b.run_card && a.has_meld == b.has_meld && a.turn == b.turn &&
-           a.winner == b.winner && a.game_over == b.game_over && a.selected == b.selected &&
-           a.selected_count == b.selected_count && a.select_mode == b.select_mode &&
+           a.winner == b.winner && a.game_over == b.game_over && a.select_mode == b.select_mode &&
            a.streak_count == b.streak_count && a.streak_player == b.streak_player &&
-           std::equal(std::begin(a.cmd_enabled), std::end(a.cmd_enabled),
-                      std::begin(b.cmd_enabled)) &&
-           a.card_enabled == b.card_enabled && a.kaisi_enabled == b.kaisi_enabled;
+           std::equal(std::begin(da.cmd_enabled), std::end(da.cmd_enabled),
+                      std::begin(db.cmd_enabled)) &&
+           da.card_enabled == db.card_enabled && da.kaisi_enabled == db.kaisi_enabled;
 }
 
 bool same_data(const ProgramData& a, const ProgramData& b) {
@@ -51,7 +57,7 @@ bool same_data(const ProgramData& a, const ProgramData& b) {
 TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
     Table ref;
     ASSERT_EQ(play_person_match(ref), EngineResult::Done);
-    ASSERT_TRUE(ref.g.kaisi_enabled);
+    ASSERT_TRUE(ref.d.kaisi_enabled);
     const int total = ref.view.yields;
     ASSERT_GT(total, 1000);
     RecordProperty("waits_in_a_match", total);
@@ -70,7 +76,7 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
         EXPECT_GE(t.log.ev.size(), reached) << n;
         reached = t.log.ev.size();
         EXPECT_EQ(t.view.calls_after_throw, 0) << n;
-        EXPECT_TRUE(same_table(t.g, t.view.state_at_throw)) << n;
+        EXPECT_TRUE(same_table(t)) << n;
         EXPECT_TRUE(same_data(t.pd, t.view.data_at_throw)) << n;
         EXPECT_FALSE(t.e.busy()) << n;
         EXPECT_TRUE(t.e.gone()) << n;
@@ -88,8 +94,9 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
             e2.set_profile_writer(nullptr);
             e2.table_load();
             EngineResult r = e2.mnu_kaisi();
-            for (int i = 0; r == EngineResult::Done && !e2.state().kaisi_enabled && i < 5000; ++i) {
-                if (e2.state().cmd_enabled[kCmdTietoi]) {
+            for (int i = 0; r == EngineResult::Done && !e2.display().kaisi_enabled && i < 5000;
+                 ++i) {
+                if (e2.display().cmd_enabled[kCmdTietoi]) {
                     r = e2.command(kCmdTietoi);
                     continue;
                 }
@@ -99,7 +106,7 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
                 if (r == EngineResult::Done) r = e2.command(kCmdSute);
             }
             EXPECT_EQ(r, EngineResult::Done) << n;
-            EXPECT_TRUE(e2.state().kaisi_enabled) << n;
+            EXPECT_TRUE(e2.display().kaisi_enabled) << n;
             EXPECT_EQ(v2.results_shown, 10) << n;
         }
     }

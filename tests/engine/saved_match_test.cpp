@@ -176,8 +176,8 @@ TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
         SavedMatch m;
         std::string why;
         ASSERT_TRUE(decode_saved_match(p.bytes, m, why)) << why;
-        ASSERT_EQ(p.bytes.rfind("KavaloMatch 2\n", 0), 0u);
-        if (m.point != SavedMatch::Point::SeatOnesTurn) continue;
+        ASSERT_EQ(p.bytes.rfind("KavaloMatch 3\n", 0), 0u);
+        if (m.point != SavedMatch::Point::HomeSeatsTurn) continue;
         const GameState& g = m.state;
         for (int cd = 1; cd <= kCards; ++cd) {
             bool held = false;
@@ -205,13 +205,80 @@ TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
                            full.trace.end() - static_cast<std::ptrdiff_t>(rest.size())));
 }
 
+// The files of version 2 (tests/engine/data, written by the program before the meld tests
+// gave values) kept the tests' working results; they are read, dropped, and the match plays on:
+// a simulator's save in the middle of its third game as the uninterrupted match, and the
+// person's table waiting for the two cards of an accepted ﾁｰ with that choice still to make.
+// Written again, a match holds none of them.
+TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
+    const std::string v2 = test::slurp(KAVALO_TEST_DATA "/saved-match-v2-seed3-game3.match");
+    ASSERT_EQ(v2.rfind("KavaloMatch 2\n", 0), 0u);
+    ASSERT_NE(v2.find("\nkan_slot "), std::string::npos);
+    SavedMatch old;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(v2, old, why)) << why;
+    EXPECT_EQ(old.point, SavedMatch::Point::HomeSeatsTurn);
+    EXPECT_EQ(old.game_no, 3);
+    const std::string again = encode_saved_match(old);
+    EXPECT_EQ(again.rfind("KavaloMatch 3\n", 0), 0u);
+    for (const char* gone :
+         {"other_suit", "card_suit", "kan_slot", "pon_slot", "chi_slot", "seven_slot", "tuke_slot",
+          "tuke_kind", "saved_turn", "replay_unload"}) {
+        EXPECT_EQ(again.find(std::string("\n") + gone + " "), std::string::npos) << gone;
+    }
+    SavedMatch back;
+    ASSERT_TRUE(decode_saved_match(again, back, why)) << why;
+    EXPECT_EQ(back.state.hand, old.state.hand);
+    EXPECT_EQ(back.state.laid_by, old.state.laid_by);
+    EXPECT_EQ(back.random_state, old.random_state);
+
+    const Uninterrupted full = play_through(3, 1);
+    const std::vector<std::string> rest = resumed_trace(v2, 1);
+    ASSERT_GT(rest.size(), 100u);
+    ASSERT_LE(rest.size(), full.trace.size());
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(),
+                           full.trace.end() - static_cast<std::ptrdiff_t>(rest.size())));
+    EXPECT_EQ(resumed_trace(again, 1), rest);
+
+    const std::string person =
+        test::slurp(KAVALO_TEST_DATA "/saved-match-v2-person-choosing-chi.match");
+    ASSERT_EQ(person.rfind("KavaloMatch 2\n", 0), 0u);
+    SavedMatch m;
+    ASSERT_TRUE(decode_saved_match(person, m, why)) << why;
+    ASSERT_EQ(m.person_seat, 1);
+    Table t;
+    t.e.table_load();
+    bool resumed = false;
+    ASSERT_EQ(t.e.resume(m, &resumed), EngineResult::Done);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(t.g.select_mode, 2);
+    // The ways of the ﾁｰ, each the claimed card and two of the person's.
+    const std::vector<Move> ways = t.e.legal_moves(1);
+    ASSERT_GE(ways.size(), 2u);
+    for (const Move& w : ways) {
+        EXPECT_EQ(w.kind, MoveKind::Chi);
+        EXPECT_TRUE(w.claims);
+        EXPECT_EQ(w.slot[0], kSlots);
+    }
+    // The person picks the first way's cards and makes the call.
+    const int32_t card = t.g.last_discard;
+    t.e.click_card(t.g.hand(1, ways[0].slot[1]));
+    t.e.click_card(t.g.hand(1, ways[0].slot[2]));
+    ASSERT_TRUE(t.d.cmd_enabled[kCmdTie]);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.d.cmd_enabled[c], c == kCmdTie) << c;
+    t.e.command(kCmdTie);
+    EXPECT_EQ(t.g.select_mode, 0);
+    EXPECT_EQ(t.g.laid_by(card), 1);
+    EXPECT_EQ(t.log.ev.front(), "call 1 chi " + std::to_string(card));
+}
+
 // The person's table: a save at the person's turn put back into a fresh engine gives the same
 // table, live cards and buttons, and the same play from there.
 
 // The person plays the hint and throws it; the events from `e` on.
 void play_person_turns(Engine& e, int turns) {
     for (int i = 0; i < turns && e.state().game_over != 1; ++i) {
-        if (e.state().cmd_enabled[kCmdTietoi]) {
+        if (e.display().cmd_enabled[kCmdTietoi]) {
             e.command(kCmdTietoi);
             continue;
         }
@@ -248,8 +315,8 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     SavedMatch m;
     std::string why;
     ASSERT_TRUE(decode_saved_match(bytes, m, why)) << why;
-    EXPECT_EQ(m.point, SavedMatch::Point::SeatOnesTurn);
-    EXPECT_TRUE(m.seat1_person);
+    EXPECT_EQ(m.point, SavedMatch::Point::HomeSeatsTurn);
+    EXPECT_EQ(m.person_seat, 1);
 
     bool resumed = false;
     ASSERT_EQ(e2.resume(m, &resumed), EngineResult::Done);
@@ -259,9 +326,12 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     const GameState& b = e2.state();
     EXPECT_EQ(a.hand, b.hand);
     EXPECT_EQ(a.discard_pile, b.discard_pile);
-    EXPECT_EQ(a.card_enabled, b.card_enabled);
-    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(a.cmd_enabled[c], b.cmd_enabled[c]) << c;
-    EXPECT_FALSE(b.kaisi_enabled);
+    const TableDisplay& da = e1.display();
+    const TableDisplay& db = e2.display();
+    EXPECT_EQ(da.card_enabled, db.card_enabled);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(da.cmd_enabled[c], db.cmd_enabled[c]) << c;
+    EXPECT_FALSE(db.kaisi_enabled);
+    EXPECT_EQ(da.lit_seat, db.lit_seat);
     EXPECT_EQ(pd1.total_score, pd2.total_score);
     EXPECT_EQ(pd1.game_no, pd2.game_no);
     EXPECT_TRUE(e2.match_saved());
@@ -314,13 +384,13 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
     MemoryStore store;
     t.e.set_match_store(&store);
     t.e.hint();  // no game yet: nothing to hint
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_EQ(t.sel.selected_count, 0);
     t.e.mnu_kaisi();
 
     int hinted = 0;
     for (int turn = 0; turn < 400 && t.pd.game_no != 0; ++turn) {
         if (t.g.game_over == 1) break;
-        if (t.g.cmd_enabled[kCmdTietoi]) {
+        if (t.d.cmd_enabled[kCmdTietoi]) {
             EXPECT_EQ(t.e.hint_slot(), 0) << "going out is the only move";
             t.e.command(kCmdTietoi);
             continue;
@@ -335,24 +405,24 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
             }
         }
         ComputerPlayer rule;
-        const int32_t expected = rule.choose_discard(SeatView(t.g, 1));
+        const int32_t expected = rule.choose_discard(SeatView(t.g, 1)).slot[0];
         const int32_t card = t.g.hand(1, expected);
         ASSERT_NE(card, 0);
         const GameState before = t.g;
 
         t.e.hint();
         EXPECT_EQ(t.e.hint_slot(), expected);
-        EXPECT_EQ(t.g.selected_count, 1);
-        for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.g.selected(s), s == expected ? 1 : 0) << s;
+        EXPECT_EQ(t.sel.selected_count, 1);
+        for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.sel.selected(s), s == expected ? 1 : 0) << s;
         EXPECT_EQ(t.g.hand, before.hand) << "nothing played";
         EXPECT_EQ(t.g.discard_count, before.discard_count);
-        EXPECT_TRUE(t.g.cmd_enabled[kCmdSute]);
+        EXPECT_TRUE(t.d.cmd_enabled[kCmdSute]);
         for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdTie})
-            EXPECT_FALSE(t.g.cmd_enabled[c]) << "one card selected";
+            EXPECT_FALSE(t.d.cmd_enabled[c]) << "one card selected";
         // A second hint keeps the selection (it never clicks its own card off).
         t.e.hint();
-        EXPECT_EQ(t.g.selected(expected), 1);
-        EXPECT_EQ(t.g.selected_count, 1);
+        EXPECT_EQ(t.sel.selected(expected), 1);
+        EXPECT_EQ(t.sel.selected_count, 1);
 
         t.e.command(kCmdSute);
         ASSERT_FALSE(t.log.ev.empty());
@@ -370,11 +440,11 @@ TEST(Hint, NothingWhilePickingTheCardsOfAClaim) {
     Table t;
     t.hand(1, {C(4, 1), C(4, 2), C(5, 3)});
     t.g.turn = 1;
-    for (int s = 1; s <= 3; ++s) t.g.card_enabled(t.g.hand(1, s)) = true;
+    for (int s = 1; s <= 3; ++s) t.d.card_enabled(t.g.hand(1, s)) = true;
     t.g.select_mode = 1;
     EXPECT_EQ(t.e.hint_slot(), 0);
     t.e.hint();
-    EXPECT_EQ(t.g.selected_count, 0);
+    EXPECT_EQ(t.sel.selected_count, 0);
     t.g.select_mode = 0;
     EXPECT_NE(t.e.hint_slot(), 0);
 }
@@ -443,8 +513,8 @@ const DamageCase kDamageCases[] = {
     {"Empty", [](const std::string&) { return std::string(); }, "not a saved match"},
     {"OtherFile", [](const std::string&) { return std::string("[Kavalo]\nNinzu=4\n"); },
      "not a saved match"},
-    {"LaterVersion", [](const std::string& g) { return "KavaloMatch 3" + g.substr(g.find('\n')); },
-     "another version (3)"},
+    {"LaterVersion", [](const std::string& g) { return "KavaloMatch 4" + g.substr(g.find('\n')); },
+     "another version (4)"},
     {"NoVersion", [](const std::string& g) { return "KavaloMatch 0" + g.substr(g.find('\n')); },
      "another version (0)"},
     {"LaidCardStillHeld",

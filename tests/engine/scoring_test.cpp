@@ -295,7 +295,7 @@ TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
     t.pd.game_no = 10;
     set_totals(t, {900, 300, 700, 600});
     t.g.game_over = 1;
-    t.g.kaisi_enabled = true;
+    t.d.kaisi_enabled = true;
     const SavedMatch finished = t.e.saved_match(SavedMatch::Point::BetweenGames);
     t.view.answers = {Answer::Retry, Answer::Cancel, Answer::Yes};  // 保存エラー twice, play again
     bool resumed = false;
@@ -465,7 +465,7 @@ TEST(Translation, PiecesAreTranslatedBeforeTheyAreJoined) {
     t.g.streak_player = 2;
     t.g.streak_count = 2;
     t.e.timer_tick();
-    EXPECT_EQ(t.g.banner_text, "[ただいま、]りせら[さんが]2[連勝中です！]");
+    EXPECT_EQ(t.d.banner_text, "[ただいま、]りせら[さんが]2[連勝中です！]");
 }
 
 TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
@@ -474,7 +474,7 @@ TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
         t.pd.game_no = 10;
         t.g.streak_player = 3;
         t.g.streak_count = 4;
-        t.g.kaisi_enabled = false;
+        t.d.kaisi_enabled = false;
         set_totals(t, {300, 100, 200, 400});
         t.view.answers = {again};
         EngineProbe::KEKKA(t.e);
@@ -491,7 +491,7 @@ TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
             for (const auto& cell : column) EXPECT_EQ(cell, "");
         }
         EXPECT_EQ(EngineProbe::next_game(t.e), again == Answer::Yes);
-        EXPECT_EQ(t.g.kaisi_enabled, again == Answer::No);
+        EXPECT_EQ(t.d.kaisi_enabled, again == Answer::No);
     }
 }
 

@@ -25,7 +25,7 @@ class EngineProbe {
     static void BATLE(Engine& e) { e.BATLE(); }
     static void MEKURI(Engine& e) { e.MEKURI(); }
     static void meld_phase(Engine& e) { e.meld_phase(); }
-    static void SUTERU_CHK(Engine& e) { e.SUTERU_CHK(); }
+    static void own_discard(Engine& e) { e.own_discard(); }
     static void SUTERU_RTN(Engine& e, int cd, int mai) { e.SUTERU_RTN(cd, mai); }
     static void KEISAN(Engine& e) { e.KEISAN(); }
     static void RENSYO(Engine& e) { e.RENSYO(); }
@@ -57,7 +57,11 @@ class ScriptedView : public View {
     int yields = 0;
     bool thrown = false;
     int calls_after_throw = 0;
+    const TableDisplay* d = nullptr;
+    const Selection* sel = nullptr;
     GameState state_at_throw;
+    TableDisplay display_at_throw;
+    Selection selection_at_throw;
     ProgramData data_at_throw;
     std::function<void()> on_yield;  // window events arriving while the engine waits
 
@@ -137,6 +141,8 @@ class ScriptedView : public View {
         if (throw_at != 0 && yields == throw_at) {
             thrown = true;
             if (g) state_at_throw = *g;
+            if (d) display_at_throw = *d;
+            if (sel) selection_at_throw = *sel;
             if (pd) data_at_throw = *pd;
             throw TableGone{};
         }
@@ -206,6 +212,8 @@ struct Table {
     FixedClock clock;
     Engine e{pd, view, rnd, clock};
     GameState& g = e.state();
+    TableDisplay& d = e.display();
+    Selection& sel = e.selection();
     EventLog log;
     std::vector<ProfileWrite> writes;
 
@@ -213,6 +221,8 @@ struct Table {
         default_sim_data(pd);
         pd.ini_path = "/nonexistent/Kavalo.ini";
         view.g = &e.state();
+        view.d = &e.display();
+        view.sel = &e.selection();
         view.pd = &pd;
         e.set_observer(&log);
         e.set_profile_writer([this](const std::string& s, const std::string& k,
@@ -266,13 +276,13 @@ struct Table {
         for (int s = 1; s <= kSlots; ++s) n += g.hand(p, s) != 0;
         return n;
     }
-    bool enabled(Cmd c) const { return g.cmd_enabled[c]; }
+    bool enabled(Cmd c) const { return d.cmd_enabled[c]; }
     // The enabled buttons as letters in CMDCLS order: T K P C 7 U(付ける) S(捨てる).
     std::string buttons() const {
         static const char kName[] = "TKPC7US";
         std::string s;
         for (int c = 0; c < kCmdCount; ++c) {
-            if (g.cmd_enabled[c]) s += kName[c];
+            if (d.cmd_enabled[c]) s += kName[c];
         }
         return s;
     }

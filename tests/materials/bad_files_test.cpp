@@ -365,7 +365,7 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         QAction* bgm = w.findChild<QAction*>("mnu_bgm");
         bgm->trigger();
-        EXPECT_TRUE(w.engine().state().bgm_on);
+        EXPECT_TRUE(w.engine().display().bgm_on);
         EXPECT_EQ(sequencer_playing(), m.plays);
         for (int i = 0; i < 3; ++i) w.engine().timer_tick();  // the restart check
         EXPECT_EQ(sequencer_playing(), m.plays);
@@ -418,7 +418,7 @@ TEST(BadFiles, TheTableWindowReadsTheMusicOnlyWhenItPlays) {
         EXPECT_FALSE(audio::device_is_open());
         QAction* bgm = w->findChild<QAction*>("mnu_bgm");
         bgm->trigger();
-        EXPECT_TRUE(w->engine().state().bgm_on);
+        EXPECT_TRUE(w->engine().display().bgm_on);
         EXPECT_FALSE(sequencer_playing());
         for (int i = 0; i < 3; ++i) w->engine().timer_tick();
         EXPECT_FALSE(sequencer_playing());

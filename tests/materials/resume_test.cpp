@@ -110,7 +110,7 @@ void play_to_persons_turn(TableWindow& w, int turns) {
     Engine& e = w.engine();
     e.mnu_kaisi();
     for (int i = 1; i < turns && e.state().game_over == 0; ++i) {
-        if (e.state().cmd_enabled[kCmdTietoi]) break;
+        if (e.display().cmd_enabled[kCmdTietoi]) break;
         e.hint();
         e.command(kCmdSute);
     }
@@ -139,7 +139,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         Engine& e = first->table->engine();
         e.mnu_kaisi();
         for (int i = 0; i < 200 && !melds_on_table(e.state()); ++i) {
-            if (e.state().cmd_enabled[kCmdTietoi]) {
+            if (e.display().cmd_enabled[kCmdTietoi]) {
                 e.command(kCmdTietoi);
                 continue;
             }
@@ -165,7 +165,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         Answers a({Yes});
         second.program.start();
         ASSERT_TRUE(wait_until([&] {
-            return second.table != nullptr && !second.table->engine().state().kaisi_enabled;
+            return second.table != nullptr && !second.table->engine().display().kaisi_enabled;
         }));
         ASSERT_EQ(a.seen.size(), 1u);
         EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
@@ -214,7 +214,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
     Decliner quiet;
     for (int i = 0; i < 3; ++i) {
         for (TableWindow* w : {table, second.table}) {
-            if (w->engine().state().game_over != 0 || w->engine().state().cmd_enabled[kCmdTietoi])
+            if (w->engine().state().game_over != 0 || w->engine().display().cmd_enabled[kCmdTietoi])
                 continue;
             w->engine().hint();
             w->engine().command(kCmdSute);
@@ -259,8 +259,9 @@ TEST(Resume, AnInstalledCopyOffersTheMatchKeptInThePlayersFolder) {
     RunningProgram second(next);
     Answers a({Yes});
     second.program.start();
-    ASSERT_TRUE(wait_until(
-        [&] { return second.table != nullptr && !second.table->engine().state().kaisi_enabled; }));
+    ASSERT_TRUE(wait_until([&] {
+        return second.table != nullptr && !second.table->engine().display().kaisi_enabled;
+    }));
     ASSERT_EQ(a.seen.size(), 1u);
     EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
     EXPECT_EQ(next.ini_path, pd.data_dir + "/Kavalo.ini");
@@ -385,7 +386,7 @@ SavedMatch finished_match() {
     sim.run();
     EXPECT_EQ(store.last.game_no, 10);
     EXPECT_EQ(store.last.point, SavedMatch::Point::BetweenGames);
-    store.last.seat1_person = true;
+    store.last.person_seat = 1;
     return store.last;
 }
 
@@ -606,8 +607,8 @@ TEST(Resume, TheHintItemRaisesTheComputersDiscard) {
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->shortcut(), QKeySequence(Qt::Key_H));
     hint->trigger();
-    EXPECT_EQ(e.state().selected(slot), 1);
-    EXPECT_EQ(e.state().selected_count, 1);
+    EXPECT_EQ(e.selection().selected(slot), 1);
+    EXPECT_EQ(e.selection().selected_count, 1);
     EXPECT_EQ(p.table->img(card)->y(), y - 10) << "raised as a click raises it";
     EXPECT_TRUE(p.table->findChild<QPushButton*>(QStringLiteral("cmdsute"))->isEnabled());
 }

@@ -627,7 +627,7 @@ TEST_F(TableTest, ScriptedGameByClicksReachesTheResults) {
             menus_used = true;
             w->findChild<QAction*>("mnu_bgm")->trigger();
             EXPECT_TRUE(w->findChild<QAction*>("mnu_bgm")->isChecked());
-            EXPECT_TRUE(w->engine().state().bgm_on);
+            EXPECT_TRUE(w->engine().display().bgm_on);
             pd_.hi_score = 500;
             w->findChild<QAction*>("mnu_clear")->trigger();  // the bot answers OK
             EXPECT_EQ(child<QLabel>(*w, "lblscore")->text(), "10000");
@@ -1042,7 +1042,7 @@ TEST_F(TableTest, KeyboardOnlyGame) {
         ASSERT_EQ(w->focused_card(), best);
         EXPECT_TRUE(w->img(best)->focused());
         key(w.get(), Qt::Key_Space);
-        if (g.selected_count == 1) {
+        if (w->engine().selection().selected_count == 1) {
             ++discards;
             key(w.get(), Qt::Key_Return);
         }

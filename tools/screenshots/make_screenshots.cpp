@@ -242,14 +242,14 @@ void game_with_melds() {
 
     const bool ready = run_until(
         [&] {
-            if (gone || e.busy() || (persons_card() == 0 && !g.cmd_enabled[kCmdTietoi])) {
+            if (gone || e.busy() || (persons_card() == 0 && !e.display().cmd_enabled[kCmdTietoi])) {
                 return false;
             }
             if (enough_melds()) return true;
-            if (g.cmd_enabled[kCmdTietoi]) {
+            if (e.display().cmd_enabled[kCmdTietoi]) {
                 e.command(kCmdTietoi);
             } else if (e.click_card(persons_card()) == EngineResult::Done &&
-                       g.cmd_enabled[kCmdSute]) {
+                       e.display().cmd_enabled[kCmdSute]) {
                 e.command(kCmdSute);
             }
             return false;
