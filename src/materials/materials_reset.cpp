@@ -4,16 +4,18 @@
 
 #include "materials/message.h"
 #include "settings/settings.h"
+#include "table/message_box.h"
 #include "table/save_failure.h"
 
 namespace kavalo {
 
 ResetOutcome materials_reset(QWidget* parent, ProgramData& pd) {
-    if (show_message(
+    // いいえ is the default: a slip of Enter or Space keeps the materials.
+    if (ask_before_loss(
             parent,
             QCoreApplication::translate("Kavalo", "素材情報を初期化します。よろしいですか？"),
             QCoreApplication::translate("Kavalo", "素材情報初期化"), MsgButtons::YesNo,
-            MsgIcon::Exclamation) != QMessageBox::Yes)
+            QStringLiteral("materialsResetQuestion")) != Answer::Yes)
         return ResetOutcome::Declined;
     SaveResult saved;
     if (!save_with_retry(parent, QCoreApplication::translate("Kavalo", "素材情報"),

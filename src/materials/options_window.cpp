@@ -19,6 +19,7 @@
 #include "materials/message.h"
 #include "materials/start_menu.h"
 #include "settings/settings.h"
+#include "table/message_box.h"
 #include "table/save_failure.h"
 #include "table/ui_text.h"
 
@@ -438,11 +439,10 @@ void OptionsWindow::reject() {
     const bool pending =
         pictures_dirty_ || female_lines_dirty_ || male_lines_dirty_ || sounds_dirty_;
     if (save_failed_ && pending &&
-        show_message(
+        ask_before_loss(
             this,
             QCoreApplication::translate("Kavalo", "保存できなかった変更があります。終了しますか？"),
-            QCoreApplication::translate("Kavalo", "終了"), MsgButtons::YesNo,
-            MsgIcon::Exclamation) != QMessageBox::Yes)
+            QCoreApplication::translate("Kavalo", "終了"), MsgButtons::YesNo) != Answer::Yes)
         return;
     mem_.options_tab = tabs_->currentIndex();
     QDialog::reject();
@@ -568,11 +568,11 @@ void OptionsWindow::apply_pictures() {
             }
         }
     } else if (m == Mode::Delete) {
-        if (show_message(
+        if (ask_before_loss(
                 this,
                 QCoreApplication::translate("Kavalo", "画像情報を削除します。よろしいですか？"),
                 QCoreApplication::translate("Kavalo", "画像の削除"), MsgButtons::OkCancel,
-                MsgIcon::Exclamation) == QMessageBox::Ok) {
+                QStringLiteral("deleteSetQuestion")) == Answer::Ok) {
             const int d = chosen_set();
             const int last = pd_.ninzu;
             // The sets after the deleted one move up by one; the last one is emptied.

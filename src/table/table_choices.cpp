@@ -175,7 +175,7 @@ void TableWindow::keep_preferences() {
 void TableWindow::on_statistics() {
     HistoryDatabase* db = open_history();
     QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
+    StatisticsWindow w(db, ranking_line(pd_), trimmed(pd_.member_name(1)), this);
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())

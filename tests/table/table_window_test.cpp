@@ -51,6 +51,9 @@ bool run_until(const std::function<bool()>& done, int timeout_ms = 60000) {
     return done();
 }
 
+// The message box in front, if any (defined below).
+QMessageBox* open_box();
+
 class TableTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -816,6 +819,8 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
         {"replay-no", 0, {false}},
         {"replay-yes", 0, {true}},
     };
+    // 最初から始める first says that the match will be lost, with a way back; only then comes
+    // "メンバを変更しますか？".
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         exits_ = 0;
@@ -838,9 +843,15 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
                     else
                         w->findChild<QAction*>("mnu_end")->trigger();
                 } else {
-                    // The question is asked at once, inside the running turn.
+                    // The questions are asked at once, inside the running turn.
                     QTimer::singleShot(5, w.get(), [&, yes = how == "replay-yes"] {
-                        asked = Bot::answer_box(yes);
+                        QMessageBox* loss = open_box();
+                        ASSERT_NE(loss, nullptr);
+                        EXPECT_EQ(loss->objectName(), "replay_loss_question");
+                        // Enter by a slip keeps the match: キャンセル is the default.
+                        EXPECT_EQ(loss->defaultButton(), loss->button(QMessageBox::Cancel));
+                        QTimer::singleShot(5, w.get(), [&, yes] { asked = Bot::answer_box(yes); });
+                        QTest::mouseClick(loss->button(QMessageBox::Ok), Qt::LeftButton);
                     });
                     w->findChild<QAction*>("mnu_replay")->trigger();
                 }
@@ -925,17 +936,20 @@ TEST_F(TableTest, QuestionsHaveNoEscapeAnswer) {
 }
 
 // A menu key pressed while a call question of a computer's turn is up reaches the box, not the
-// menu; it must still run once the turn has unwound (it used to be lost).
+// menu; it must still run once the turn has unwound (it used to be lost), and a command that
+// ends the table says first that it was given during the question, with a way back.
 TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
     const struct {
         const char* name;
         QKeyCombination key;
+        bool carry_out;  // the answer to the question that names the command
+        const char* named;
         int exits;
         std::vector<bool> restarts;
     } cases[] = {
-        {"最初から始める", Qt::CTRL | Qt::Key_R, 0, {true}},
-        {"終了", Qt::CTRL | Qt::Key_X, 1, {}},
-        {"終了 (Ctrl+Q)", Qt::CTRL | Qt::Key_Q, 1, {}},
+        {"最初から始める", Qt::CTRL | Qt::Key_R, true, "「最初から始める」", 0, {true}},
+        {"終了", Qt::CTRL | Qt::Key_X, true, "「終了」", 1, {}},
+        {"終了 (Ctrl+Q), declined", Qt::CTRL | Qt::Key_Q, false, "「終了」", 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -943,14 +957,34 @@ TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
         restarts_.clear();
         auto w = make(3);
         show_normal(*w);
-        bool sent = false, busy_when_gone = true;
+        bool sent = false, busy_when_gone = true, declined = false, played_on = false;
+        QString named_in;  // the text of the question that named the command
         Bot* botp = nullptr;
         Bot bot(*w, [&](Bot&) {
+            // The ticks also run inside the turns the bot's own clicks start.
+            if (declined && w->engine().busy()) played_on = true;
             QMessageBox* box = open_box();
-            if (sent || !box || !w->engine().busy() || !is_call_question(box)) return false;
-            sent = true;
-            QTest::keyClick(box, c.key.key(), c.key.keyboardModifiers());
-            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            if (!box) return false;
+            if (!sent && w->engine().busy() && is_call_question(box)) {
+                sent = true;
+                QTest::keyClick(box, c.key.key(), c.key.keyboardModifiers());
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                return true;
+            }
+            if (!sent || !named_in.isEmpty() ||
+                (box->objectName() != "leave_question" &&
+                 box->objectName() != "replay_loss_question"))
+                return false;
+            named_in = box->text();
+            // Nothing is thrown away by Enter: the default keeps the match.
+            EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::No) ||
+                        box->defaultButton() == box->button(QMessageBox::Cancel));
+            QAbstractButton* b =
+                c.carry_out ? (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)
+                                                             : box->button(QMessageBox::Ok))
+                            : box->defaultButton();
+            declined = !c.carry_out;
+            QTest::mouseClick(b, Qt::LeftButton);
             return true;
         });
         botp = &bot;
@@ -960,12 +994,20 @@ TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
         };
         bot.start();
         click_menu_item(*w, "mnu_kaisi");
-        ASSERT_TRUE(run_until([&] { return exits_ + restarts_.size() > 0; }, 60000))
-            << "sent " << sent;
+        if (c.carry_out) {
+            ASSERT_TRUE(run_until([&] { return exits_ + restarts_.size() > 0; }, 60000))
+                << "sent " << sent;
+            EXPECT_FALSE(busy_when_gone);
+        } else {
+            // Declined: the match goes on to the person's next turn.
+            ASSERT_TRUE(run_until([&] { return played_on; }, 60000));
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_GE(pd_.game_no, 1);
+        }
         EXPECT_TRUE(sent);
+        EXPECT_TRUE(named_in.contains(QString::fromUtf8(c.named))) << named_in.toStdString();
         EXPECT_EQ(exits_, c.exits);
         EXPECT_EQ(restarts_, c.restarts);
-        EXPECT_FALSE(busy_when_gone);
         bot.stop();
         on_gone_ = nullptr;
     }
