@@ -28,7 +28,9 @@
 #include "history/history_db.h"
 #include "model/cards.h"
 #include "settings/settings.h"
+#include "table/card_art.h"
 #include "table/cutin_screen.h"
+#include "table/preferences.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/statistics_window.h"
@@ -1201,4 +1203,219 @@ TEST_F(TableTest, TurnIndicatorMovesThroughTheSeats) {
     EXPECT_TRUE(one_lit);
     EXPECT_TRUE(prompt_seen);
     EXPECT_TRUE(game_over_unlit);
+}
+
+// A newcomer never guesses: Esc in a menu gives the keys back to the table at once.
+TEST_F(TableTest, OneEscapeInTheMenuGivesTheKeysBackToTheTable) {
+    auto w = make();
+    show_normal(*w);
+    QApplication::setActiveWindow(w.get());
+    QMenu* file = w->findChild<QMenu*>("mnu_file");
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(run_until([&] { return file->isVisible(); }, 5000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(run_until([&] { return !file->isVisible(); }, 5000));
+    test::deliver_pending_events();
+    // The bar no longer holds the keys (it would keep ﾌｧｲﾙ highlighted).
+    EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
+    EXPECT_FALSE(w->menuBar()->hasFocus());
+    // Space now reaches the table, not the menu bar (which would open ﾌｧｲﾙ again).
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : w->menuBar(), Qt::Key_Space);
+    test::deliver_pending_events();
+    EXPECT_FALSE(file->isVisible());
+}
+
+// The message bar says how to begin before the first deal, and which lit buttons are open.
+TEST_F(TableTest, TheMessageBarSaysHowToStartAndWhatTheLitButtonsAllow) {
+    auto w = make(11);
+    show_normal(*w);
+    EXPECT_EQ(w->prompt(), QString::fromUtf8("ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます"));
+    EXPECT_EQ(child<QLabel>(*w, "lblprompt")->text(), w->prompt());
+    // The high-score boxes have their captions under them.
+    for (const char* name : {"lblhicap_0", "lblhicap_1"}) {
+        auto* cap = child<QLabel>(*w, name);
+        ASSERT_NE(cap, nullptr);
+        EXPECT_TRUE(cap->isVisible());
+        EXPECT_FALSE(cap->text().isEmpty());
+    }
+    EXPECT_GT(child(*w, "lblhicap_0")->y(), child(*w, "lblhiname")->geometry().bottom());
+    EXPECT_GT(child(*w, "lblhicap_1")->y(), child(*w, "lblscore")->geometry().bottom());
+
+    // Play until the person holds a card that lights a meld button besides 捨てる.
+    bool seen_lit = false, seen_plain = false;
+    QString lit_prompt;
+    Bot* botp = nullptr;
+    Bot bot(*w, [&](Bot& b) {
+        if (!b.persons_turn() || seen_lit || w->turn_seat() != 1) return false;
+        const GameState& g = w->engine().state();
+        if (g.select_mode != 0 || g.selected_count != 0) return false;
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(1, s);
+            if (cd == 0 || !w->img(cd)->isEnabled()) continue;
+            b.click(w->img(cd));
+            const bool lit = child<QPushButton>(*w, "cmd7")->isEnabled() ||
+                             child<QPushButton>(*w, "cmdtuke")->isEnabled();
+            if (lit) {
+                seen_lit = true;
+                lit_prompt = w->prompt();
+                botp->stop();
+                return true;
+            }
+            if (w->prompt() == QString::fromUtf8("あなたの番です：捨てる札を選んで下さい"))
+                seen_plain = true;
+            b.click(w->img(cd));
+        }
+        return false;
+    });
+    botp = &bot;
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return seen_lit; }, 60000));
+    EXPECT_TRUE(seen_plain);
+    EXPECT_TRUE(lit_prompt.contains(QString::fromUtf8("で場に出せます")))
+        << lit_prompt.toStdString();
+    EXPECT_TRUE(lit_prompt.contains(QStringLiteral("(S)")) || lit_prompt.contains("(L)"))
+        << lit_prompt.toStdString();
+    EXPECT_TRUE(lit_prompt.contains(QString::fromUtf8("捨てる (D)")));
+    bot.stop();
+}
+
+// A call question names the card on offer and stands where it hides neither the discard
+// pile nor the person's hand.
+TEST_F(TableTest, ACallQuestionNamesTheCardAndLeavesThePileAndTheHandInSight) {
+    auto w = make(3);
+    show_normal(*w);
+    bool checked = false;
+    Bot bot(*w, [&](Bot&) {
+        QMessageBox* box = open_box();
+        if (checked || !box || !is_call_question(box)) return false;
+        checked = true;
+        const GameState& g = w->engine().state();
+        EXPECT_EQ(box->objectName(), "call_question");
+        EXPECT_TRUE(box->informativeText().contains(card_name(g.last_discard)))
+            << box->informativeText().toStdString();
+        const QRect on_screen(box->pos(), box->frameGeometry().size());
+        const QRect pile(w->img(86)->mapToGlobal(QPoint(0, 0)), w->img(86)->size());
+        EXPECT_FALSE(on_screen.intersects(pile));
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(1, s);
+            if (cd == 0 || !w->img(cd)->isVisible()) continue;
+            const QRect card(w->img(cd)->mapToGlobal(QPoint(0, 0)), w->img(cd)->size());
+            EXPECT_FALSE(on_screen.intersects(card)) << cd;
+        }
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        return true;
+    });
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return checked; }, 60000));
+    bot.stop();
+}
+
+TEST(CardName, SuitSymbolAndRank) {
+    EXPECT_EQ(card_name(1), QString::fromUtf8("♠A"));
+    EXPECT_EQ(card_name(23), QString::fromUtf8("♥10"));
+    EXPECT_EQ(card_name(31), QString::fromUtf8("♦5"));
+    EXPECT_EQ(card_name(52), QString::fromUtf8("♣K"));
+    EXPECT_EQ(card_name(0), QString());
+}
+
+// A gap in a run is marked: 5 and 7 of a suit with no 6 between them do not read as a run.
+TEST_F(TableTest, AGapInARunIsMarked) {
+    auto w = make();
+    show_normal(*w);
+    w->reset_table(w->engine().state().stock_left);
+    const int d5 = 2 * 13 + 5, d6 = d5 + 1, d7 = d5 + 2, d8 = d5 + 3;
+    w->move_to_table(2, 1, d5, 0);
+    w->move_to_table(2, 2, d7, 0);
+    w->move_to_table(2, 3, d8, 0);
+    EXPECT_FALSE(w->img(d5)->gap_before());
+    EXPECT_TRUE(w->img(d7)->gap_before());
+    EXPECT_FALSE(w->img(d8)->gap_before());
+    // The 6 closes it.
+    w->move_to_table(2, 4, d6, 0);
+    EXPECT_FALSE(w->img(d7)->gap_before());
+    // A lone first card of a row, or a card whose lower ranks are all away, has no mark.
+    const int s3 = 3, c9 = 3 * 13 + 9;
+    w->move_to_table(3, 1, s3, 0);
+    w->move_to_table(3, 2, c9, 0);
+    EXPECT_FALSE(w->img(s3)->gap_before());
+    EXPECT_FALSE(w->img(c9)->gap_before());
+    // A new game clears the marks.
+    w->move_to_table(3, 3, s3 + 2, 0);
+    EXPECT_TRUE(w->img(s3 + 2)->gap_before());
+    w->reset_table(w->engine().state().stock_left);
+    EXPECT_FALSE(w->img(s3 + 2)->gap_before());
+}
+
+// 最初から始める during a match asks first, and キャンセル (also Esc, and Enter by default)
+// keeps the match; with no match running only the members question comes.
+TEST_F(TableTest, StartingOverDuringAMatchCanBeTakenBack) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        auto w = make();
+        show_normal(*w);
+        pd_.game_no = 3;  // a match under way
+        QString asked;
+        QTimer::singleShot(0, w.get(), [&] {
+            QMessageBox* box = open_box();
+            ASSERT_NE(box, nullptr);
+            asked = box->objectName();
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        w->findChild<QAction*>("mnu_replay")->trigger();
+        test::deliver_pending_events();
+        EXPECT_EQ(asked, "replay_loss_question");
+        EXPECT_TRUE(restarts_.empty());
+        EXPECT_TRUE(w->isVisible());
+    }
+    auto w = make();
+    show_normal(*w);
+    pd_.game_no = 0;
+    QString asked;
+    QTimer::singleShot(0, w.get(), [&] {
+        QMessageBox* box = open_box();
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Y);
+    });
+    w->findChild<QAction*>("mnu_replay")->trigger();
+    test::deliver_pending_events();
+    EXPECT_EQ(asked, QString::fromUtf8("メンバを変更しますか？"));
+    EXPECT_EQ(restarts_, std::vector<bool>{true});
+}
+
+// The window comes back where it was left: place, size and the maximised state, per user in
+// the preferences file; a place off every screen is not taken.
+TEST_F(TableTest, TheWindowRemembersItsPlaceSizeAndMaximisedState) {
+    ASSERT_TRUE(save_window_place({40, 50, 700, 540, false}).ok);
+    {
+        auto w = make();
+        w->remember_window_place();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_EQ(w->geometry(), QRect(40, 50, 700, 540));
+        // Moved and resized, then left: that is kept.
+        w->setGeometry(60, 30, 720, 560);
+        ASSERT_TRUE(run_until([&] { return w->geometry() == QRect(60, 30, 720, 560); }));
+        w->findChild<QAction*>("mnu_end")->trigger();
+        ASSERT_EQ(exits_, 1);
+    }
+    const WindowPlace kept = load_window_place();
+    EXPECT_EQ(QRect(kept.x, kept.y, kept.width, kept.height), QRect(60, 30, 720, 560));
+    EXPECT_FALSE(kept.maximised);
+
+    ASSERT_TRUE(save_window_place({60, 30, 720, 560, true}).ok);
+    {
+        auto w = make();
+        w->remember_window_place();
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    }
+    ASSERT_TRUE(save_window_place({-90000, -90000, 800, 600, false}).ok);
+    {
+        auto w = make();
+        const QRect centred = w->geometry();
+        w->remember_window_place();
+        EXPECT_EQ(w->geometry(), centred) << "a place off every screen";
+    }
 }
