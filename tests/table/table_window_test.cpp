@@ -1214,7 +1214,10 @@ TEST_F(TableTest, OneEscapeInTheMenuGivesTheKeysBackToTheTable) {
     QTest::keyClick(w.get(), Qt::Key_F, Qt::AltModifier);
     ASSERT_TRUE(run_until([&] { return file->isVisible(); }, 5000));
     QTest::keyClick(file, Qt::Key_Escape);
-    ASSERT_TRUE(run_until([&] { return !file->isVisible(); }, 5000));
+    ASSERT_FALSE(file->isVisible());
+    // (The offscreen platform itself ends the bar's hold on the keys once the popup is gone,
+    // as an X11 desktop does not; there the fault was seen and the fix checked by hand. Here
+    // the end state is guarded.)
     test::deliver_pending_events();
     // The bar no longer holds the keys (it would keep ﾌｧｲﾙ highlighted).
     EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
@@ -1418,4 +1421,56 @@ TEST_F(TableTest, TheWindowRemembersItsPlaceSizeAndMaximisedState) {
         w->remember_window_place();
         EXPECT_EQ(w->geometry(), centred) << "a place off every screen";
     }
+}
+
+// After a meld the keyboard's focus stays where it was in the hand (it used to jump back to
+// the first card).
+TEST_F(TableTest, TheFocusKeepsItsPlaceAfterAMeld) {
+    auto w = make(11);
+    show_normal(*w);
+    auto hand_by_place = [&] {
+        std::vector<int> cards;
+        const GameState& g = w->engine().state();
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(1, s);
+            if (cd != 0 && w->img(cd)->isVisible()) cards.push_back(cd);
+        }
+        std::sort(cards.begin(), cards.end(),
+                  [&](int a, int b) { return w->img(a)->x() < w->img(b)->x(); });
+        return cards;
+    };
+    int checks = 0;
+    Bot* botp = nullptr;
+    Bot bot(*w, [&](Bot& b) {
+        if (checks > 0 || !b.persons_turn() || w->turn_seat() != 1) return false;
+        const GameState& g = w->engine().state();
+        if (g.select_mode != 0 || g.selected_count != 0) return false;
+        const std::vector<int> before = hand_by_place();
+        for (size_t p = 1; p < before.size() && p < 8; ++p) {
+            if (!is_seven(before[p])) continue;
+            QTest::keyClick(w.get(), static_cast<Qt::Key>(Qt::Key_1 + int(p)));
+            QTest::keyClick(w.get(), Qt::Key_Space);
+            if (!child<QPushButton>(*w, "cmd7")->isEnabled()) {
+                QTest::keyClick(w.get(), Qt::Key_Space);
+                continue;
+            }
+            QTest::keyClick(w.get(), Qt::Key_S);  // the 7 goes down
+            const std::vector<int> after = hand_by_place();
+            EXPECT_EQ(after.size(), before.size() - 1);
+            if (!after.empty()) {
+                EXPECT_EQ(w->focused_card(), after[std::min(p, after.size() - 1)])
+                    << "at " << p << " of " << before.size();
+                EXPECT_NE(w->focused_card(), after.front());
+            }
+            ++checks;
+            botp->stop();
+            return true;
+        }
+        return false;
+    });
+    botp = &bot;
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return checks > 0; }, 60000)) << "no 7 away from the first place";
+    bot.stop();
 }
