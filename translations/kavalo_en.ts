@@ -1287,5 +1287,9 @@ Once ten games are played, the results show here.</translation>
         <source>（終わった対戦はまだありません）</source>
         <translation> (no finished match yet)</translation>
     </message>
+    <message>
+        <source>最初から始めますか？</source>
+        <translation>Restart?</translation>
+    </message>
 </context>
 </TS>

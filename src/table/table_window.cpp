@@ -1089,9 +1089,13 @@ void TableWindow::on_bgm() {
 }
 
 bool TableWindow::may_throw_match_away(const QString& why) {
-    if (!match_running()) return true;
-    QString text = QCoreApplication::translate(
-        "Kavalo", "対戦中です。最初から始めると、この対戦は失われます。よろしいですか？");
+    // No match to lose: only a command given during a question is asked about first.
+    if (!match_running() && why.isEmpty()) return true;
+    QString text =
+        match_running()
+            ? QCoreApplication::translate(
+                  "Kavalo", "対戦中です。最初から始めると、この対戦は失われます。よろしいですか？")
+            : QCoreApplication::translate("Kavalo", "最初から始めますか？");
     if (!why.isEmpty()) text = why + "\n" + text;
     return ask_before_loss(this, text, QCoreApplication::translate("Kavalo", "最初から始める"),
                            Buttons::OkCancel, QStringLiteral("replay_loss_question")) == Answer::Ok;

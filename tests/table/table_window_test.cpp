@@ -1474,3 +1474,52 @@ TEST_F(TableTest, TheFocusKeepsItsPlaceAfterAMeld) {
     ASSERT_TRUE(run_until([&] { return checks > 0; }, 60000)) << "no 7 away from the first place";
     bot.stop();
 }
+
+// 最初から始める pressed at "もう一度プレイしますか？" (the match is over): once the match has
+// unwound it asks first, naming itself, and キャンセル leaves the table as it is.
+TEST_F(TableTest, StartOverKeyAtTheRetryQuestionAsksBeforeItRuns) {
+    auto w = make(21);
+    show_normal(*w);
+    bool sent = false;
+    QString asked;
+    Bot bot(*w, [&](Bot& b) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            if (auto* f = qobject_cast<ResultsWindow*>(top)) {
+                b.click(f->ok_button());
+                return true;
+            }
+            if (auto* f = qobject_cast<RankingWindow*>(top)) {
+                b.click(f->ok_button());
+                return true;
+            }
+            if (auto* cut = qobject_cast<CutInWindow*>(top)) {
+                b.click(cut->surface_widget());
+                return true;
+            }
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->windowTitle() == QString::fromUtf8("リトライ") && !sent) {
+                sent = true;
+                QTest::keyClick(box, Qt::Key_R, Qt::ControlModifier);
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                return true;
+            }
+            if (box && sent && asked.isEmpty()) {
+                asked = box->objectName() + "|" + box->text();
+                QTest::keyClick(box, Qt::Key_Return);  // the default: キャンセル
+                return true;
+            }
+        }
+        return sent;
+    });
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return !asked.isEmpty(); }, 120000));
+    test::deliver_pending_events();
+    EXPECT_TRUE(asked.startsWith("replay_loss_question|")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("「最初から始める」"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("最初から始めますか？"))) << asked.toStdString();
+    EXPECT_TRUE(restarts_.empty());
+    EXPECT_TRUE(w->isVisible());
+    bot.stop();
+}
