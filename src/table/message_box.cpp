@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kavalo {
 
@@ -39,9 +40,12 @@ class QuestionKeys : public QObject {
 };
 
 // A narrow box would have its title cut by the window manager: it is made as wide as its
-// title with room for the frame's buttons.
+// title with room for the frame's buttons, and as its detail line (which would otherwise be
+// broken inside a name).
 void fit_title(QMessageBox& box, const QString& title) {
-    const int need = QFontMetrics(box.font()).horizontalAdvance(title) + 120;
+    const QFontMetrics fm(box.font());
+    const int need = std::max(fm.horizontalAdvance(title) + 120,
+                              fm.horizontalAdvance(box.informativeText()) + 100);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
