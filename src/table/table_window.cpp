@@ -952,6 +952,9 @@ QString TableWindow::prompt() const {
     if (turn_seat_ != 1)
         return QCoreApplication::translate("Kavalo", "%1の番です")
             .arg(QString::fromStdString(pd_.member_name(turn_seat_)).trimmed());
+    // ﾁｰﾄｲﾂ offered: the cards are dead, the one button is live.
+    if (cmd_[kCmdTietoi]->isEnabled())
+        return QCoreApplication::translate("Kavalo", "あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます");
     bool cards_live = false;
     for (int cd : hand_in_order()) cards_live = cards_live || img(cd)->isEnabled();
     if (!cards_live) return QCoreApplication::translate("Kavalo", "あなたの番です");
@@ -965,8 +968,6 @@ QString TableWindow::prompt() const {
         default:
             break;
     }
-    if (cmd_[kCmdTietoi]->isEnabled())
-        return QCoreApplication::translate("Kavalo", "あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます");
     // The lit meld buttons are named with their keys, so the person knows what else is open.
     QStringList lit;
     for (int c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke}) {

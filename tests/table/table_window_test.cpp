@@ -1081,6 +1081,8 @@ TEST_F(TableTest, KeyboardOnlyGame) {
         const GameState& g = w->engine().state();
         if (w->turn_seat() != 1) return;
         if (w->findChild<QPushButton*>("cmdtietoi")->isEnabled()) {
+            // The bar names the one way out and its key.
+            EXPECT_TRUE(w->prompt().contains(QStringLiteral("(T)"))) << w->prompt().toStdString();
             key(w.get(), Qt::Key_T);
             return;
         }
