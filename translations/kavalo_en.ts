@@ -1133,5 +1133,167 @@ Remove the cause below, then press Retry.</translation>
         <source>設定ファイルのロックを取得できません（ゲームの別のコピーが保存中です）: </source>
         <translation>Cannot take the settings file&apos;s lock (another copy of the game is saving): </translation>
     </message>
+    <message>
+        <source>あなた</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>コンピュータ</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>捨て札：%1（%2）</source>
+        <translation>Discard: %1 (from %2)</translation>
+    </message>
+    <message>
+        <source>ハイスコアの人</source>
+        <translation>High score by</translation>
+    </message>
+    <message>
+        <source>ハイスコア</source>
+        <translation>High score</translation>
+    </message>
+    <message>
+        <source>質問の間に「%1」が押されました。</source>
+        <translation>“%1” was chosen while a question was open.</translation>
+    </message>
+    <message>
+        <source>対戦は次回の起動時に続けられます。終了しますか？</source>
+        <translation>The match can be continued at the next start. Quit?</translation>
+    </message>
+    <message>
+        <source>終了しますか？</source>
+        <translation>Quit?</translation>
+    </message>
+    <message>
+        <source>ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます</source>
+        <translation>File → Start game (Ctrl+S) starts a match</translation>
+    </message>
+    <message>
+        <source>あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます</source>
+        <translation>Your turn: Pairs (T) wins the game</translation>
+    </message>
+    <message>
+        <source>あなたの番です：%1 で場に出せます。捨てるなら 捨てる (D)</source>
+        <translation>Your turn: %1 lays cards down; or Discard (D)</translation>
+    </message>
+    <message>
+        <source>・</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>対戦中です。最初から始めると、この対戦は失われます。よろしいですか？</source>
+        <translation>A match is in progress. Restarting loses this match. Continue?</translation>
+    </message>
+    <message>
+        <source>Qt SQL のドライバ %1 がありません</source>
+        <translation>the Qt SQL driver %1 is missing</translation>
+    </message>
+    <message>
+        <source>版 %1 の記録です</source>
+        <translation>written by version %1</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルではありません</source>
+        <translation>not a history file</translation>
+    </message>
+    <message>
+        <source>記録の表が足りません</source>
+        <translation>tables are missing</translation>
+    </message>
+    <message>
+        <source>ファイルの名前を変えられません</source>
+        <translation>the file cannot be renamed</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません</source>
+        <translation>not enough free disk space</translation>
+    </message>
+    <message>
+        <source>書き込みまたは読み込みが許可されていません</source>
+        <translation>writing or reading is not permitted</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です</source>
+        <translation>the place is read-only</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます (1 MB 超)</source>
+        <translation>file too large (over 1 MB)</translation>
+    </message>
+    <message>
+        <source>テキストファイルではありません</source>
+        <translation>not a text file</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます (64 KB 超)</source>
+        <translation>file too large (over 64 KB)</translation>
+    </message>
+    <message>
+        <source>64 KB 以下の通常のファイルではありません</source>
+        <translation>not a regular file of at most 64 KB</translation>
+    </message>
+    <message>
+        <source>対戦の記録ではありません</source>
+        <translation>not a saved match</translation>
+    </message>
+    <message>
+        <source>別の版のゲームが書いた記録です (版 </source>
+        <translation>written by another version of the game (version </translation>
+    </message>
+    <message>
+        <source>壊れています: </source>
+        <translation>damaged: </translation>
+    </message>
+    <message>
+        <source>ファイルが途中で切れています</source>
+        <translation>the file is cut short</translation>
+    </message>
+    <message>
+        <source>チェックサムがありません</source>
+        <translation>no checksum</translation>
+    </message>
+    <message>
+        <source>チェックサムが合いません</source>
+        <translation>checksum does not match</translation>
+    </message>
+    <message>
+        <source>内容が正しくありません: </source>
+        <translation>wrong contents: </translation>
+    </message>
+    <message>
+        <source>読み込めません: </source>
+        <translation>not readable: </translation>
+    </message>
+    <message>
+        <source>シミュレータが保存した記録です</source>
+        <translation>saved by the simulator</translation>
+    </message>
+    <message>
+        <source>ゲームが保存した記録です（シミュレータ用ではありません）</source>
+        <translation>saved by the game (not for the simulator)</translation>
+    </message>
+    <message>
+        <source>まだ終わった対戦はありません。
+１０回戦を終えると、ここに成績が表示されます。</source>
+        <translation>No finished match yet.
+Once ten games are played, the results show here.</translation>
+    </message>
+    <message>
+        <source>（終わった対戦はまだありません）</source>
+        <translation> (no finished match yet)</translation>
+    </message>
+    <message>
+        <source>最初から始めますか？</source>
+        <translation>Restart?</translation>
+    </message>
+    <message>
+        <source>あなたが別の席で遊んだ記録です</source>
+        <translation>saved with you at another seat</translation>
+    </message>
 </context>
 </TS>

@@ -122,6 +122,7 @@ void Program::open_table() {
     MatchFile& file = match_file();
     file.claim();
     if (!file.refused() && !unsaved_result_kept_) w->engine().set_match_store(&file);
+    w->remember_window_place();
     if (table_opened) table_opened(*w);
     w->show();
 }

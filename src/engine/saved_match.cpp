@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/regular_file.h"
+#include "model/texts.h"
 
 namespace kavalo {
 
@@ -369,38 +370,42 @@ bool decode_saved_match(std::string_view bytes, SavedMatch& out, std::string& re
         reason = why;
         return false;
     };
-    if (bytes.size() > kMaxFileBytes) return refuse("file too large");
+    // In the player's language (texts::tr); what a field check found stays in the file's words.
+    using texts::tr;
+    const std::string damaged = tr(texts::kWhyMatchDamaged);
+    if (bytes.size() > kMaxFileBytes) return refuse(tr(texts::kWhyMatchTooLarge));
     const std::size_t first = bytes.find('\n');
     const std::string_view head = bytes.substr(0, first);
     if (first == std::string_view::npos || !head.starts_with(kMagic) ||
         head.size() <= kMagic.size() || head[kMagic.size()] != ' ')
-        return refuse("not a saved match");
+        return refuse(tr(texts::kWhyNotAMatch));
     const std::string_view version_text = head.substr(kMagic.size() + 1);
     int version = 0;
     for (int v = 1; v <= kSavedMatchVersion; ++v) {
         if (version_text == std::to_string(v)) version = v;
     }
     if (version == 0)
-        return refuse("written by another version (" + std::string(version_text.substr(0, 16)) +
-                      ")");
+        return refuse(tr(texts::kWhyOtherVersion) + std::string(version_text.substr(0, 16)) +
+                      texts::kWhyOtherVersionEnd);
 
     // The last line holds the checksum of everything before it.
-    if (!bytes.ends_with('\n')) return refuse("damaged: incomplete");
+    if (!bytes.ends_with('\n')) return refuse(damaged + tr(texts::kWhyIncomplete));
     const std::size_t last = bytes.rfind('\n', bytes.size() - 2);
-    if (last == std::string_view::npos || last < first) return refuse("damaged: no checksum");
+    if (last == std::string_view::npos || last < first)
+        return refuse(damaged + tr(texts::kWhyNoChecksum));
     const std::string_view sum_line = bytes.substr(last + 1, bytes.size() - last - 2);
     const std::string_view covered = bytes.substr(0, last + 1);
     if (!sum_line.starts_with(kCrcKey) || sum_line.substr(kCrcKey.size()) != hex8(crc_of(covered)))
-        return refuse("damaged: checksum does not match");
+        return refuse(damaged + tr(texts::kWhyChecksum));
 
     SavedMatch m;
     Reader r(covered.substr(first + 1));
     fields(r, m, version);
     if (r.next_is("result_entry")) result_entry_field(r, m.result_entry.emplace());
     if (r.ok() && !r.at_end()) r.fail("unknown fields at the end");
-    if (!r.ok()) return refuse("damaged: " + r.why());
+    if (!r.ok()) return refuse(damaged + tr(texts::kWhyContents) + r.why());
     const std::string table = check_table(m);
-    if (!table.empty()) return refuse("damaged: " + table);
+    if (!table.empty()) return refuse(damaged + tr(texts::kWhyContents) + table);
     out = std::move(m);
     return true;
 }
@@ -430,8 +435,8 @@ SavedMatchLoad load_saved_match(const std::string& path, int32_t person_seat) {
         // A file of the right kind that this user may not read is the player's to mend.
         const int err = errno;
         denied = (err == EACCES || err == EPERM) && saved_match_exists(path);
-        why = denied ? std::string("not readable: ") + std::strerror(err)
-                     : "not a regular file of at most 64 KB";
+        why = denied ? texts::tr(texts::kWhyNotReadable) + std::strerror(err)
+                     : texts::tr(texts::kWhyMatchNotRegular);
     } else {
         char buf[8192];
         for (;;) {
@@ -452,9 +457,9 @@ SavedMatchLoad load_saved_match(const std::string& path, int32_t person_seat) {
             result.status = SavedMatchLoad::Status::Ok;
             return result;
         }
-        why = result.match.person_seat == 0 ? "saved by the simulator"
-              : person_seat == 0            ? "saved by the program"
-                                            : "saved with the person at another seat";
+        why = texts::tr(result.match.person_seat == 0 ? texts::kWhyBySimulator
+                        : person_seat == 0            ? texts::kWhyByProgram
+                                                      : texts::kWhyOtherSeat);
     }
     result.status = SavedMatchLoad::Status::SetAside;
     result.reason = why;

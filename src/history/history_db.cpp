@@ -85,7 +85,8 @@ HistoryDatabase::HistoryDatabase(const QString& path, const QString& driver) : p
     // missing and where it comes from.
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         driver_missing_ = true;
-        error_ = QStringLiteral("no Qt SQL driver %1").arg(driver);
+        error_ =
+            QCoreApplication::translate("Kavalo", "Qt SQL のドライバ %1 がありません").arg(driver);
         notice_ = QCoreApplication::translate(
                       "Kavalo",
                       "成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、"
@@ -145,7 +146,7 @@ bool HistoryDatabase::open_file() {
     const int version = pragma.value(0).toInt();
     if (version > kSchemaVersion) {
         // A newer program's file is left alone, never set aside or written.
-        error_ = QStringLiteral("version %1").arg(version);
+        error_ = QCoreApplication::translate("Kavalo", "版 %1 の記録です").arg(version);
         notice_ = QCoreApplication::translate(
                       "Kavalo", "成績の記録ファイルは新しい版のものです。成績は記録されません。")
                       .append(QStringLiteral("\n%1").arg(QDir::toNativeSeparators(path_)));
@@ -185,13 +186,13 @@ bool HistoryDatabase::readable() {
             return failed();
         // Tables without a version are some other program's file.
         if (check.value(0).toInt() == 0) return true;
-        error_ = QStringLiteral("not a history database");
+        error_ = QCoreApplication::translate("Kavalo", "成績の記録ファイルではありません");
         damaged_ = true;
         return false;
     }
     if (version > kSchemaVersion) return true;  // told by open_file
     if (ours != 4) {
-        error_ = QStringLiteral("tables missing");
+        error_ = QCoreApplication::translate("Kavalo", "記録の表が足りません");
         damaged_ = true;
         return false;
     }
@@ -256,7 +257,7 @@ bool HistoryDatabase::set_aside() {
     // Named as the settings file's set-aside files are, never over an earlier one.
     const std::string moved = set_file_aside(QFile::encodeName(path_).toStdString(), "unreadable");
     if (moved.empty()) {
-        error_ = QStringLiteral("cannot rename the file");
+        error_ = QCoreApplication::translate("Kavalo", "ファイルの名前を変えられません");
         return false;
     }
     const QString target = QFile::decodeName(moved.c_str());

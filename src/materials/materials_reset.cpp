@@ -9,11 +9,12 @@
 namespace kavalo {
 
 ResetOutcome materials_reset(QWidget* parent, ProgramData& pd) {
-    if (show_message_box(
+    // いいえ is the default: a slip of Enter or Space keeps the materials.
+    if (ask_before_loss(
             parent,
             QCoreApplication::translate("Kavalo", "素材情報を初期化します。よろしいですか？"),
             QCoreApplication::translate("Kavalo", "素材情報初期化"), Buttons::YesNo,
-            Icon::Exclamation) != Answer::Yes)
+            QStringLiteral("materialsResetQuestion")) != Answer::Yes)
         return ResetOutcome::Declined;
     SaveResult saved;
     if (!save_with_retry(parent, QCoreApplication::translate("Kavalo", "素材情報"),

@@ -440,11 +440,10 @@ void OptionsWindow::reject() {
     const bool pending =
         pictures_dirty_ || female_lines_dirty_ || male_lines_dirty_ || sounds_dirty_;
     if (save_failed_ && pending &&
-        show_message_box(
+        ask_before_loss(
             this,
             QCoreApplication::translate("Kavalo", "保存できなかった変更があります。終了しますか？"),
-            QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
-            Icon::Exclamation) != Answer::Yes)
+            QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo) != Answer::Yes)
         return;
     mem_.options_tab = tabs_->currentIndex();
     QDialog::reject();
@@ -570,11 +569,11 @@ void OptionsWindow::apply_pictures() {
             }
         }
     } else if (m == Mode::Delete) {
-        if (show_message_box(
+        if (ask_before_loss(
                 this,
                 QCoreApplication::translate("Kavalo", "画像情報を削除します。よろしいですか？"),
                 QCoreApplication::translate("Kavalo", "画像の削除"), Buttons::OkCancel,
-                Icon::Exclamation) == Answer::Ok) {
+                QStringLiteral("deleteSetQuestion")) == Answer::Ok) {
             const int d = chosen_set();
             const int last = pd_.ninzu;
             // The sets after the deleted one move up by one; the last one is emptied.

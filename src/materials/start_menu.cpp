@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,6 +44,37 @@ StartPicture::StartPicture(int k, const ProgramData& pd, QWidget* parent)
     setObjectName(QStringLiteral("imag(%1)").arg(k));
     setFrameStyle(QFrame::NoFrame);
     setCursor(Qt::PointingHandCursor);
+    // Reachable by Tab and the arrows, chosen by Enter or Space.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void StartPicture::set_role(Role r) {
+    role_ = r;
+    update();
+}
+
+void StartPicture::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (clickable_) emit clicked(k_);
+            return;
+        case Qt::Key_Left:
+            emit step(k_, -1, 0);
+            return;
+        case Qt::Key_Right:
+            emit step(k_, 1, 0);
+            return;
+        case Qt::Key_Up:
+            emit step(k_, 0, -1);
+            return;
+        case Qt::Key_Down:
+            emit step(k_, 0, 1);
+            return;
+        default:
+            QFrame::keyPressEvent(e);
+    }
 }
 
 void StartPicture::set_picture(const std::string& path) {
@@ -65,6 +97,7 @@ void StartPicture::clear_picture() {
 
 void StartPicture::set_selected(bool on) {
     selected_ = on;
+    if (!on) role_ = Role::None;
     // A sunken bevel: the picture sits a little deeper than its neighbours.
     setFrameStyle(on ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     setLineWidth(on ? 3 : 0);
@@ -83,6 +116,31 @@ void StartPicture::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!picture_.isNull()) p.drawPixmap(contentsRect(), picture_);
+    if (role_ != Role::None) {
+        // The person's pick in blue, the computers' in orange, each with its word in a corner.
+        const bool person = role_ == Role::Person;
+        const QColor c = person ? QColor(0x1f, 0x5f, 0xd0) : QColor(0xe0, 0x70, 0x10);
+        p.setPen(QPen(c, 4));
+        p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+        const QString word = person ? QCoreApplication::translate("Kavalo", "あなた")
+                                    : QCoreApplication::translate("Kavalo", "コンピュータ");
+        QFont f = font();
+        f.setBold(true);
+        f.setPixelSize(12);
+        p.setFont(f);
+        const QRect tag(4, 4, QFontMetrics(f).horizontalAdvance(word) + 8,
+                        QFontMetrics(f).height() + 2);
+        p.fillRect(tag, c);
+        p.setPen(Qt::white);
+        p.drawText(tag, Qt::AlignCenter, word);
+    }
+    if (hasFocus()) {
+        // The keyboard's focus: an orange dashed ring inside the picture.
+        QPen pen(QColor(0xff, 0x8c, 0x00), 3, Qt::DashLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(7, 7, -7, -7));
+    }
     p.end();
     QFrame::paintEvent(e);
 }
@@ -164,6 +222,8 @@ void StartMenu::form_load() {
     setFixedSize(kClient);
     for (StartPicture* p : pictures_) delete p;
     pictures_.clear();
+    for (QLabel* l : names_) delete l;
+    names_.clear();
     for (int k = 0; k < pd_.ninzu; ++k) add_picture(k);
 
     // One line of buttons below the place of the fourth row, whatever the number of sets.
@@ -186,6 +246,11 @@ void StartMenu::form_load() {
     picks_.fill(0);
     options_button_->setEnabled(true);
     reset_button_->setEnabled(true);
+    // The keys start on the first picture, never on 閉じる, which would end the program.
+    setTabOrder(ranking_button_, options_button_);
+    setTabOrder(options_button_, reset_button_);
+    setTabOrder(reset_button_, close_button_);
+    if (!pictures_.empty()) pictures_.front()->setFocus(Qt::OtherFocusReason);
     center_on_screen(this);
 }
 
@@ -195,12 +260,42 @@ void StartMenu::add_picture(int k) {
     p->setGeometry(QRect(grid_place(k), QSize(twips_to_px(kPicW), twips_to_px(kPicH))));
     p->set_picture(pd_.sanka_gazo(k + 1, 1));
     connect(p, &StartPicture::clicked, this, &StartMenu::on_picture_clicked);
+    connect(p, &StartPicture::step, this, &StartMenu::on_picture_step);
     p->show();
     pictures_.push_back(p);
+    // The set's name under its picture, in the gap above the next row.
+    auto* name = new QLabel(this);
+    name->setObjectName(QStringLiteral("name(%1)").arg(k));
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    name->setTextFormat(Qt::PlainText);
+    name->setGeometry(QRect(p->geometry().bottomLeft() + QPoint(0, 2),
+                            QSize(p->width(), twips_to_px(kPicH / 6) - 2)));
+    name->show();
+    names_.push_back(name);
+    update_name(k);
+    // Tab goes through the pictures in grid order, then the buttons.
+    if (k > 0) setTabOrder(picture(k - 1), p);
+    setTabOrder(p, ranking_button_);
+}
+
+void StartMenu::update_name(int k) {
+    if (k < 0 || k >= int(names_.size())) return;
+    const int m = k + 1;
+    names_[static_cast<size_t>(k)]->setText(m <= pd_.ninzu ? qs(pd_.sanka_name(m)) : QString());
+}
+
+void StartMenu::on_picture_step(int k, int dx, int dy) {
+    const int n = picture_count();
+    if (n == 0) return;
+    int to = k + dx + 5 * dy;
+    if (dy != 0 && (to < 0 || to >= n)) return;  // no row there
+    to = std::clamp(to, 0, n - 1);
+    picture(to)->setFocus(Qt::OtherFocusReason);
 }
 
 void StartMenu::repaint_picture(int k) {
     if (k >= 0 && k < picture_count()) picture(k)->set_picture(pd_.sanka_gazo(k + 1, 1));
+    update_name(k);
 }
 
 void StartMenu::remove_last_picture() {
@@ -208,6 +303,8 @@ void StartMenu::remove_last_picture() {
     pictures_.back()->clear_picture();
     delete pictures_.back();
     pictures_.pop_back();
+    delete names_.back();
+    names_.pop_back();
 }
 
 void StartMenu::showEvent(QShowEvent* e) {
@@ -270,6 +367,7 @@ void StartMenu::on_picture_clicked(int k) {
         pd_.member_sex(1) = pd_.sanka_sex(m);
         pd_.member_no(1) = static_cast<int16_t>(m);
         p->set_clickable(false);
+        p->set_role(StartPicture::Role::Person);
         pick_step_ = 2;
         pd_.load_state = LoadState::PictureChosen;
         show_message_box(this,
@@ -282,6 +380,7 @@ void StartMenu::on_picture_clicked(int k) {
         return;
     }
 
+    p->set_role(StartPicture::Role::Computer);
     picks_(++pick_count_) = m;
     if (pick_count_ < 3) return;
     QString names;

@@ -33,15 +33,22 @@ class StartPicture : public QFrame {
     void set_selected(bool on);
     bool clickable() const { return clickable_; }
     void set_clickable(bool on) { clickable_ = on; }
+    // Whose the pick is: the person's own picture is marked apart from the computers'.
+    enum class Role { None, Person, Computer };
+    Role role() const { return role_; }
+    void set_role(Role r);
 
   signals:
     void clicked(int k);
+    // An arrow key: move the keyboard focus by (dx, dy) places of the grid.
+    void step(int k, int dx, int dy);
 
   protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     int k_;
@@ -52,6 +59,7 @@ class StartPicture : public QFrame {
     bool selected_ = false;
     bool clickable_ = true;
     bool pressed_ = false;
+    Role role_ = Role::None;
 };
 
 class StartMenu : public QDialog {
@@ -63,6 +71,8 @@ class StartMenu : public QDialog {
     StartMenu(ProgramData& pd, std::function<void()> end_program, QWidget* parent = nullptr);
 
     StartPicture* picture(int k) const { return pictures_[static_cast<size_t>(k)]; }
+    // The name shown under picture(k).
+    QLabel* name_label(int k) const { return names_[static_cast<size_t>(k)]; }
     int picture_count() const { return static_cast<int>(pictures_.size()); }
     QPushButton* close_button() const { return close_button_; }
     QPushButton* ranking_button() const { return ranking_button_; }
@@ -96,6 +106,8 @@ class StartMenu : public QDialog {
   private:
     void form_load();  // the legacy Form_Load, followed step by step
     void on_picture_clicked(int k);
+    void on_picture_step(int k, int dx, int dy);
+    void update_name(int k);
     void on_ranking();
     void on_options();
     void on_reset();
@@ -109,6 +121,7 @@ class StartMenu : public QDialog {
     bool activate_when_painted_ = false;
     QString settings_notice_;  // a repair of the settings file, told before the first question
     std::vector<StartPicture*> pictures_;
+    std::vector<QLabel*> names_;
     QLabel* standby_image_ = nullptr;
     QPushButton* close_button_ = nullptr;
     QPushButton* ranking_button_ = nullptr;

@@ -130,6 +130,46 @@ inline constexpr const char* kKeyEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄で�
 inline constexpr const char* kKeyUnreadable = QT_TRANSLATE_NOOP("Kavalo", "読めない値です (");
 inline constexpr const char* kValueEmpty = QT_TRANSLATE_NOOP("Kavalo", "空欄");
 
+// --- why a file could not be used (set aside, repaired or not read); the system's own error
+// text may follow in brackets
+inline constexpr const char* kWhyNoSpace =
+    QT_TRANSLATE_NOOP("Kavalo", "ディスクの空き容量が足りません");
+inline constexpr const char* kWhyDenied =
+    QT_TRANSLATE_NOOP("Kavalo", "書き込みまたは読み込みが許可されていません");
+inline constexpr const char* kWhyReadOnly = QT_TRANSLATE_NOOP("Kavalo", "読み取り専用の場所です");
+inline constexpr const char* kWhyNotRegular =
+    QT_TRANSLATE_NOOP("Kavalo", "通常のファイルではありません");
+inline constexpr const char* kWhyTooLargeSettings =
+    QT_TRANSLATE_NOOP("Kavalo", "ファイルが大きすぎます (1 MB 超)");
+inline constexpr const char* kWhyNotText =
+    QT_TRANSLATE_NOOP("Kavalo", "テキストファイルではありません");
+// The saved match: kWhyMatchDamaged + what is wrong, or another reason.
+inline constexpr const char* kWhyMatchTooLarge =
+    QT_TRANSLATE_NOOP("Kavalo", "ファイルが大きすぎます (64 KB 超)");
+inline constexpr const char* kWhyMatchNotRegular =
+    QT_TRANSLATE_NOOP("Kavalo", "64 KB 以下の通常のファイルではありません");
+inline constexpr const char* kWhyNotAMatch =
+    QT_TRANSLATE_NOOP("Kavalo", "対戦の記録ではありません");
+// kWhyOtherVersion + the version found + kWhyOtherVersionEnd
+inline constexpr const char* kWhyOtherVersion =
+    QT_TRANSLATE_NOOP("Kavalo", "別の版のゲームが書いた記録です (版 ");
+inline constexpr const char* kWhyOtherVersionEnd = ")";
+inline constexpr const char* kWhyMatchDamaged = QT_TRANSLATE_NOOP("Kavalo", "壊れています: ");
+inline constexpr const char* kWhyIncomplete =
+    QT_TRANSLATE_NOOP("Kavalo", "ファイルが途中で切れています");
+inline constexpr const char* kWhyNoChecksum =
+    QT_TRANSLATE_NOOP("Kavalo", "チェックサムがありません");
+inline constexpr const char* kWhyChecksum = QT_TRANSLATE_NOOP("Kavalo", "チェックサムが合いません");
+// kWhyContents + the field or check that failed (the file's own words, not translated)
+inline constexpr const char* kWhyContents = QT_TRANSLATE_NOOP("Kavalo", "内容が正しくありません: ");
+inline constexpr const char* kWhyNotReadable = QT_TRANSLATE_NOOP("Kavalo", "読み込めません: ");
+inline constexpr const char* kWhyBySimulator =
+    QT_TRANSLATE_NOOP("Kavalo", "シミュレータが保存した記録です");
+inline constexpr const char* kWhyByProgram =
+    QT_TRANSLATE_NOOP("Kavalo", "ゲームが保存した記録です（シミュレータ用ではありません）");
+inline constexpr const char* kWhyOtherSeat =
+    QT_TRANSLATE_NOOP("Kavalo", "あなたが別の席で遊んだ記録です");
+
 // --- defaults written to a new settings file: character names and lines, which are the
 // settings file's and never translated (not marked for lupdate)
 inline constexpr std::array<const char*, 4> kDefaultSetNames = {

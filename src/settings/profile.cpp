@@ -45,13 +45,12 @@ std::string error_text(int err) {
     switch (err) {
         case ENOSPC:
         case EDQUOT:
-            return "ディスクの空き容量が足りません (" + std::string(std::strerror(err)) + ")";
+            return texts::tr(texts::kWhyNoSpace) + " (" + std::string(std::strerror(err)) + ")";
         case EACCES:
         case EPERM:
-            return "書き込みまたは読み込みが許可されていません (" +
-                   std::string(std::strerror(err)) + ")";
+            return texts::tr(texts::kWhyDenied) + " (" + std::string(std::strerror(err)) + ")";
         case EROFS:
-            return "読み取り専用の場所です (" + std::string(std::strerror(err)) + ")";
+            return texts::tr(texts::kWhyReadOnly) + " (" + std::string(std::strerror(err)) + ")";
         default:
             return std::strerror(err);
     }
@@ -79,9 +78,9 @@ FileState read_file(const std::string& path, std::string& bytes, std::string* re
         if (errno == ENOENT) return FileState::Missing;
         return unreadable(errno);
     }
-    if (!S_ISREG(st.st_mode)) return fail(FileState::NotRegular, "通常のファイルではありません");
+    if (!S_ISREG(st.st_mode)) return fail(FileState::NotRegular, texts::tr(texts::kWhyNotRegular));
     if (static_cast<std::size_t>(st.st_size) > kMaxSettingsBytes)
-        return fail(FileState::TooLarge, "ファイルが大きすぎます (1 MB 超)");
+        return fail(FileState::TooLarge, texts::tr(texts::kWhyTooLargeSettings));
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return FileState::Missing;
@@ -89,7 +88,7 @@ FileState read_file(const std::string& path, std::string& bytes, std::string* re
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(FileState::NotRegular, "通常のファイルではありません");
+        return fail(FileState::NotRegular, texts::tr(texts::kWhyNotRegular));
     }
     char buf[65536];
     for (;;) {
@@ -99,7 +98,7 @@ FileState read_file(const std::string& path, std::string& bytes, std::string* re
             if (bytes.size() > kMaxSettingsBytes) {
                 ::close(fd);
                 bytes.clear();
-                return fail(FileState::TooLarge, "ファイルが大きすぎます (1 MB 超)");
+                return fail(FileState::TooLarge, texts::tr(texts::kWhyTooLargeSettings));
             }
         } else if (n == 0) {
             break;
@@ -686,7 +685,7 @@ ProfileDocument::Status ProfileDocument::read(const std::string& path) {
     d.build_index();
     // Still readable key by key; the load sets such a file aside rather than repair it.
     if (d.ini.binary) {
-        d.reason = "テキストファイルではありません";
+        d.reason = texts::tr(texts::kWhyNotText);
         return d.status = Status::Binary;
     }
     return d.status = Status::Ok;

@@ -447,6 +447,15 @@ QSize transposed(QSize s) {
 
 }  // namespace
 
+QString card_name(int cd_no) {
+    const int r = rank_of(cd_no), s = suit_of(cd_no);
+    if (r == 0) return {};
+    static const char16_t suits[] = u"♠♥♦♣";
+    static const char* const ranks[] = {"A", "2", "3",  "4", "5", "6", "7",
+                                        "8", "9", "10", "J", "Q", "K"};
+    return QChar(suits[s - 1]) + QString::fromLatin1(ranks[r - 1]);
+}
+
 QPixmap CardArt::face(int cd_no, QSize size) {
     if (cd_no < 1 || cd_no > 52) return QPixmap();
     return cached(Kind::Face, cd_no, size, [&](qreal dpr) {

@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 namespace kavalo {
 
@@ -11,6 +12,9 @@ namespace kavalo {
 // suit 1 = spades, 2 = hearts, 3 = diamonds, 4 = clubs (black, red, red, black). The rules never
 // rank suits, so this order only decides the pictures and the suit rows of the run grid.
 enum class Suit { Spades = 1, Hearts = 2, Diamonds = 3, Clubs = 4 };
+
+// The card in words for a text: suit symbol and rank ("♦5", "♠A", "♥10", "♣K").
+QString card_name(int cd_no);
 
 class CardArt {
   public:

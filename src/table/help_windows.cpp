@@ -109,15 +109,22 @@ RulesWindow::RulesWindow(QWidget* parent) : QDialog(parent, kFixedDialog) {
     text_label_->setAutoFillBackground(true);
     text_label_->setBackgroundRole(QPalette::ToolTipBase);
     text_label_->setForegroundRole(QPalette::ToolTipText);
-    // The 34 lines fill the label exactly in the classic 12-pixel face; the IPA face runs a
-    // little wider and taller, so one pixel less keeps every line whole.
-    QFont font = default_ui_font();
-    font.setPixelSize(11);
-    text_label_->setFont(font);
     text_label_->setGeometry(twips_to_px(240), twips_to_px(240), twips_to_px(6855),
                              twips_to_px(6255));
     QString text = rules_text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // The indentation is made of full-width spaces: only a fixed-pitch face lines the columns
+    // up (a proportional one sets each line's words at its own place). The largest size at
+    // which every line fits the label.
+    QFont font = japanese_font(kGothic, 9);
+    for (int px = 12; px >= 8; --px) {
+        font.setPixelSize(px);
+        const QRect need = QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000),
+                                                           Qt::AlignLeft | Qt::AlignTop, text);
+        const QRect room = text_label_->contentsRect();
+        if (need.width() <= room.width() && need.height() <= room.height()) break;
+    }
+    text_label_->setFont(font);
     text_label_->setText(text);
 
     ok_button_ = close_button(

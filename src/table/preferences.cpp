@@ -31,6 +31,12 @@ const char* word_of(Strength s) {
     return strength_info(s).key;
 }
 
+std::string value_of(const ProfileDocument& file, const char* section, const char* key) {
+    std::string v;
+    file.get(section, key, v, 0);
+    return v;
+}
+
 // One key of the file and the field of Preferences it keeps; the field's default is the one
 // Preferences starts with, and stands for a missing key or a value that is none of its words.
 struct PreferenceKey {
@@ -87,10 +93,7 @@ Preferences load_preferences() {
     ProfileDocument file;
     if (file.read(preferences_path().toStdString()) != ProfileDocument::Status::Ok) return p;
     for (const PreferenceKey& k : preference_keys()) {
-        if (!file.has_key(k.section, k.key)) continue;
-        std::string value;
-        file.get(k.section, k.key, value, 0);
-        k.read(p, value);
+        if (file.has_key(k.section, k.key)) k.read(p, value_of(file, k.section, k.key));
     }
     return p;
 }
@@ -102,6 +105,39 @@ SaveResult save_preferences(const Preferences& prefs) {
     for (const PreferenceKey& k : preference_keys())
         entries.push_back({k.section, k.key, k.write(prefs)});
     return save_profile_strings(entries, path.toStdString());
+}
+
+WindowPlace load_window_place() {
+    WindowPlace w;
+    ProfileDocument file;
+    if (file.read(preferences_path().toStdString()) != ProfileDocument::Status::Ok) return w;
+    const auto number = [&](const char* key, int lo, int hi, int& out) {
+        bool ok = false;
+        const int v = QString::fromStdString(value_of(file, "window", key)).toInt(&ok);
+        if (ok && v >= lo && v <= hi) out = v;
+        return ok && v >= lo && v <= hi;
+    };
+    // A value out of reason (a hand edit, another screen's numbers) leaves the place unknown.
+    constexpr int kFar = 100000;
+    WindowPlace read;
+    if (number("x", -kFar, kFar, read.x) && number("y", -kFar, kFar, read.y) &&
+        number("width", 1, kFar, read.width) && number("height", 1, kFar, read.height)) {
+        w = read;
+        const std::string m = value_of(file, "window", "maximised");
+        w.maximised = m == "true" || m == "1";
+    }
+    return w;
+}
+
+SaveResult save_window_place(const WindowPlace& place) {
+    const QString path = preferences_path();
+    QDir().mkpath(QFileInfo(path).path());
+    return save_profile_strings({{"window", "x", std::to_string(place.x)},
+                                 {"window", "y", std::to_string(place.y)},
+                                 {"window", "width", std::to_string(place.width)},
+                                 {"window", "height", std::to_string(place.height)},
+                                 {"window", "maximised", place.maximised ? "true" : "false"}},
+                                path.toStdString());
 }
 
 int paced_pause_ms(GameSpeed speed, int ms) {

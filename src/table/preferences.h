@@ -32,6 +32,17 @@ Preferences load_preferences();
 // bounded size is not written over.
 SaveResult save_preferences(const Preferences& prefs);
 
+// --- where the table window was: its place and size when not maximised, and whether it was
+// maximised; kept in the same file (section "window": x, y, width, height, maximised), apart
+// from the choices above.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool maximised = false;
+    bool known() const { return width > 0 && height > 0; }
+};
+WindowPlace load_window_place();
+SaveResult save_window_place(const WindowPlace& place);
+
 // --- the pace, applied by the table window to what the engine asks for
 
 // A pause of the table (before a turn, the hands shown, the end-of-game music ...).

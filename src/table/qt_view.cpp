@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <limits>
 
 #include "audio/midi.h"
 #include "model/cards.h"
+#include "model/texts.h"
 #include "model/timings.h"
+#include "table/card_art.h"
 #include "table/cutin_screen.h"
 #include "table/message_box.h"
 #include "table/ranking_window.h"
@@ -48,13 +51,44 @@ void TableWindow::let_events_run() {
 Answer TableWindow::message(const std::string& text, const std::string& title, Buttons buttons,
                             Icon icon) {
     throw_if_gone();
+    BoxExtras extras;
+    // A call question names the card on offer and who threw it, and stands beside the
+    // table's groups, where it hides neither the discard pile nor the person's hand.
+    const GameState& g = engine_->state();
+    if ((text == texts::kAskKan || text == texts::kAskPon || text == texts::kAskChi) &&
+        g.last_discard >= 1 && g.last_discard <= kCards) {
+        extras.object_name = QStringLiteral("call_question");
+        extras.detail =
+            QCoreApplication::translate("Kavalo", "捨て札：%1（%2）")
+                .arg(card_name(g.last_discard),
+                     last_discarder_ >= 1 && last_discarder_ <= kPlayers
+                         ? QString::fromStdString(pd_.member_name(last_discarder_)).trimmed()
+                         : QString());
+        extras.place = [this](QSize box) { return call_question_place(box); };
+    }
     // The engine's fixed texts come from the catalogue; a text without a translation, such as
     // one composed with a name, comes back as it is.
-    const Answer a =
-        show_message_box(this, QCoreApplication::translate("Kavalo", text.c_str()),
-                         QCoreApplication::translate("Kavalo", title.c_str()), buttons, icon);
+    const Answer a = show_message_box(this, QCoreApplication::translate("Kavalo", text.c_str()),
+                                      QCoreApplication::translate("Kavalo", title.c_str()), buttons,
+                                      icon, extras);
     throw_if_gone();
     return a;
+}
+
+QPoint TableWindow::call_question_place(QSize box) const {
+    // Centred over the table with its bottom on the table's top edge: over seat 3's backs and
+    // the labels, never over the pile in the middle or the hand below. Kept on the screen.
+    const QRect felt = to_screen(QRect(L_, T_, R_ - L_, B_ - T_));
+    QPoint at = surface_->mapToGlobal(
+        QPoint(felt.center().x() - box.width() / 2, felt.top() - box.height()));
+    if (const QScreen* scr = screen()) {
+        const QRect avail = scr->availableGeometry();
+        at.setX(
+            std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() - box.width())));
+        at.setY(
+            std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() - box.height())));
+    }
+    return at;
 }
 
 // --- table and labels
@@ -67,8 +101,12 @@ void TableWindow::reset_table(int stock_count) {
         c->setEnabled(false);
     }
     img(86)->set_art(86);
-    for (CardPicture* c : img_) c->set_marker(0);
+    for (CardPicture* c : img_) {
+        c->set_marker(0);
+        c->set_gap_before(false);
+    }
     move_focus(0);
+    focus_pos_ = 0;
     place_.fill(Place{});
     raised_.fill(false);
     compute_table_rect(QSize(kClientWidth, kClientHeight));
@@ -112,8 +150,11 @@ void TableWindow::controls_changed(const Controls& controls) {
     mnu_bgm_->setChecked(bgm_on_);
     // The keyboard's focus stays on a card of the hand: the first one when it has none.
     const std::vector<int> hand = hand_in_order();
-    if (std::find(hand.begin(), hand.end(), focus_card_) == hand.end())
-        move_focus(hand.empty() ? 0 : hand.front());
+    // After a meld the focus stays where it was in the hand, not back on the first card.
+    if (std::find(hand.begin(), hand.end(), focus_card_) == hand.end()) {
+        const int pos = std::clamp(focus_pos_, 0, std::max(0, int(hand.size()) - 1));
+        move_focus(hand.empty() ? 0 : hand[static_cast<size_t>(pos)]);
+    }
     show_turn();
 }
 
@@ -183,6 +224,7 @@ void TableWindow::draw_card(int seat, int cd_no) {
 }
 
 void TableWindow::discard_card(int seat, int slot, int cd_no) {
+    last_discarder_ = seat;
     if (focus_card_ == cd_no) move_focus(0);
     img(slot_first(seat) + slot - 1)->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
@@ -231,6 +273,20 @@ void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     face->setEnabled(false);
     restack(cd_no);
+    mark_run_gaps();
+}
+
+void TableWindow::mark_run_gaps() {
+    for (int suit = 1; suit <= 4; ++suit) {
+        bool lower_there = false;  // a card of a lower rank of this suit lies on the run grid
+        for (int r = 1; r <= 13; ++r) {
+            const int cd = (suit - 1) * 13 + r;
+            const bool here = place_[static_cast<size_t>(cd)].kind == Place::Run;
+            const bool prev_here = r > 1 && place_[static_cast<size_t>(cd - 1)].kind == Place::Run;
+            img(cd)->set_gap_before(here && lower_there && !prev_here);
+            lower_there = lower_there || here;
+        }
+    }
 }
 
 // Overlapping table cards lie like a fanned hand: each card under its right-hand neighbour

@@ -94,12 +94,12 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
 }
 
 bool ranking_clear(QWidget* parent, ProgramData& pd, LoadReport* report) {
-    if (show_message_box(parent,
-                         QCoreApplication::translate(
-                             "Kavalo", "現在のランキング情報をクリアします。よろしいですか？"),
-                         QCoreApplication::translate("Kavalo", "ランキングのクリア"),
-                         Buttons::OkCancel, Icon::Exclamation,
-                         QStringLiteral("rankingClearQuestion")) == Answer::Ok) {
+    // キャンセル is the default: a slip of Enter keeps the ranking.
+    if (ask_before_loss(parent,
+                        QCoreApplication::translate(
+                            "Kavalo", "現在のランキング情報をクリアします。よろしいですか？"),
+                        QCoreApplication::translate("Kavalo", "ランキングのクリア"),
+                        Buttons::OkCancel, QStringLiteral("rankingClearQuestion")) == Answer::Ok) {
         // One atomic write: a crash leaves the old ranking or the cleared one, never half of it.
         if (save_with_retry(parent, QCoreApplication::translate("Kavalo", "ランキングのクリア"),
                             [&] { return clear_ranking(pd); })) {

@@ -5,20 +5,25 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QList>
 #include <QMessageBox>
 #include <QPointF>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "common/text.h"
 #include "history/history_db.h"
+#include "model/program_data.h"
 #include "table/table_window.h"
 #include "table/ui_text.h"
 
@@ -31,6 +36,11 @@ QTableWidgetItem* number_item(const QString& text) {
     return item;
 }
 }  // namespace
+
+int32_t ranking_line(const ProgramData& pd) {
+    if (QString::fromStdString(pd.lank_name(10)).trimmed().isEmpty()) return kNoRankingLine;
+    return pd.lank_ten(10);
+}
 
 QString average_text(double average) {
     return QString::number(average, 'f', 1);
@@ -78,6 +88,14 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->setMinimumHeight(150);
+    // Wide enough for every column's header (ﾁｰﾄｲﾂ, the last, was cut) and a name.
+    {
+        int need = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width() +
+                   table_->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM"));
+        for (int col = 1; col < table_->columnCount(); ++col)
+            need += table_->horizontalHeader()->sectionSizeHint(col) + 8;
+        table_->setMinimumWidth(need);
+    }
 
     totals_ = new QLineSeries;
     totals_->setName(QCoreApplication::translate("Kavalo", "合計点"));
@@ -114,10 +132,26 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
+    // With no finished match there is nothing to list or draw: say so instead.
+    empty_note_ = new QLabel(
+        QCoreApplication::translate(
+            "Kavalo",
+            "まだ終わった対戦はありません。\n１０回戦を終えると、ここに成績が表示されます。"),
+        this);
+    empty_note_->setObjectName(QStringLiteral("statistics_empty"));
+    empty_note_->setAlignment(Qt::AlignCenter);
+    empty_note_->setMinimumSize(560, 200);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(view, 1);
+    layout->addWidget(empty_note_, 1);
     layout->addWidget(buttons);
+    const bool none_finished = std::none_of(figures_.begin(), figures_.end(),
+                                            [](const CharacterStats& c) { return c.matches > 0; });
+    table_->setVisible(!none_finished);
+    view->setVisible(!none_finished);
+    empty_note_->setVisible(none_finished);
 
     connect(table_, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { choose(row); });
@@ -141,22 +175,42 @@ void StatisticsWindow::choose(int row) {
             points.append(QPointF(static_cast<double>(i + 1), totals[i].total));
         }
     }
+    if (points.isEmpty() && !title.isEmpty())
+        title += QCoreApplication::translate("Kavalo", "（終わった対戦はまだありません）");
     chart_->setTitle(title);
     // At least two matches wide, so that the ranking line shows before the second match.
     const double last = std::max<double>(2, static_cast<double>(points.size()));
-    double low = threshold_value_, high = threshold_value_;
-    for (const QPointF& p : points) {
-        low = std::min(low, p.y());
-        high = std::max(high, p.y());
-    }
+    // The axis comes from the totals (and the ranking line when there is one), never from
+    // an empty ranking row's 10000.
+    const bool line = threshold_value_ != kNoRankingLine;
+    double low = 0, high = 0;
+    bool any = false;
+    auto take = [&](double v) {
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    };
+    for (const QPointF& p : points) take(p.y());
+    if (line) take(threshold_value_);
     // Markers only while they can be told apart.
     totals_->setPointsVisible(points.size() <= 200);
     totals_->replace(points);
-    threshold_->replace(QList<QPointF>{{1, static_cast<double>(threshold_value_)},
-                                       {last, static_cast<double>(threshold_value_)}});
-    x_axis_->setRange(1, last);
-    x_axis_->setTickCount(std::min(11, static_cast<int>(last)));
-    const double margin = std::max(10.0, (high - low) * 0.05);
+    if (line)
+        threshold_->replace(QList<QPointF>{{1, static_cast<double>(threshold_value_)},
+                                           {last, static_cast<double>(threshold_value_)}});
+    else
+        threshold_->clear();
+    threshold_->setVisible(line);
+    // No legend entry for a line that is not drawn.
+    for (QLegendMarker* m : chart_->legend()->markers(threshold_)) m->setVisible(line);
+    // Half a match on either side: the first point stands off the y axis. Ticks on whole
+    // matches, at most about ten.
+    x_axis_->setRange(0.5, last + 0.5);
+    x_axis_->setTickType(QValueAxis::TicksDynamic);
+    x_axis_->setTickAnchor(1);
+    x_axis_->setTickInterval(std::max(1.0, std::ceil(last / 10)));
+    // A margin on both sides, so that no point sits on an axis (a lone point included).
+    const double margin = std::max({50.0, (high - low) * 0.1, std::abs(high) * 0.05});
     y_axis_->setRange(low - margin, high + margin);
     y_axis_->applyNiceNumbers();
 }
@@ -204,7 +258,7 @@ void TableWindow::report_history(const QString& text, QWidget* over) {
 void TableWindow::on_statistics() {
     HistoryDatabase* db = open_history();
     QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trim_spaces(pd_.member_name(1)), this);
+    StatisticsWindow w(db, ranking_line(pd_), trim_spaces(pd_.member_name(1)), this);
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())

@@ -6,24 +6,34 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "history/history_db.h"
 
 class QChart;
+class QLabel;
 class QLineSeries;
 class QTableWidget;
 class QValueAxis;
 
 namespace kavalo {
 
+struct ProgramData;
+
+// No ranking line: the ranking still has an empty row, so any finished match enters it.
+inline constexpr int32_t kNoRankingLine = std::numeric_limits<int32_t>::min();
+// The total a match must reach to enter the ranking: its 10th total, or kNoRankingLine while
+// that row is empty (its 10000 stands for no result and is no line to reach).
+int32_t ranking_line(const ProgramData& pd);
+
 class StatisticsWindow : public QDialog {
     Q_OBJECT
   public:
-    // db may be nullptr or not ok (then the window shows no rows). ranking_threshold: the 10th
-    // total of the ranking. The row of `select` (a character's name) is chosen first, else the
-    // first row.
+    // db may be nullptr or not ok (then the window says that no match is finished yet).
+    // ranking_threshold: ranking_line() of the settings. The row of `select` (a character's name)
+    // is chosen first, else the first row.
     StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshold, const std::string& select,
                      QWidget* parent = nullptr);
 
@@ -35,6 +45,8 @@ class StatisticsWindow : public QDialog {
     QLineSeries* threshold_series() const { return threshold_; }
     // Shows row's character in the chart.
     void choose(int row);
+    // The text shown instead of the table and chart while no match is finished.
+    QLabel* empty_note() const { return empty_note_; }
 
   private:
     HistoryDatabase* db_;
@@ -46,6 +58,7 @@ class StatisticsWindow : public QDialog {
     QLineSeries* threshold_ = nullptr;
     QValueAxis* x_axis_ = nullptr;
     QValueAxis* y_axis_ = nullptr;
+    QLabel* empty_note_ = nullptr;
 };
 
 // Average shown with one decimal, as the window writes it.

@@ -53,6 +53,7 @@ void TableWindow::restore_table() {
     for (int cd = 1; cd <= kCards; ++cd) {
         if (place_[static_cast<size_t>(cd)].kind != Place::None) restack(cd);
     }
+    mark_run_gaps();
 
     for (int seat = 1; seat <= kPlayers; ++seat) place_hand(seat, true);
     for (int s = 1; s <= kSlots; ++s) {

@@ -10,11 +10,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -164,6 +166,12 @@ void CardPicture::set_marker(int seat) {
     update();
 }
 
+void CardPicture::set_gap_before(bool on) {
+    if (on == gap_before_) return;
+    gap_before_ = on;
+    update();
+}
+
 void CardPicture::set_focused(bool on) {
     if (on == focused_) return;
     focused_ = on;
@@ -188,6 +196,12 @@ void CardPicture::paintEvent(QPaintEvent*) {
         f.setBold(true);
         p.setFont(f);
         p.drawText(dot, Qt::AlignCenter, QString::number(marker_));
+    }
+    if (gap_before_) {
+        // A red break with a light rim down the left edge: the rank before it is missing.
+        const int bw = std::max(3, width() / 12);
+        p.fillRect(QRect(0, 0, bw + 2, height()), QColor(0xff, 0xff, 0xff));
+        p.fillRect(QRect(1, 0, bw, height()), QColor(0xc0, 0x10, 0x10));
     }
     if (focused_) {
         p.setRenderHint(QPainter::Antialiasing);
@@ -429,6 +443,22 @@ void TableWindow::build_controls() {
                     "#ff0000");
     lblhiname_ = label(QStringLiteral("lblhiname"), QSize(80, 25), f12b, "#ff00ff");
     lblscore_ = label(QStringLiteral("lblscore"), QSize(80, 25), f12b, "#ff00ff");
+    // Small captions under the high-score boxes, which otherwise show "???" and "10000" alone.
+    static const char* const hicaps[2] = {QT_TRANSLATE_NOOP("Kavalo", "ハイスコアの人"),
+                                          QT_TRANSLATE_NOOP("Kavalo", "ハイスコア")};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* c = new QLabel(QCoreApplication::translate("Kavalo", hicaps[i]), surface_);
+        c->setObjectName(QStringLiteral("lblhicap_%1").arg(i));
+        c->setAlignment(Qt::AlignCenter);
+        QFont cf = default_ui_font();
+        cf.setPixelSize(10);
+        c->setFont(cf);
+        QPalette pal = c->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x80));
+        c->setPalette(pal);
+        size_to(c, QSize(110, 13));
+        lblhicap_[i] = c;
+    }
     lblinfo_ = label(QStringLiteral("lblinfo"), QSize(360, 25),
                      japanese_font(kPGothic, 11.25, true), "#ff00ff");
     lblzan1_ = label(QStringLiteral("lblzan1"), QSize(49, 17), default_ui_font(), "#000000");
@@ -506,6 +536,10 @@ void TableWindow::place_labels_and_buttons(QSize area, double a) {
     at(lblkai_, nint(350 * a), 10);
     at(lblhiname_, nint(100 * a), y(lblkai_));
     at(lblscore_, nint(600 * a), y(lblkai_));
+    for (size_t i = 0; i < 2; ++i) {
+        QLabel* box = i == 0 ? lblhiname_ : lblscore_;
+        at(lblhicap_[i], x(box) + (wid(box) - wid(lblhicap_[i])) / 2, y(box) + hei(box) + 1);
+    }
     put_rect(lblinfo_, QRect(L_ + nint(100 * a), area.height() - 40, 360, hei(lblinfo_)));
 }
 
@@ -786,8 +820,34 @@ void TableWindow::request_gone(Pending p) {
     carry_out_pending();
 }
 
+void TableWindow::remember_window_place() {
+    remember_place_ = true;
+    const WindowPlace p = load_window_place();
+    if (!p.known()) return;
+    // Only a place that still lies mostly on one of the screens (a screen may have gone).
+    const QRect want(p.x, p.y, p.width, p.height);
+    for (const QScreen* scr : QGuiApplication::screens()) {
+        const QRect avail = scr->availableGeometry();
+        const QRect seen = avail.intersected(want);
+        if (seen.width() * 2 < want.width() || seen.height() * 2 < want.height()) continue;
+        // The client area's place and size, as saved (geometry(), not the frame's).
+        setGeometry(QRect(want.topLeft(),
+                          want.size().boundedTo(avail.size()).expandedTo(minimumSizeHint())));
+        if (p.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    if (p.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void TableWindow::carry_out_pending() {
     if (gone_ || pending_ == Pending::None) return;
+    if (remember_place_ && isVisible()) {
+        // The normal geometry is the one a maximised window goes back to.
+        const QRect g = isMaximized() ? normalGeometry() : geometry();
+        const SaveResult saved =
+            save_window_place({g.x(), g.y(), g.width(), g.height(), isMaximized()});
+        (void)saved;  // a window that is not kept comes up centred next time; nothing is lost
+    }
     gone_ = true;
     const Pending p = pending_;
     Timer1_->stop();
@@ -813,14 +873,44 @@ void TableWindow::after_entry(EngineResult) {
 void TableWindow::run_deferred() {
     QAction* a = deferred_;
     deferred_ = nullptr;
-    if (a && !gone_ && pending_ == Pending::None && !engine_->busy() && a->isEnabled())
-        a->trigger();
+    if (!a || gone_ || pending_ != Pending::None || engine_->busy() || !a->isEnabled()) return;
+    // A command that ends the table, given while a question was up, is carried out only after
+    // a question that names it: nobody is left wondering why the program closed.
+    if (a == mnu_end_ || a == mnu_replay_) {
+        QString name = a->text().remove(QLatin1Char('&'));
+        name.remove(QRegularExpression(QStringLiteral("\\(.*\\)$")));
+        deferred_note_ =
+            QCoreApplication::translate("Kavalo", "質問の間に「%1」が押されました。").arg(name);
+    }
+    a->trigger();
+    deferred_note_.clear();
+}
+
+// Leaving loses nothing (no match, or one kept for the next start), but the key was pressed
+// during a question: ask before the window goes.
+bool TableWindow::confirm_deferred_exit(bool kept) {
+    const QString rest = kept ? QCoreApplication::translate(
+                                    "Kavalo", "対戦は次回の起動時に続けられます。終了しますか？")
+                              : QCoreApplication::translate("Kavalo", "終了しますか？");
+    return ask_before_loss(this, deferred_note_ + "\n" + rest,
+                           QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
+                           QStringLiteral("leave_question")) == Answer::Yes;
 }
 
 // During a computer's turn the person's keys wait until the next event point; when that is a
 // question box, a menu key would reach the box and be lost there. It is kept instead and run
 // once the turn has unwound.
 bool TableWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Esc in a menu of the menu bar closes the menu and gives the keys back to the table at
+    // once (the bar would otherwise keep them, and Space would open the menu again).
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        const auto* m = qobject_cast<QMenu*>(watched);
+        if (m && menuBar()->actions().contains(m->menuAction())) {
+            QTimer::singleShot(0, this, [this] {
+                if (!gone_ && !QApplication::activePopupWidget()) setFocus(Qt::OtherFocusReason);
+            });
+        }
+    }
     if ((e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) || gone_ ||
         !engine_->busy())
         return QMainWindow::eventFilter(watched, e);
@@ -852,10 +942,19 @@ void TableWindow::turn_changed(int seat) {
 }
 
 QString TableWindow::prompt() const {
-    if (turn_seat_ == 0) return {};
+    if (turn_seat_ == 0) {
+        // Before the first deal and between matches: how to begin.
+        if (!match_running() && mnu_kaisi_ && mnu_kaisi_->isEnabled())
+            return QCoreApplication::translate("Kavalo",
+                                               "ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます");
+        return {};
+    }
     if (turn_seat_ != 1)
         return QCoreApplication::translate("Kavalo", "%1の番です")
             .arg(QString::fromStdString(pd_.member_name(turn_seat_)).trimmed());
+    // ﾁｰﾄｲﾂ offered: the cards are dead, the one button is live.
+    if (cmd_[kCmdTietoi]->isEnabled())
+        return QCoreApplication::translate("Kavalo", "あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます");
     bool cards_live = false;
     for (int cd : hand_in_order()) cards_live = cards_live || img(cd)->isEnabled();
     if (!cards_live) return QCoreApplication::translate("Kavalo", "あなたの番です");
@@ -867,8 +966,20 @@ QString TableWindow::prompt() const {
             return QCoreApplication::translate("Kavalo",
                                                "あなたの番です：ﾁｰする札を２枚選んで下さい");
         default:
-            return QCoreApplication::translate("Kavalo", "あなたの番です：捨てる札を選んで下さい");
+            break;
     }
+    // The lit meld buttons are named with their keys, so the person knows what else is open.
+    QStringList lit;
+    for (int c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke}) {
+        const QPushButton* b = cmd_[static_cast<size_t>(c)];
+        if (b->isEnabled())
+            lit << QStringLiteral("%1 (%2)").arg(b->text(), QChar::fromLatin1(kCommandKeys[c]));
+    }
+    if (!lit.isEmpty())
+        return QCoreApplication::translate(
+                   "Kavalo", "あなたの番です：%1 で場に出せます。捨てるなら 捨てる (D)")
+            .arg(lit.join(QCoreApplication::translate("Kavalo", "・")));
+    return QCoreApplication::translate("Kavalo", "あなたの番です：捨てる札を選んで下さい");
 }
 
 void TableWindow::show_turn() {
@@ -902,6 +1013,11 @@ std::vector<int> TableWindow::hand_in_order() const {
 void TableWindow::move_focus(int card) {
     if (focus_card_ >= 1 && focus_card_ <= kCards) img(focus_card_)->set_focused(false);
     focus_card_ = card;
+    if (card != 0) {
+        const std::vector<int> hand = hand_in_order();
+        const auto it = std::find(hand.begin(), hand.end(), card);
+        if (it != hand.end()) focus_pos_ = int(it - hand.begin());
+    }
     if (focus_card_ >= 1 && focus_card_ <= kCards) img(focus_card_)->set_focused(true);
 }
 
@@ -973,9 +1089,26 @@ void TableWindow::on_bgm() {
     mnu_bgm_->setChecked(bgm_on_);  // a click checks the item by itself
 }
 
+bool TableWindow::may_throw_match_away(const QString& why) {
+    // No match to lose: only a command given during a question is asked about first.
+    if (!match_running() && why.isEmpty()) return true;
+    QString text =
+        match_running()
+            ? QCoreApplication::translate(
+                  "Kavalo", "対戦中です。最初から始めると、この対戦は失われます。よろしいですか？")
+            : QCoreApplication::translate("Kavalo", "最初から始めますか？");
+    if (!why.isEmpty()) text = why + "\n" + text;
+    return ask_before_loss(this, text, QCoreApplication::translate("Kavalo", "最初から始める"),
+                           Buttons::OkCancel, QStringLiteral("replay_loss_question")) == Answer::Ok;
+}
+
 void TableWindow::on_replay() {
     if (gone_ || pending_ != Pending::None || replay_asking_) return;
     replay_asking_ = true;
+    if (!may_throw_match_away(deferred_note_)) {
+        replay_asking_ = false;
+        return;
+    }
     const bool change =
         show_message_box(this, QCoreApplication::translate("Kavalo", "メンバを変更しますか？"),
                          QCoreApplication::translate("Kavalo", "最初から始める"), Buttons::YesNo,
@@ -1014,12 +1147,15 @@ void TableWindow::closeEvent(QCloseEvent* e) {
 
 bool TableWindow::may_leave() {
     if (gone_ || pending_ != Pending::None || leave_asking_) return false;
-    if (pd_.game_no <= 0 || (hooks_.match_kept && hooks_.match_kept())) return true;
+    if (!match_running()) return deferred_note_.isEmpty() || confirm_deferred_exit(false);
+    if (hooks_.match_kept && hooks_.match_kept())
+        return deferred_note_.isEmpty() || confirm_deferred_exit(true);
     leave_asking_ = true;
+    QString text = QCoreApplication::translate("Kavalo", "対戦中です。終了しますか？");
+    if (!deferred_note_.isEmpty()) text = deferred_note_ + "\n" + text;
     const bool leave =
-        show_message_box(this, QCoreApplication::translate("Kavalo", "対戦中です。終了しますか？"),
-                         QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
-                         Icon::Exclamation, QStringLiteral("leave_question")) == Answer::Yes;
+        ask_before_loss(this, text, QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
+                        QStringLiteral("leave_question")) == Answer::Yes;
     leave_asking_ = false;
     return leave;
 }

@@ -46,6 +46,10 @@ class CardPicture : public QWidget {
     // The seat (1-4) whose meld the card belongs to, marked in a corner; 0 = no mark.
     void set_marker(int seat);
     int marker() const { return marker_; }
+    // A run card whose lower neighbour is missing while a lower card of the suit lies there:
+    // a break is drawn at its left edge, so that 5 and 7 do not read as a run.
+    void set_gap_before(bool on);
+    bool gap_before() const { return gap_before_; }
     // The keyboard's focus ring.
     void set_focused(bool on);
     bool focused() const { return focused_; }
@@ -62,6 +66,7 @@ class CardPicture : public QWidget {
     int index_;
     int art_;
     int marker_ = 0;
+    bool gap_before_ = false;
     bool focused_ = false;
     bool pressed_ = false;
 };
@@ -126,6 +131,9 @@ class TableWindow : public QMainWindow, public View {
     void set_preferences(const Preferences& prefs);
     // The computer players of seats 2-4 as the chosen strength says (engine/strengths.h).
     void seat_computer_players();
+    // The window comes up where it was last left (place, size, maximised; per user, in the
+    // preferences file) and keeps that when it goes. Off unless called (tests leave it off).
+    void remember_window_place();
     // The history database beside the settings file, opened on first use; nullptr when it
     // cannot be opened (told once; a missing SQLite driver once in the program's run).
     HistoryDatabase* history();
@@ -146,6 +154,9 @@ class TableWindow : public QMainWindow, public View {
     QString prompt() const;
     // The person's card the keyboard focus is on, 0 = none.
     int focused_card() const { return focus_card_; }
+    // Where a call question is shown: beside the table's groups, clear of the discard pile and
+    // of the person's hand (global coordinates, for a box of `box` size).
+    QPoint call_question_place(QSize box) const;
 
     // Goes on with a saved match on this fresh table (engine/saved_match.h); false when the
     // engine could not take it (a game already running, a refused random state).
@@ -234,6 +245,13 @@ class TableWindow : public QMainWindow, public View {
     std::vector<int> hand_in_order() const;
     void move_focus(int card);
     void press_command_key(Cmd cmd);
+    // The break marks of the run grid (CardPicture::set_gap_before), from the cards' places.
+    void mark_run_gaps();
+    // Whether a match is under way (leaving it now loses it, unless it is kept).
+    bool match_running() const { return pd_.game_no > 0; }
+    // 最初から始める during a match: the match is lost; the person may go back.
+    bool may_throw_match_away(const QString& why);
+    bool confirm_deferred_exit(bool kept);
 
     int k_of(int n) const { return n <= 4 ? 4 : 8 - n; }
     QPoint seat_pos(int seat, int q) const;
@@ -332,7 +350,10 @@ class TableWindow : public QMainWindow, public View {
     QPointF origin_;
     int turn_seat_ = 0;
     int focus_card_ = 0;
+    int focus_pos_ = 0;  // the focus's position in the hand, kept when its card leaves
+    int last_discarder_ = 0;
     QLabel* prompt_label_ = nullptr;
+    std::array<QLabel*, 2> lblhicap_{};  // what the high-score boxes hold
     std::string seat_picture_[9];
 
     // Time and re-entrancy
@@ -345,8 +366,9 @@ class TableWindow : public QMainWindow, public View {
     // A menu command whose key reached a question box during a computer's turn; it runs once
     // the turn has unwound.
     QPointer<QAction> deferred_;
-    bool bgm_on_ = false;  // music on, as the engine last showed it
-    bool gone_ = false;    // the pending command has been carried out
+    QString deferred_note_;  // while a deferred command runs: that it was given earlier
+    bool bgm_on_ = false;    // music on, as the engine last showed it
+    bool gone_ = false;      // the pending command has been carried out
 
     // Choices and history
     Preferences prefs_;
@@ -355,6 +377,7 @@ class TableWindow : public QMainWindow, public View {
     QString history_driver_;  // empty: HistoryDatabase's own
     std::unique_ptr<HistoryRecorder> recorder_;
     bool history_opened_ = false;
+    bool remember_place_ = false;
 };
 
 // The four default characters at seats 1-4 (material sets 1-4), until the start menu exists.

@@ -506,17 +506,17 @@ class TempFolder {
 struct DamageCase {
     const char* name;
     std::string (*damage)(const std::string& good);
-    const char* reason;  // a part of the reason given
+    const char* reason;  // a part of the reason given (the Japanese interface's words)
 };
 
 const DamageCase kDamageCases[] = {
-    {"Empty", [](const std::string&) { return std::string(); }, "not a saved match"},
+    {"Empty", [](const std::string&) { return std::string(); }, "対戦の記録ではありません"},
     {"OtherFile", [](const std::string&) { return std::string("[Kavalo]\nNinzu=4\n"); },
-     "not a saved match"},
+     "対戦の記録ではありません"},
     {"LaterVersion", [](const std::string& g) { return "KavaloMatch 4" + g.substr(g.find('\n')); },
-     "another version (4)"},
+     "別の版のゲームが書いた記録です (版 4)"},
     {"NoVersion", [](const std::string& g) { return "KavaloMatch 0" + g.substr(g.find('\n')); },
-     "another version (0)"},
+     "別の版のゲームが書いた記録です (版 0)"},
     {"LaidCardStillHeld",
      [](const std::string& g) {
          // Seat 1 named as the layer of a card it holds.
@@ -530,7 +530,7 @@ const DamageCase kDamageCases[] = {
          return resum(replace_line(g, "laid_by", laid));
      },
      "laid card elsewhere"},
-    {"CutShort", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "damaged"},
+    {"CutShort", [](const std::string& g) { return g.substr(0, g.size() / 2); }, "壊れています"},
     {"ByteChanged",
      [](const std::string& g) {
          std::string b = g;
@@ -538,7 +538,7 @@ const DamageCase kDamageCases[] = {
          b[at] = b[at] == '9' ? '8' : '9';
          return b;
      },
-     "checksum"},
+     "チェックサムが合いません"},
     {"ValueOutOfRange",
      [](const std::string& g) { return resum(replace_line(g, "turn", "turn 9")); },
      "out of range in turn"},
@@ -854,7 +854,7 @@ TEST(SavedMatchFile, AnUnreadableFileIsNotSetAside) {
         const SavedMatchLoad l = load_saved_match(path, false);
         if (l.status != SavedMatchLoad::Status::SetAside || !l.set_aside_path.empty())
             out += "not refused in place\n";
-        if (l.reason.find("not readable") == std::string::npos) out += "reason: " + l.reason;
+        if (l.reason.find("読み込めません") == std::string::npos) out += "reason: " + l.reason;
         ::chmod(path.c_str(), 0600);
         if (load_saved_match(path, false).status != SavedMatchLoad::Status::Ok)
             out += "not read once readable\n";

@@ -35,7 +35,8 @@ constexpr auto Yes = QMessageBox::Yes;
 constexpr auto No = QMessageBox::No;
 
 // Answers every box of a game as the person who declines: No to a question, OK otherwise, and
-// closes the results and cut-in windows, as often as they come.
+// closes the results and cut-in windows, as often as they come. 最初から始める given by the
+// test is meant: its "the match will be lost" question is answered OK.
 class Decliner : public QObject {
   public:
     Decliner() {
@@ -44,6 +45,10 @@ class Decliner : public QObject {
             QWidget* w = QApplication::activeModalWidget();
             if (!w || !w->isVisible()) return;
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                if (box->objectName() == QLatin1String("replay_loss_question")) {
+                    box->button(QMessageBox::Ok)->click();
+                    return;
+                }
                 for (auto b : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
                     if (box->button(b)) {
                         box->button(b)->click();
@@ -310,7 +315,9 @@ TEST(Resume, ADamagedSaveIsToldAndSetAside) {
     EXPECT_TRUE(a.seen[0].text.startsWith(QStringLiteral("前回の対戦の記録が使えない状態")))
         << a.seen[0].text.toStdString();
     EXPECT_TRUE(a.seen[0].text.contains(QStringLiteral("Kavalo.match.unusable-")));
-    EXPECT_TRUE(a.seen[0].text.contains(QStringLiteral("checksum")));
+    // The reason in the interface's language, not the file format's English.
+    EXPECT_TRUE(a.seen[0].text.contains(QStringLiteral("チェックサムが合いません")))
+        << a.seen[0].text.toStdString();
     EXPECT_FALSE(saved_match_exists(match));
     for (const auto& s : a.seen)
         EXPECT_NE(s.text, QStringLiteral("前回の対戦の続きから始めますか？"));

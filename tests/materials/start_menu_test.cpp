@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <optional>
 
 #include "common/files.h"
@@ -367,6 +372,92 @@ TEST_F(MaterialsReset, AFailedWriteEndsTheProgram) {
     EXPECT_TRUE(a.seen[3].text.contains(QString::fromStdString(t.ini())));
     EXPECT_EQ(m.ended, 1);
     EXPECT_EQ(test::snapshot(t.ini()), before);
+}
+
+}  // namespace
+}  // namespace kavalo
+
+namespace kavalo {
+namespace {
+
+// The start menu by keyboard only: the focus starts on the first picture (never on 閉じる),
+// the arrows move it over the grid, Space and Enter pick; each name stands under its picture
+// and the person's pick is marked apart from the computers'.
+TEST(StartMenuKeys, PicturesAreReachedAndPickedByTheKeyboard) {
+    TempProgram t;
+    t.sets(7);
+    t.pd.load_state = LoadState::AskedForPicture;
+    Menu m(t.pd);
+    m.w.show();
+    QApplication::setActiveWindow(&m.w);
+    ASSERT_TRUE(wait_until([&] { return m.w.picture(0)->hasFocus(); }));
+    EXPECT_FALSE(m.w.close_button()->hasFocus());
+    for (int k = 0; k < m.w.picture_count(); ++k) {
+        EXPECT_EQ(m.w.name_label(k)->text().toStdString(), t.pd.sanka_name(k + 1));
+        EXPECT_TRUE(m.w.name_label(k)->isVisible());
+        EXPECT_GE(m.w.name_label(k)->y(), m.w.picture(k)->geometry().bottom());
+        EXPECT_LT(m.w.name_label(k)->geometry().bottom(),
+                  k + 5 < m.w.picture_count() ? m.w.picture(k + 5)->y() : 10000);
+    }
+    // Right, Down, Left, Up over a grid of 5 + 2: 0 -> 1 -> 6 -> 5 -> 0; Down from 3 has no
+    // picture below and stays.
+    const struct {
+        Qt::Key key;
+        int to;
+    } walk[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 6},  {Qt::Key_Left, 5},  {Qt::Key_Up, 0},
+                {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Down, 3}};
+    for (const auto& step : walk) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        QTest::keyClick(from, step.key);
+        EXPECT_TRUE(m.w.picture(step.to)->hasFocus()) << step.to;
+    }
+    // Space picks the focused picture as the person's (OK), Enter picks three computers.
+    {
+        Answers a({Ok, Ok});
+        QTest::keyClick(m.w.picture(3), Qt::Key_Space);
+        EXPECT_EQ(a.titles(), QStringList({"プレイヤー確認", "コンピュータ選択"}));
+    }
+    EXPECT_EQ(t.pd.member_no(1), 4);
+    EXPECT_EQ(m.w.picture(3)->role(), StartPicture::Role::Person);
+    QTest::keyClick(m.w.picture(0), Qt::Key_Return);
+    QTest::keyClick(m.w.picture(1), Qt::Key_Space);
+    EXPECT_EQ(m.w.picture(0)->role(), StartPicture::Role::Computer);
+    EXPECT_EQ(m.w.picture(1)->role(), StartPicture::Role::Computer);
+    EXPECT_NE(m.w.picture(3)->role(), m.w.picture(0)->role());
+    // The person's own picture takes no key.
+    QTest::keyClick(m.w.picture(3), Qt::Key_Space);
+    EXPECT_EQ(m.w.pick_count(), 2);
+    {
+        Answers a({Cancel});
+        QTest::keyClick(m.w.picture(6), Qt::Key_Return);
+        EXPECT_EQ(a.titles(), QStringList({"コンピュータ確認"}));
+    }
+    // Cancelled: the marks go with the borders.
+    EXPECT_EQ(m.w.picture(0)->role(), StartPicture::Role::None);
+    EXPECT_EQ(m.w.picture(3)->role(), StartPicture::Role::Person);
+    EXPECT_EQ(m.ended, 0);
+}
+
+// The materials reset's question has いいえ as its default: Enter (or Space on the focused
+// button) by a slip keeps the materials.
+TEST(StartMenuKeys, TheResetQuestionKeepsTheMaterialsByDefault) {
+    TempProgram t;
+    t.sets(7);
+    t.pd.load_state = LoadState::AskedForPicture;
+    Menu m(t.pd);
+    const auto before = test::snapshot(t.ini());
+    bool default_no = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        default_no = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    m.w.reset_button()->click();
+    EXPECT_TRUE(default_no);
+    EXPECT_EQ(test::snapshot(t.ini()), before);
+    EXPECT_EQ(m.w.picture_count(), 7);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // simulator's own data says at each match's end. And the table window records its games.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,6 +132,70 @@ TEST(Statistics, AnEmptyHistoryShowsNoRows) {
     EXPECT_TRUE(empty.totals_series()->points().isEmpty());
     StatisticsWindow none(nullptr, 10000, "あなた");
     EXPECT_EQ(none.table()->rowCount(), 0);
+    // Said in words instead of an empty table and a flat chart.
+    for (StatisticsWindow* w : {&empty, &none}) {
+        w->show();
+        EXPECT_TRUE(w->empty_note()->isVisible());
+        EXPECT_TRUE(
+            w->empty_note()->text().contains(QString::fromUtf8("まだ終わった対戦はありません")));
+        EXPECT_FALSE(w->table()->isVisible());
+    }
+}
+
+// The ranking line comes from a filled 10th row only; an empty row's 10000 is no line.
+TEST(Statistics, AnEmptyRankingRowGivesNoLine) {
+    ProgramData pd;
+    pd.lank_ten(10) = 10000;
+    EXPECT_EQ(ranking_line(pd), kNoRankingLine);
+    pd.lank_name(10) = "ぽこみ";
+    pd.lank_ten(10) = 2450;
+    EXPECT_EQ(ranking_line(pd), 2450);
+}
+
+// One finished match: the point stands off both axes, the y axis comes from the data (not
+// from 10000), and every column header is shown whole.
+TEST(Statistics, OneMatchIsDrawnWithinItsOwnAxes) {
+    QTemporaryDir dir;
+    HistoryDatabase db(dir.filePath("Kavalo-history.sqlite"));
+    ASSERT_TRUE(db.ok());
+    Simulation sim(5, 1);
+    HistoryRecorder rec(
+        sim.engine(), [&] { return &db; }, [](const QString&) {});
+    sim.set_listener(&rec);
+    sim.run();
+    ASSERT_EQ(db.finished_matches(), 1);
+    for (const int32_t line : {kNoRankingLine, 1500}) {
+        SCOPED_TRACE(line);
+        StatisticsWindow w(&db, line, sim.engine().data().member_name(1));
+        w.show();
+        EXPECT_FALSE(w.empty_note()->isVisible());
+        const QList<QPointF> points = w.totals_series()->points();
+        ASSERT_EQ(points.size(), 1);
+        auto* x = qobject_cast<QValueAxis*>(w.totals_series()->attachedAxes().value(0));
+        auto* y = qobject_cast<QValueAxis*>(w.totals_series()->attachedAxes().value(1));
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(y, nullptr);
+        EXPECT_LT(x->min(), points[0].x());
+        EXPECT_LT(y->min(), points[0].y());
+        EXPECT_GT(y->max(), points[0].y());
+        if (line == kNoRankingLine) {
+            EXPECT_FALSE(w.threshold_series()->isVisible());
+            EXPECT_TRUE(w.threshold_series()->points().isEmpty());
+            // No empty row's 10000 stretches the axis.
+            if (points[0].y() < 5000) {
+                EXPECT_LT(y->max(), 10000);
+            }
+        } else {
+            EXPECT_TRUE(w.threshold_series()->isVisible());
+            EXPECT_LE(y->min(), line);
+        }
+        QHeaderView* h = w.table()->horizontalHeader();
+        for (int col = 0; col < w.table()->columnCount(); ++col) {
+            const QString text = w.table()->horizontalHeaderItem(col)->text();
+            EXPECT_GE(h->sectionSize(col), h->fontMetrics().horizontalAdvance(text)) << col;
+        }
+        EXPECT_LE(h->length(), w.table()->viewport()->width() + 1) << "no column cut off";
+    }
 }
 
 }  // namespace

@@ -29,7 +29,9 @@
 #include "history/history_db.h"
 #include "model/cards.h"
 #include "settings/settings.h"
+#include "table/card_art.h"
 #include "table/cutin_screen.h"
+#include "table/preferences.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/statistics_window.h"
@@ -47,6 +49,9 @@ int nint(double v) {
 bool run_until(const std::function<bool()>& done, int ceiling_ms = 60000) {
     return test::wait_until(done, ceiling_ms);
 }
+
+// The message box in front, if any (defined below).
+QMessageBox* open_box();
 
 class TableTest : public ::testing::Test {
   protected:
@@ -802,6 +807,8 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
         {"replay-no", 0, {false}},
         {"replay-yes", 0, {true}},
     };
+    // 最初から始める first says that the match will be lost, with a way back; only then comes
+    // "メンバを変更しますか？".
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         exits_ = 0;
@@ -824,9 +831,15 @@ TEST_F(TableTest, TableGoesAwayInTheMiddleOfAComputerTurn) {
                     else
                         w->findChild<QAction*>("mnu_end")->trigger();
                 } else {
-                    // The question is asked at once, inside the running turn.
+                    // The questions are asked at once, inside the running turn.
                     QTimer::singleShot(5, w.get(), [&, yes = how == "replay-yes"] {
-                        asked = Bot::answer_box(yes);
+                        QMessageBox* loss = open_box();
+                        ASSERT_NE(loss, nullptr);
+                        EXPECT_EQ(loss->objectName(), "replay_loss_question");
+                        // Enter by a slip keeps the match: キャンセル is the default.
+                        EXPECT_EQ(loss->defaultButton(), loss->button(QMessageBox::Cancel));
+                        QTimer::singleShot(5, w.get(), [&, yes] { asked = Bot::answer_box(yes); });
+                        QTest::mouseClick(loss->button(QMessageBox::Ok), Qt::LeftButton);
                     });
                     w->findChild<QAction*>("mnu_replay")->trigger();
                 }
@@ -911,17 +924,20 @@ TEST_F(TableTest, QuestionsHaveNoEscapeAnswer) {
 }
 
 // A menu key pressed while a call question of a computer's turn is up reaches the box, not the
-// menu; it must still run once the turn has unwound (it used to be lost).
+// menu; it must still run once the turn has unwound (it used to be lost), and a command that
+// ends the table says first that it was given during the question, with a way back.
 TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
     const struct {
         const char* name;
         QKeyCombination key;
+        bool carry_out;  // the answer to the question that names the command
+        const char* named;
         int exits;
         std::vector<bool> restarts;
     } cases[] = {
-        {"最初から始める", Qt::CTRL | Qt::Key_R, 0, {true}},
-        {"終了", Qt::CTRL | Qt::Key_X, 1, {}},
-        {"終了 (Ctrl+Q)", Qt::CTRL | Qt::Key_Q, 1, {}},
+        {"最初から始める", Qt::CTRL | Qt::Key_R, true, "「最初から始める」", 0, {true}},
+        {"終了", Qt::CTRL | Qt::Key_X, true, "「終了」", 1, {}},
+        {"終了 (Ctrl+Q), declined", Qt::CTRL | Qt::Key_Q, false, "「終了」", 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -929,14 +945,34 @@ TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
         restarts_.clear();
         auto w = make(3);
         show_normal(*w);
-        bool sent = false, busy_when_gone = true;
+        bool sent = false, busy_when_gone = true, declined = false, played_on = false;
+        QString named_in;  // the text of the question that named the command
         Bot* botp = nullptr;
         Bot bot(*w, [&](Bot&) {
+            // The ticks also run inside the turns the bot's own clicks start.
+            if (declined && w->engine().busy()) played_on = true;
             QMessageBox* box = open_box();
-            if (sent || !box || !w->engine().busy() || !is_call_question(box)) return false;
-            sent = true;
-            QTest::keyClick(box, c.key.key(), c.key.keyboardModifiers());
-            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            if (!box) return false;
+            if (!sent && w->engine().busy() && is_call_question(box)) {
+                sent = true;
+                QTest::keyClick(box, c.key.key(), c.key.keyboardModifiers());
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                return true;
+            }
+            if (!sent || !named_in.isEmpty() ||
+                (box->objectName() != "leave_question" &&
+                 box->objectName() != "replay_loss_question"))
+                return false;
+            named_in = box->text();
+            // Nothing is thrown away by Enter: the default keeps the match.
+            EXPECT_TRUE(box->defaultButton() == box->button(QMessageBox::No) ||
+                        box->defaultButton() == box->button(QMessageBox::Cancel));
+            QAbstractButton* b =
+                c.carry_out ? (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)
+                                                             : box->button(QMessageBox::Ok))
+                            : box->defaultButton();
+            declined = !c.carry_out;
+            QTest::mouseClick(b, Qt::LeftButton);
             return true;
         });
         botp = &bot;
@@ -946,12 +982,20 @@ TEST_F(TableTest, MenuKeyGivenAtAQuestionRunsAfterTheTurn) {
         };
         bot.start();
         click_menu_item(*w, "mnu_kaisi");
-        ASSERT_TRUE(run_until([&] { return exits_ + restarts_.size() > 0; }, 60000))
-            << "sent " << sent;
+        if (c.carry_out) {
+            ASSERT_TRUE(run_until([&] { return exits_ + restarts_.size() > 0; }, 60000))
+                << "sent " << sent;
+            EXPECT_FALSE(busy_when_gone);
+        } else {
+            // Declined: the match goes on to the person's next turn.
+            ASSERT_TRUE(run_until([&] { return played_on; }, 60000));
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_GE(pd_.game_no, 1);
+        }
         EXPECT_TRUE(sent);
+        EXPECT_TRUE(named_in.contains(QString::fromUtf8(c.named))) << named_in.toStdString();
         EXPECT_EQ(exits_, c.exits);
         EXPECT_EQ(restarts_, c.restarts);
-        EXPECT_FALSE(busy_when_gone);
         bot.stop();
         on_gone_ = nullptr;
     }
@@ -1023,6 +1067,8 @@ TEST_F(TableTest, KeyboardOnlyGame) {
         const GameState& g = w->engine().state();
         if (w->turn_seat() != 1) return;
         if (w->findChild<QPushButton*>("cmdtietoi")->isEnabled()) {
+            // The bar names the one way out and its key.
+            EXPECT_TRUE(w->prompt().contains(QStringLiteral("(T)"))) << w->prompt().toStdString();
             key(w.get(), Qt::Key_T);
             return;
         }
@@ -1145,4 +1191,323 @@ TEST_F(TableTest, TurnIndicatorMovesThroughTheSeats) {
     EXPECT_TRUE(one_lit);
     EXPECT_TRUE(prompt_seen);
     EXPECT_TRUE(game_over_unlit);
+}
+
+// A newcomer never guesses: Esc in a menu gives the keys back to the table at once.
+TEST_F(TableTest, OneEscapeInTheMenuGivesTheKeysBackToTheTable) {
+    auto w = make();
+    show_normal(*w);
+    QApplication::setActiveWindow(w.get());
+    QMenu* file = w->findChild<QMenu*>("mnu_file");
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(run_until([&] { return file->isVisible(); }, 5000));
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_FALSE(file->isVisible());
+    // (The offscreen platform itself ends the bar's hold on the keys once the popup is gone,
+    // as an X11 desktop does not; there the fault was seen and the fix checked by hand. Here
+    // the end state is guarded.)
+    test::deliver_pending_events();
+    // The bar no longer holds the keys (it would keep ﾌｧｲﾙ highlighted).
+    EXPECT_EQ(w->menuBar()->activeAction(), nullptr);
+    EXPECT_FALSE(w->menuBar()->hasFocus());
+    // Space now reaches the table, not the menu bar (which would open ﾌｧｲﾙ again).
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : w->menuBar(), Qt::Key_Space);
+    test::deliver_pending_events();
+    EXPECT_FALSE(file->isVisible());
+}
+
+// The message bar says how to begin before the first deal, and which lit buttons are open.
+TEST_F(TableTest, TheMessageBarSaysHowToStartAndWhatTheLitButtonsAllow) {
+    auto w = make(11);
+    show_normal(*w);
+    EXPECT_EQ(w->prompt(), QString::fromUtf8("ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます"));
+    EXPECT_EQ(child<QLabel>(*w, "lblprompt")->text(), w->prompt());
+    // The high-score boxes have their captions under them.
+    for (const char* name : {"lblhicap_0", "lblhicap_1"}) {
+        auto* cap = child<QLabel>(*w, name);
+        ASSERT_NE(cap, nullptr);
+        EXPECT_TRUE(cap->isVisible());
+        EXPECT_FALSE(cap->text().isEmpty());
+    }
+    EXPECT_GT(child(*w, "lblhicap_0")->y(), child(*w, "lblhiname")->geometry().bottom());
+    EXPECT_GT(child(*w, "lblhicap_1")->y(), child(*w, "lblscore")->geometry().bottom());
+
+    // Play until the person holds a card that lights a meld button besides 捨てる.
+    bool seen_lit = false, seen_plain = false;
+    QString lit_prompt;
+    Bot* botp = nullptr;
+    Bot bot(*w, [&](Bot& b) {
+        if (!b.persons_turn() || seen_lit || w->turn_seat() != 1) return false;
+        const GameState& g = w->engine().state();
+        if (g.select_mode != 0 || w->engine().selection().selected_count != 0) return false;
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(1, s);
+            if (cd == 0 || !w->img(cd)->isEnabled()) continue;
+            b.click(w->img(cd));
+            const bool lit = child<QPushButton>(*w, "cmd7")->isEnabled() ||
+                             child<QPushButton>(*w, "cmdtuke")->isEnabled();
+            if (lit) {
+                seen_lit = true;
+                lit_prompt = w->prompt();
+                botp->stop();
+                return true;
+            }
+            if (w->prompt() == QString::fromUtf8("あなたの番です：捨てる札を選んで下さい"))
+                seen_plain = true;
+            b.click(w->img(cd));
+        }
+        return false;
+    });
+    botp = &bot;
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return seen_lit; }, 60000));
+    EXPECT_TRUE(seen_plain);
+    EXPECT_TRUE(lit_prompt.contains(QString::fromUtf8("で場に出せます")))
+        << lit_prompt.toStdString();
+    EXPECT_TRUE(lit_prompt.contains(QStringLiteral("(S)")) || lit_prompt.contains("(L)"))
+        << lit_prompt.toStdString();
+    EXPECT_TRUE(lit_prompt.contains(QString::fromUtf8("捨てる (D)")));
+    bot.stop();
+}
+
+// A call question names the card on offer and stands where it hides neither the discard
+// pile nor the person's hand.
+TEST_F(TableTest, ACallQuestionNamesTheCardAndLeavesThePileAndTheHandInSight) {
+    auto w = make(3);
+    show_normal(*w);
+    bool checked = false;
+    Bot bot(*w, [&](Bot&) {
+        QMessageBox* box = open_box();
+        if (checked || !box || !is_call_question(box)) return false;
+        checked = true;
+        const GameState& g = w->engine().state();
+        EXPECT_EQ(box->objectName(), "call_question");
+        EXPECT_TRUE(box->informativeText().contains(card_name(g.last_discard)))
+            << box->informativeText().toStdString();
+        const QRect on_screen(box->pos(), box->frameGeometry().size());
+        const QRect pile(w->img(86)->mapToGlobal(QPoint(0, 0)), w->img(86)->size());
+        EXPECT_FALSE(on_screen.intersects(pile));
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(1, s);
+            if (cd == 0 || !w->img(cd)->isVisible()) continue;
+            const QRect card(w->img(cd)->mapToGlobal(QPoint(0, 0)), w->img(cd)->size());
+            EXPECT_FALSE(on_screen.intersects(card)) << cd;
+        }
+        QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        return true;
+    });
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return checked; }, 60000));
+    bot.stop();
+}
+
+TEST(CardName, SuitSymbolAndRank) {
+    EXPECT_EQ(card_name(1), QString::fromUtf8("♠A"));
+    EXPECT_EQ(card_name(23), QString::fromUtf8("♥10"));
+    EXPECT_EQ(card_name(31), QString::fromUtf8("♦5"));
+    EXPECT_EQ(card_name(52), QString::fromUtf8("♣K"));
+    EXPECT_EQ(card_name(0), QString());
+}
+
+// A gap in a run is marked: 5 and 7 of a suit with no 6 between them do not read as a run.
+TEST_F(TableTest, AGapInARunIsMarked) {
+    auto w = make();
+    show_normal(*w);
+    w->reset_table(w->engine().state().stock_left);
+    const int d5 = 2 * 13 + 5, d6 = d5 + 1, d7 = d5 + 2, d8 = d5 + 3;
+    w->move_to_table(2, 1, d5, 0);
+    w->move_to_table(2, 2, d7, 0);
+    w->move_to_table(2, 3, d8, 0);
+    EXPECT_FALSE(w->img(d5)->gap_before());
+    EXPECT_TRUE(w->img(d7)->gap_before());
+    EXPECT_FALSE(w->img(d8)->gap_before());
+    // The 6 closes it.
+    w->move_to_table(2, 4, d6, 0);
+    EXPECT_FALSE(w->img(d7)->gap_before());
+    // A lone first card of a row, or a card whose lower ranks are all away, has no mark.
+    const int s3 = 3, c9 = 3 * 13 + 9;
+    w->move_to_table(3, 1, s3, 0);
+    w->move_to_table(3, 2, c9, 0);
+    EXPECT_FALSE(w->img(s3)->gap_before());
+    EXPECT_FALSE(w->img(c9)->gap_before());
+    // A new game clears the marks.
+    w->move_to_table(3, 3, s3 + 2, 0);
+    EXPECT_TRUE(w->img(s3 + 2)->gap_before());
+    w->reset_table(w->engine().state().stock_left);
+    EXPECT_FALSE(w->img(s3 + 2)->gap_before());
+}
+
+// 最初から始める during a match asks first, and キャンセル (also Esc, and Enter by default)
+// keeps the match; with no match running only the members question comes.
+TEST_F(TableTest, StartingOverDuringAMatchCanBeTakenBack) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        auto w = make();
+        show_normal(*w);
+        pd_.game_no = 3;  // a match under way
+        QString asked;
+        QTimer::singleShot(0, w.get(), [&] {
+            QMessageBox* box = open_box();
+            ASSERT_NE(box, nullptr);
+            asked = box->objectName();
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        w->findChild<QAction*>("mnu_replay")->trigger();
+        test::deliver_pending_events();
+        EXPECT_EQ(asked, "replay_loss_question");
+        EXPECT_TRUE(restarts_.empty());
+        EXPECT_TRUE(w->isVisible());
+    }
+    auto w = make();
+    show_normal(*w);
+    pd_.game_no = 0;
+    QString asked;
+    QTimer::singleShot(0, w.get(), [&] {
+        QMessageBox* box = open_box();
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Y);
+    });
+    w->findChild<QAction*>("mnu_replay")->trigger();
+    test::deliver_pending_events();
+    EXPECT_EQ(asked, QString::fromUtf8("メンバを変更しますか？"));
+    EXPECT_EQ(restarts_, std::vector<bool>{true});
+}
+
+// The window comes back where it was left: place, size and the maximised state, per user in
+// the preferences file; a place off every screen is not taken.
+TEST_F(TableTest, TheWindowRemembersItsPlaceSizeAndMaximisedState) {
+    ASSERT_TRUE(save_window_place({40, 50, 700, 540, false}).ok);
+    {
+        auto w = make();
+        w->remember_window_place();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_EQ(w->geometry(), QRect(40, 50, 700, 540));
+        // Moved and resized, then left: that is kept.
+        w->setGeometry(60, 30, 720, 560);
+        ASSERT_TRUE(run_until([&] { return w->geometry() == QRect(60, 30, 720, 560); }));
+        w->findChild<QAction*>("mnu_end")->trigger();
+        ASSERT_EQ(exits_, 1);
+    }
+    const WindowPlace kept = load_window_place();
+    EXPECT_EQ(QRect(kept.x, kept.y, kept.width, kept.height), QRect(60, 30, 720, 560));
+    EXPECT_FALSE(kept.maximised);
+
+    ASSERT_TRUE(save_window_place({60, 30, 720, 560, true}).ok);
+    {
+        auto w = make();
+        w->remember_window_place();
+        EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    }
+    ASSERT_TRUE(save_window_place({-90000, -90000, 800, 600, false}).ok);
+    {
+        auto w = make();
+        const QRect centred = w->geometry();
+        w->remember_window_place();
+        EXPECT_EQ(w->geometry(), centred) << "a place off every screen";
+    }
+}
+
+// After a meld the keyboard's focus stays where it was in the hand (it used to jump back to
+// the first card).
+TEST_F(TableTest, TheFocusKeepsItsPlaceAfterAMeld) {
+    auto w = make(11);
+    show_normal(*w);
+    auto hand_by_place = [&] {
+        std::vector<int> cards;
+        const GameState& g = w->engine().state();
+        for (int s = 1; s <= kSlots; ++s) {
+            const int cd = g.hand(1, s);
+            if (cd != 0 && w->img(cd)->isVisible()) cards.push_back(cd);
+        }
+        std::sort(cards.begin(), cards.end(),
+                  [&](int a, int b) { return w->img(a)->x() < w->img(b)->x(); });
+        return cards;
+    };
+    int checks = 0;
+    Bot* botp = nullptr;
+    Bot bot(*w, [&](Bot& b) {
+        if (checks > 0 || !b.persons_turn() || w->turn_seat() != 1) return false;
+        const GameState& g = w->engine().state();
+        if (g.select_mode != 0 || w->engine().selection().selected_count != 0) return false;
+        const std::vector<int> before = hand_by_place();
+        for (size_t p = 1; p < before.size() && p < 8; ++p) {
+            if (!is_seven(before[p])) continue;
+            QTest::keyClick(w.get(), static_cast<Qt::Key>(Qt::Key_1 + int(p)));
+            QTest::keyClick(w.get(), Qt::Key_Space);
+            if (!child<QPushButton>(*w, "cmd7")->isEnabled()) {
+                QTest::keyClick(w.get(), Qt::Key_Space);
+                continue;
+            }
+            QTest::keyClick(w.get(), Qt::Key_S);  // the 7 goes down
+            const std::vector<int> after = hand_by_place();
+            EXPECT_EQ(after.size(), before.size() - 1);
+            if (!after.empty()) {
+                EXPECT_EQ(w->focused_card(), after[std::min(p, after.size() - 1)])
+                    << "at " << p << " of " << before.size();
+                EXPECT_NE(w->focused_card(), after.front());
+            }
+            ++checks;
+            botp->stop();
+            return true;
+        }
+        return false;
+    });
+    botp = &bot;
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return checks > 0; }, 60000)) << "no 7 away from the first place";
+    bot.stop();
+}
+
+// 最初から始める pressed at "もう一度プレイしますか？" (the match is over): once the match has
+// unwound it asks first, naming itself, and キャンセル leaves the table as it is.
+TEST_F(TableTest, StartOverKeyAtTheRetryQuestionAsksBeforeItRuns) {
+    auto w = make(21);
+    show_normal(*w);
+    bool sent = false;
+    QString asked;
+    Bot bot(*w, [&](Bot& b) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            if (auto* f = qobject_cast<ResultsWindow*>(top)) {
+                b.click(f->ok_button());
+                return true;
+            }
+            if (auto* f = qobject_cast<RankingWindow*>(top)) {
+                b.click(f->ok_button());
+                return true;
+            }
+            if (auto* cut = qobject_cast<CutInWindow*>(top)) {
+                b.click(cut->surface_widget());
+                return true;
+            }
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->windowTitle() == QString::fromUtf8("リトライ") && !sent) {
+                sent = true;
+                QTest::keyClick(box, Qt::Key_R, Qt::ControlModifier);
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+                return true;
+            }
+            if (box && sent && asked.isEmpty()) {
+                asked = box->objectName() + "|" + box->text();
+                QTest::keyClick(box, Qt::Key_Return);  // the default: キャンセル
+                return true;
+            }
+        }
+        return sent;
+    });
+    bot.start();
+    click_menu_item(*w, "mnu_kaisi");
+    ASSERT_TRUE(run_until([&] { return !asked.isEmpty(); }, 120000));
+    test::deliver_pending_events();
+    EXPECT_TRUE(asked.startsWith("replay_loss_question|")) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("「最初から始める」"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QString::fromUtf8("最初から始めますか？"))) << asked.toStdString();
+    EXPECT_TRUE(restarts_.empty());
+    EXPECT_TRUE(w->isVisible());
+    bot.stop();
 }

@@ -752,6 +752,42 @@ TEST(HelpWindows, RulesTextHas34LinesThatFitTheLabel) {
     EXPECT_LE(need.height(), w.text_label()->contentsRect().height());
 }
 
+// The indentation is made of full-width spaces: it lines up only in a fixed-pitch face, where
+// a full-width space is as wide as every other full-width character.
+// A box with a short text and a long title is made wide enough for the title and the frame's
+// buttons (the window manager would cut it); a question that throws data away answers No
+// (Cancel) to Enter.
+TEST(MessageBox, WideEnoughForItsTitleAndSafeDefaults) {
+    const QString title = QStringLiteral("Confirm the computer players of the next match");
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    show_message_box(nullptr, QStringLiteral("OK?"), title, Buttons::Ok, Icon::Exclamation);
+    EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
+
+    for (Buttons b : {Buttons::YesNo, Buttons::OkCancel}) {
+        QTimer::singleShot(
+            0, [&] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+        const Answer a = ask_before_loss(nullptr, QStringLiteral("Throw it away?"), title, b);
+        EXPECT_EQ(a, b == Buttons::YesNo ? Answer::No : Answer::Cancel);
+    }
+}
+
+TEST(HelpWindows, RulesIndentationLinesUp) {
+    RulesWindow w;
+    const QFont f = w.text_label()->font();
+    const QFontMetrics fm(f);
+    EXPECT_EQ(fm.horizontalAdvance(QString::fromUtf8("　")),
+              fm.horizontalAdvance(QString::fromUtf8("鳴")));
+    EXPECT_EQ(fm.horizontalAdvance(QString::fromUtf8("　　　　")),
+              fm.horizontalAdvance(QString::fromUtf8("【カン】")));
+    EXPECT_GE(f.pixelSize(), 9) << "still readable";
+}
+
 TEST(HelpWindows, EnterAndEscClose) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         RulesWindow tip;

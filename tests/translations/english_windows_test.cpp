@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/random.h"
+#include "engine/saved_match.h"
 #include "japanese.h"
 #include "materials/options_window.h"
 #include "materials/start_menu.h"
@@ -35,6 +36,7 @@
 #include "table/message_box.h"
 #include "table/ranking_window.h"
 #include "table/results_window.h"
+#include "table/statistics_window.h"
 #include "table/table_window.h"
 #include "table/translation.h"
 
@@ -272,6 +274,35 @@ TEST_F(EnglishWindows, SettingsNoticesAreComposedFromEnglishPieces) {
     std::string ninzu;
     get_profile_string("Mentu", "Ninzu", ninzu, 16, pd_.ini_path);
     EXPECT_EQ(ninzu, "4");
+}
+
+// What tells a newcomer what to do, and why a file was set aside, in English too.
+TEST_F(EnglishWindows, GuidanceAndReasonsAreEnglish) {
+    TableHooks hooks;
+    hooks.restart = [](bool) {};
+    hooks.exit = [] {};
+    TableWindow table(pd_, std::move(hooks), std::make_unique<SeededRandom>(1));
+    table.show();
+    EXPECT_EQ(table.prompt(), QStringLiteral("File \u2192 Start game (Ctrl+S) starts a match"));
+    for (const char* name : {"lblhicap_0", "lblhicap_1"}) {
+        auto* cap = table.findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(cap, nullptr);
+        EXPECT_EQ(japanese_in(cap->text()), QString()) << name;
+    }
+    StatisticsWindow stats(nullptr, kNoRankingLine, "Ann");
+    stats.show();
+    EXPECT_TRUE(stats.empty_note()->text().startsWith(QStringLiteral("No finished match yet")));
+    walk(&stats);
+    // The saved match's reasons, in the interface's language.
+    SavedMatch m;
+    std::string why;
+    EXPECT_FALSE(decode_saved_match("KavaloMatch 2\nx\n", m, why));
+    EXPECT_EQ(why, "damaged: checksum does not match");
+    EXPECT_FALSE(decode_saved_match("[Kavalo]\n", m, why));
+    EXPECT_EQ(why, "not a saved match");
+    EXPECT_FALSE(decode_saved_match("KavaloMatch 9\n", m, why));
+    EXPECT_EQ(why, "written by another version of the game (version 9)");
+    expect_no_problems();
 }
 
 }  // namespace
