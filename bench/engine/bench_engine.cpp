@@ -62,7 +62,7 @@ class FifthGame : public MatchStore {
     Engine* engine = nullptr;
     std::unique_ptr<SavedMatch> kept;
     bool save(const SavedMatch& m) override {
-        if (!kept && m.game_no == 5 && m.point == SavedMatch::Point::SeatOnesTurn)
+        if (!kept && m.game_no == 5 && m.point == SavedMatch::Point::HomeSeatsTurn)
             kept = std::make_unique<SavedMatch>(m);
         return true;
     }

@@ -13,75 +13,59 @@ namespace kavalo {
 
 // The offer of the last discard: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ, from the call `from` on (a look-ahead takes
 // the offer up where a seat was asked); the first call made ends it. turn has been advanced to
-// the player after the discarder.
+// the seat after the discarder; while a seat is asked, turn names that seat.
 Engine::Offer Engine::offer_discard(CallKind from) {
     const int32_t card = g_.last_discard;
-    // turn is the seat the test found.
-    auto accepts = [&](CallKind kind) {
-        return players_[g_.turn]->accept_call(SeatView(g_, g_.turn), kind);
-    };
+    const int32_t first = g_.turn;
+    offer_first_ = first;
+    struct EndOffer {
+        Engine& e;
+        ~EndOffer() {
+            e.offer_first_ = 0;
+            e.offered_to_ = 0;
+            e.offered_.clear();
+        }
+    } end_offer{*this};
 
-    if (from == CallKind::Tietoi && TIETOI_CHK(g_, 1, card) != 0) {
-        if (obs_) obs_->on_call(g_.turn, CallKind::Tietoi, card);
-        TIETOI_AGARI(0);  // for the person too, without a question
-        return Offer::Tietoi;
+    if (from == CallKind::Tietoi) {
+        if (const int32_t p = pairs_caller(g_, first, card)) {
+            g_.turn = p;
+            if (obs_) obs_->on_call(p, CallKind::Tietoi, card);
+            TIETOI_AGARI(0);  // for the person too, without a question
+            return Offer::Tietoi;
+        }
     }
 
-    bool kan = from <= CallKind::Kan && KAN_CHK(g_, 1, card, 8) != 0;
-    if (kan) {
-        if (accepts(CallKind::Kan)) {
-            take_call(CallKind::Kan, kMeldKan);
-        } else {
-            g_.turn = g_.saved_turn;
-            kan = false;
-        }
+    Offer made = Offer::None;
+    if (from <= CallKind::Kan) {
+        const CallFound kan = find_kan_call(g_, first, card);
+        if (kan.seat != 0) made = offer_call(kan.seat, MoveKind::Kan, kan.meld);
     }
     g_.select_mode = 0;
-    if (kan) return Offer::Called;
+    if (made != Offer::None) return made;
 
-    // With a choice of cards a seat that plays by itself takes the first two found; the person
-    // selects them.
-    const int32_t pon = from <= CallKind::Pon ? PON_CHK(g_, 1, card, 8) : 0;
-    if (pon != 0) {
-        if (accepts(CallKind::Pon)) {
-            if (pon == 1 || plays_itself(g_.turn)) {
-                if (pon > 1) choose_call_cards(CallKind::Pon);
-                take_call(CallKind::Pon, kMeldPon);
-                return Offer::Called;
-            }
-            view_.message(texts::kChoosePon, texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
-            g_.select_mode = 1;
-            view_.turn_changed(g_.turn);
-            return Offer::Select;
-        }
-        g_.turn = g_.saved_turn;
+    if (from <= CallKind::Pon) {
+        const CallFound pon = find_pon_call(g_, first, card);
+        if (pon.seat != 0) made = offer_call(pon.seat, MoveKind::Pon, pon.meld);
+        if (made != Offer::None) return made;
     }
-
-    const int32_t tie = TIE_CHK(g_, card, 8);
-    if (tie != 0) {
-        if (accepts(CallKind::Chi)) {
-            if (tie == 1 || plays_itself(g_.turn)) {
-                if (tie > 1) choose_call_cards(CallKind::Chi);
-                take_call(CallKind::Chi, kMeldChi);
-                return Offer::Called;
-            }
-            view_.message(texts::kChooseChi, texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
-            g_.select_mode = 2;
-            view_.turn_changed(g_.turn);
-            return Offer::Select;
-        }
-    }
-    return Offer::None;
+    // ﾁｰ only by the seat after the discarder.
+    const MeldSlots chi = find_chi(g_, first, card, kSlots);
+    if (chi) made = offer_call(first, MoveKind::Chi, chi);
+    return made;
 }
 
-// A ﾎﾟﾝ or ﾁｰ of a seat that plays by itself, with more than one way to make it: the seat's
-// player picks the hand cards. The first way is what the test found (and left in pon_slot or
-// chi_slot), so the rules' players meld as they always did.
-void Engine::choose_call_cards(CallKind call) {
-    const int32_t p = g_.turn;
+std::vector<Move> Engine::call_ways(int32_t p, MoveKind kind, const MeldSlots& found) const {
+    std::vector<Move> ways{Move::meld(kind, found, true)};
+    if (found.ways < 2) return ways;
     const int32_t card = g_.last_discard;
-    std::vector<CallCards> ways;
-    if (call == CallKind::Pon) {
+    auto way = [&](int32_t a, int32_t b) {
+        Move m = Move::meld(kind, found, true);
+        m.slot[1] = a;
+        m.slot[2] = b;
+        if (!(m == ways.front())) ways.push_back(m);
+    };
+    if (kind == MoveKind::Pon) {
         int32_t same[3] = {};
         int n = 0;
         for (int s = 1; s <= kSlots && n < 3; ++s) {
@@ -89,28 +73,78 @@ void Engine::choose_call_cards(CallKind call) {
             if (c != 0 && c != card && rank_of(c) == rank_of(card)) same[n++] = s;
         }
         for (int a = 0; a < n; ++a) {
-            for (int b = a + 1; b < n; ++b) ways.push_back({same[a], same[b]});
+            for (int b = a + 1; b < n; ++b) way(same[a], same[b]);
         }
-    } else {
-        int32_t slots[3][2] = {};
-        const int n = chi_ways(g_, card, slots);
-        for (int i = 0; i < n; ++i) ways.push_back({slots[i][0], slots[i][1]});
+    } else if (kind == MoveKind::Chi) {
+        int32_t pairs[3][2] = {};
+        const int n = chi_ways(g_, p, card, pairs);
+        for (int i = 0; i < n; ++i) way(pairs[i][0], pairs[i][1]);
     }
-    if (ways.size() < 2) return;
-    const int chosen = players_[p]->choose_call_cards(SeatView(g_, p), call, ways);
-    if (chosen < 1 || chosen >= static_cast<int>(ways.size())) return;  // the first, as found
-    auto& slots = call == CallKind::Pon ? g_.pon_slot : g_.chi_slot;
-    slots(2) = ways[static_cast<size_t>(chosen)].first;
-    slots(3) = ways[static_cast<size_t>(chosen)].second;
+    return ways;
 }
 
-// A call the test has found for turn: the claimed card goes into slot 8 and the meld is made.
-void Engine::take_call(CallKind call, int meld) {
-    if (obs_) obs_->on_call(g_.turn, call, g_.last_discard);
-    view_.turn_changed(g_.turn);
-    g_.has_meld(g_.turn) = 1;
-    g_.hand(g_.turn, 8) = g_.last_discard;
-    NAKI_RTN(1, meld);
+Engine::Offer Engine::offer_call(int32_t p, MoveKind kind, const MeldSlots& found) {
+    g_.turn = p;
+    offered_ = call_ways(p, kind, found);
+    const size_t ways = offered_.size();
+    offered_.push_back(Move::pass());
+    offered_to_ = p;
+    const Move answer = players_[p]->choose_call(view_of(p), offered_);
+    offered_to_ = 0;
+    if (answer.kind == MoveKind::Pass) {
+        g_.turn = offer_first_;
+        return Offer::None;
+    }
+    if (!plays_itself(p) && ways > 1) {
+        // The person picks the two cards (select_card); the ﾎﾟﾝ or ﾁｰ button makes the call.
+        view_.message(kind == MoveKind::Pon ? texts::kChoosePon : texts::kChooseChi,
+                      texts::kTitleConfirm, Buttons::Ok, Icon::Exclamation);
+        g_.select_mode = kind == MoveKind::Pon ? 1 : 2;
+        view_.turn_changed(p);
+        return Offer::Select;
+    }
+    Move call = offered_.front();
+    for (size_t i = 0; i < ways; ++i) {
+        if (offered_[i] == answer) call = answer;
+    }
+    view_.turn_changed(p);
+    make_move(p, call);
+    return Offer::Called;
+}
+
+void Engine::make_move(int32_t p, const Move& m) {
+    switch (m.kind) {
+        case MoveKind::Discard: {
+            const int32_t slot = m.slot[0];
+            const int32_t card = g_.hand(p, slot);
+            g_.hand(p, slot) = 0;
+            SUTERU_RTN(card, slot);
+            break;
+        }
+        case MoveKind::Tietoi:
+            TIETOI_AGARI(1);
+            break;
+        case MoveKind::Kan:
+        case MoveKind::Pon:
+        case MoveKind::Chi:
+            if (m.claims) {
+                if (obs_) obs_->on_call(p, call_kind(m), g_.last_discard);
+                g_.hand(p, kSlots) = g_.last_discard;
+            }
+            g_.has_meld(p) = 1;
+            lay_meld(p, m);
+            break;
+        case MoveKind::Seven:
+            g_.has_meld(p) = 1;
+            lay_meld(p, m);
+            break;
+        case MoveKind::LayOffGroup:
+        case MoveKind::LayOffRun:
+            lay_meld(p, m);
+            break;
+        case MoveKind::Pass:
+            break;
+    }
 }
 
 void Engine::pop_discard_pile() {
@@ -121,13 +155,9 @@ void Engine::pop_discard_pile() {
     view_.pile_changed();
 }
 
-void Engine::NAKI_RTN(int32_t source, int32_t kind) {
-    const int32_t p = g_.turn;
-    // A seat that plays by itself announces its meld and lays all its 7s; the person lays only
-    // the selected card.
-    const bool by_itself = plays_itself(p);
-
-    if (by_itself) {
+void Engine::lay_meld(int32_t p, const Move& m) {
+    const int32_t kind = meld_kind(m);
+    if (plays_itself(p)) {
         std::string text;
         switch (kind) {
             case kMeldKan:
@@ -150,80 +180,21 @@ void Engine::NAKI_RTN(int32_t source, int32_t kind) {
         FRM_DSP(p, pd_.member_name(p) + "\r\n" + text, kCallSpeechMs);
     }
 
-    if (source == 1) pop_discard_pile();
+    if (m.claims) pop_discard_pile();
 
+    // A ｶﾝ, ﾎﾟﾝ or a lay-off onto a group goes to its rank's group; a ﾁｰ, a 7 and a lay-off
+    // onto a run to the run grid.
+    const bool group = kind == kMeldKan || kind == kMeldPon || kind == kMeldTukeGroup;
     int32_t moved[4] = {};
     int n = 0;
-    auto move = [&](int32_t placement, int32_t slot) {
-        if (slot < 1 || slot > kSlots || g_.hand(p, slot) == 0) return;
-        moved[n++] = g_.hand(p, slot);
-        ZAHYO_IDO(placement, slot, g_.hand(p, slot));
-    };
-    auto move_group = [&](auto& slots, int count, int32_t placement) {
-        for (int j = 1; j <= count; ++j) {
-            const int32_t s = slots(j);
-            move(placement, s);
-            if (p == 1 && s >= 1 && s <= kSlots && g_.selected(s)) g_.selected(s) = 0;
-            slots(j) = 0;
-        }
-    };
-
-    switch (kind) {
-        case kMeldKan:
-            move_group(g_.kan_slot, 4, 1);
-            break;
-        case kMeldPon:
-            move_group(g_.pon_slot, 3, 2);
-            break;
-        case kMeldChi:
-            move_group(g_.chi_slot, 3, 3);
-            break;
-        case kMeldSeven:
-            if (by_itself) {
-                // Every 7 goes down while a card remains for the discard.
-                for (int k = 1; k <= 4; ++k) {
-                    if (g_.hand_count(p) < 1) break;
-                    if (g_.seven_slot(k) != 0) {
-                        move(3, g_.seven_slot(k));
-                        g_.seven_slot(k) = 0;
-                    }
-                }
-            } else {
-                // Only the selected 7.
-                for (int j = 1; j <= kSlots && n == 0; ++j) {
-                    if (!g_.selected(j)) continue;
-                    for (int k = 1; k <= 4; ++k) {
-                        if (g_.seven_slot(k) != j) continue;
-                        move(3, j);
-                        g_.seven_slot(k) = 0;
-                        g_.selected(j) = 0;
-                        break;
-                    }
-                }
-            }
-            break;
-        case kMeldTukeGroup:
-        case kMeldTukeRun: {
-            const int32_t placement = kind == kMeldTukeGroup ? 4 : 5;
-            if (by_itself) {
-                if (g_.hand_count(p) >= 1 && g_.tuke_slot != 0) {
-                    move(placement, g_.tuke_slot);
-                    g_.tuke_slot = 0;
-                }
-            } else {
-                for (int j = 1; j <= kSlots; ++j) {
-                    if (g_.selected(j) && j == g_.tuke_slot) {
-                        move(placement, j);
-                        g_.tuke_slot = 0;
-                        g_.selected(j) = 0;
-                        break;
-                    }
-                }
-            }
-            break;
-        }
-        default:
-            break;
+    for (int i = 0; i < m.n; ++i) {
+        // 7s go down while a card remains for the discard.
+        if (kind == kMeldSeven && g_.hand_count(p) < 1) break;
+        const int32_t s = m.slot[static_cast<size_t>(i)];
+        if (s < 1 || s > kSlots || g_.hand(p, s) == 0) continue;
+        moved[n++] = g_.hand(p, s);
+        lay_card(p, group, s, g_.hand(p, s));
+        if (!plays_itself(p)) g_.selected(s) = 0;
     }
     if (n > 0 && obs_) obs_->on_meld(p, kind, moved, n);
 }
@@ -249,23 +220,23 @@ void Engine::TIETOI_AGARI(int32_t own_card) {
 
 // Laying one card from the hand on the table: its place is recorded, the picture travels, the
 // hand slot empties.
-void Engine::ZAHYO_IDO(int32_t placement, int32_t slot, int32_t card) {
-    int32_t group = 0;
-    if (placement == 1 || placement == 2 || placement == 4) {
-        group = KAN_ZAHYO(CARD_CNV(g_, card));
+void Engine::lay_card(int32_t p, bool group, int32_t slot, int32_t card) {
+    int32_t place = 0;
+    if (group) {
+        place = group_place(rank_of(card));
     } else {
-        TIE_ZAHYO(card);
+        g_.run_card(card) = 1;
     }
-    view_.move_to_table(g_.turn, slot, card, group);
-    g_.laid_by(card) = g_.turn;
+    view_.move_to_table(p, slot, card, place);
+    g_.laid_by(card) = p;
     g_.card_enabled(card) = false;
-    g_.hand(g_.turn, slot) = 0;
-    --g_.hand_count(g_.turn);
+    g_.hand(p, slot) = 0;
+    --g_.hand_count(p);
 }
 
 // The group entry of a rank: the first entry holding it or free. -1 when all eight hold other
 // ranks; such a group gets no entry, so nothing can be laid off onto it.
-int32_t Engine::KAN_ZAHYO(int32_t rank) {
+int32_t Engine::group_place(int32_t rank) {
     for (int d = 1; d <= 8; ++d) {
         if (g_.group_rank(d) == rank || g_.group_rank(d) == 0) {
             g_.group_rank(d) = rank;
@@ -273,11 +244,6 @@ int32_t Engine::KAN_ZAHYO(int32_t rank) {
         }
     }
     return -1;
-}
-
-void Engine::TIE_ZAHYO(int32_t card) {
-    CARD_CNV(g_, card);
-    g_.run_card(card) = 1;
 }
 
 }  // namespace kavalo

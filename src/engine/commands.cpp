@@ -1,5 +1,8 @@
 // The person's card selection and the seven command buttons.
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/engine.h"
 #include "melds/meld_tests.h"
 #include "model/cards.h"
@@ -12,18 +15,83 @@ void Engine::CMDCLS() {
     show_controls();
 }
 
+// The pictures of the hand of the seat whose turn it is (the person's, when enabled).
 void Engine::IMGACT(int32_t enable) {
     for (int s = 1; s <= kSlots; ++s) {
-        const int32_t c = g_.hand(1, s);
+        const int32_t c = g_.hand(g_.turn, s);
         if (c != 0) g_.card_enabled(c) = enable == 1;
     }
     show_controls();
 }
 
+namespace {
+// The selected slots, ascending.
+int selected_slots(const GameState& g, int32_t (&sel)[kSlots]) {
+    int n = 0;
+    for (int j = 1; j <= kSlots; ++j) {
+        if (g.selected(j)) sel[n++] = j;
+    }
+    return n;
+}
+
+// Two moves lay the same cards the same way (the order they go down aside).
+bool same_cards(Move a, Move b) {
+    std::sort(a.slot.begin(), a.slot.end());  // the slots past n are 0
+    std::sort(b.slot.begin(), b.slot.end());
+    return a == b;
+}
+}  // namespace
+
+Move Engine::selection_move(Cmd cmd, bool onto_run) const {
+    const int32_t p = g_.turn;
+    int32_t sel[kSlots] = {};
+    const int n = selected_slots(g_, sel);
+    if (n != g_.selected_count) return Move::pass();
+    auto cards = [&](MoveKind kind, std::initializer_list<int32_t> at, bool claims = false) {
+        Move m{kind, claims, 0, {}, 0};
+        for (const int32_t s : at) m.slot[static_cast<size_t>(m.n++)] = s;
+        return m;
+    };
+    if (g_.select_mode == 1 || g_.select_mode == 2) {
+        // Two cards of the hand with the claimed discard, which goes down last.
+        const bool pon = g_.select_mode == 1;
+        if (n != 2 || cmd != (pon ? kCmdPon : kCmdTie)) return Move::pass();
+        return cards(pon ? MoveKind::Pon : MoveKind::Chi, {sel[0], sel[1], kSlots}, true);
+    }
+    switch (cmd) {
+        case kCmdTietoi:
+            return Move::tietoi();
+        case kCmdKan:
+            // The last card selected leads, as the ｶﾝ has always been laid.
+            return n == 4 ? cards(MoveKind::Kan, {sel[3], sel[0], sel[1], sel[2]}) : Move::pass();
+        case kCmdPon:
+            return n == 3 ? cards(MoveKind::Pon, {sel[0], sel[1], sel[2]}) : Move::pass();
+        case kCmdTie:
+            return n == 3 ? cards(MoveKind::Chi, {sel[0], sel[1], sel[2]}) : Move::pass();
+        case kCmd7:
+            return n == 1 ? cards(MoveKind::Seven, {sel[0]}) : Move::pass();
+        case kCmdTuke:
+            return n == 1 ? lay_off(view_of(p), sel[0], onto_run) : Move::pass();
+        case kCmdSute:
+            return n == 1 ? Move::discard(sel[0]) : Move::pass();
+        default:
+            return Move::pass();
+    }
+}
+
+bool Engine::persons_move_legal(const Move& m) const {
+    if (m.kind == MoveKind::Pass) return false;
+    for (const Move& legal : legal_moves(g_.turn)) {
+        if (same_cards(legal, m)) return true;
+    }
+    return false;
+}
+
 void Engine::select_card(int32_t cd_no) {
+    const int32_t p = g_.turn;
     int s = 0;
     for (int j = 1; j <= kSlots; ++j) {
-        if (g_.hand(1, j) == cd_no) {
+        if (g_.hand(p, j) == cd_no) {
             s = j;
             break;
         }
@@ -39,129 +107,60 @@ void Engine::select_card(int32_t cd_no) {
         --g_.selected_count;
         view_.card_raised(cd_no, false);
     }
-    for (bool& b : g_.cmd_enabled) b = false;
-
-    int sel[kSlots] = {};
-    int n = 0;
-    for (int j = 1; j <= kSlots; ++j) {
-        if (g_.selected(j)) sel[n++] = j;
-    }
-
-    if (g_.select_mode == 1 || g_.select_mode == 2) {
-        // Two cards of the hand with the claimed discard in slot 8.
-        if (g_.selected_count == 2 && n == 2) {
-            g_.hand(1, 8) = g_.last_discard;
-            if (g_.select_mode == 1) {
-                g_.cmd_enabled[kCmdPon] = PON_CHK2(g_, sel[0], sel[1], 8) != 0;
-            } else {
-                g_.cmd_enabled[kCmdTie] = TIE_CHK2(g_, sel[0], sel[1], 8) != 0;
-            }
+    // A button is live when the selection makes a legal move with it.
+    for (int c = 0; c < kCmdCount; ++c) {
+        const Cmd cmd = static_cast<Cmd>(c);
+        bool live = false;
+        if (cmd == kCmdTietoi) {
+            live = false;  // the turn driver enables it, as the only move
+        } else if (cmd == kCmdTuke) {
+            live = persons_move_legal(selection_move(cmd, false)) ||
+                   persons_move_legal(selection_move(cmd, true));
+        } else {
+            live = persons_move_legal(selection_move(cmd));
         }
-    } else if (g_.selected_count == 4 && n == 4) {
-        int ok = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (KAN_CHK(g_, 2, g_.hand(1, sel[i]), sel[i]) != 0) ++ok;
-            g_.turn = g_.saved_turn;
-        }
-        // Four cards of two ranks whose other cards are all in hand would pass each test, but
-        // the ｶﾝ would then lay cards that were not selected.
-        const int32_t r = rank_of(g_.hand(1, sel[0]));
-        bool one_rank = true;
-        for (int i = 1; i < 4; ++i) one_rank = one_rank && rank_of(g_.hand(1, sel[i])) == r;
-        g_.cmd_enabled[kCmdKan] = ok == 4 && one_rank;
-    } else if (g_.selected_count == 3 && n == 3) {
-        if (PON_CHK2(g_, sel[0], sel[1], sel[2]) != 0) {
-            g_.cmd_enabled[kCmdPon] = true;
-        } else if (TIE_CHK2(g_, sel[0], sel[1], sel[2]) != 0) {
-            g_.cmd_enabled[kCmdTie] = true;
-        }
-    } else if (g_.selected_count == 1 && n == 1) {
-        bool seven = false;
-        if (SEVEN_CHK(g_) != 0) {
-            for (int k = 1; k <= 4; ++k) seven = seven || g_.seven_slot(k) == sel[0];
-        }
-        g_.cmd_enabled[kCmd7] = seven;
-        if (g_.has_meld(1) == 1) {
-            const int32_t r = TUKERU_CHK(g_, sel[0]);
-            if (r != 0) {
-                g_.tuke_kind = r;
-                g_.cmd_enabled[kCmdTuke] = true;
-            }
-        }
-        g_.cmd_enabled[kCmdSute] = true;
+        g_.cmd_enabled[c] = live;
     }
     show_controls();
 }
 
 void Engine::run_command(Cmd cmd) {
+    const int32_t p = g_.turn;
     IMGACT(0);
     CMDCLS();
-    switch (cmd) {
-        case kCmdTietoi:
-            TIETOI_AGARI(1);
-            g_.selected_count = 0;
-            PLAY_GAME();
-            return;
-        case kCmdKan:
-            g_.has_meld(g_.turn) = 1;
-            NAKI_RTN(2, kMeldKan);
-            break;
-        case kCmdPon:
-            g_.has_meld(g_.turn) = 1;
-            if (g_.select_mode == 1) {
-                if (obs_) obs_->on_call(g_.turn, CallKind::Pon, g_.last_discard);
-                NAKI_RTN(1, kMeldPon);
-            } else {
-                NAKI_RTN(2, kMeldPon);
-            }
-            g_.select_mode = 0;
-            break;
-        case kCmdTie:
-            g_.has_meld(g_.turn) = 1;
-            if (g_.select_mode == 2) {
-                if (obs_) obs_->on_call(g_.turn, CallKind::Chi, g_.last_discard);
-                NAKI_RTN(1, kMeldChi);
-            } else {
-                NAKI_RTN(2, kMeldChi);
-            }
-            g_.select_mode = 0;
-            break;
-        case kCmd7:
-            g_.has_meld(g_.turn) = 1;
-            NAKI_RTN(2, kMeldSeven);
-            break;
-        case kCmdTuke: {
-            int32_t kind = g_.tuke_kind;
-            if (kind == kMeldTukeEither) {
-                kind = view_.message(texts::kAskAddToPon, texts::kTitleConfirm, Buttons::YesNo,
-                                     Icon::Exclamation) == Answer::Yes
-                           ? kMeldTukeGroup
-                           : kMeldTukeRun;
-            }
-            NAKI_RTN(2, kind);
-            break;
+    Move m = selection_move(cmd);
+    if (cmd == kCmdTuke) {
+        // A card that fits both ways: the person says where.
+        const bool group = persons_move_legal(selection_move(cmd, false));
+        const bool run = persons_move_legal(selection_move(cmd, true));
+        bool onto_run = run;
+        if (group && run) {
+            onto_run = view_.message(texts::kAskAddToPon, texts::kTitleConfirm, Buttons::YesNo,
+                                     Icon::Exclamation) != Answer::Yes;
         }
-        case kCmdSute: {
-            int s = 0;
-            for (int j = 1; j <= kSlots && s == 0; ++j) {
-                if (g_.selected(j)) s = j;
-            }
-            if (s == 0) break;
-            const int32_t card = g_.hand(1, s);
-            g_.hand(1, s) = 0;
-            SUTERU_RTN(card, s);
-            g_.selected(s) = 0;
-            g_.selected_count = 0;
-            PLAY_GAME();
-            return;
-        }
-        default:
-            return;
+        m = selection_move(cmd, onto_run);
     }
+    if (!persons_move_legal(m)) {
+        // Cannot happen with the buttons live only for a legal move; the turn goes on.
+        IMGACT(1);
+        return;
+    }
+    make_move(p, m);
+    switch (m.kind) {
+        case MoveKind::Tietoi:
+        case MoveKind::Discard:
+            g_.selected.fill(0);
+            g_.selected_count = 0;
+            PLAY_GAME();
+            return;
+        default:
+            break;
+    }
+    g_.select_mode = 0;
     g_.selected_count = 0;
     IMGACT(1);
     // The turn goes on from the person's next click.
-    quiet_point(SavedMatch::Point::SeatOnesTurn);
+    quiet_point(SavedMatch::Point::HomeSeatsTurn);
 }
 
 }  // namespace kavalo

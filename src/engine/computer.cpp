@@ -12,58 +12,26 @@ namespace kavalo {
 void Engine::meld_phase() {
     const int32_t p = g_.turn;
     Player& player = *players_[p];
-    player.begin_meld_phase(SeatView(g_, p));
-    while (make_meld(p, player.next_meld(SeatView(g_, p)))) {
+    player.begin_meld_phase(view_of(p));
+    for (;;) {
+        const Move m = player.next_meld(view_of(p));
+        // Anything but a legal meld or lay-off ends the phase.
+        if (meld_kind(m) == 0 || !legal_turn_move(view_of(p), m)) return;
+        make_move(p, m);
     }
 }
 
-// The step is tested again on the real state, which leaves the slots of the meld in the working
-// arrays NAKI_RTN lays from; a step the tests reject is not made.
-bool Engine::make_meld(int32_t p, const MeldStep& step) {
-    const int32_t slot = step.slot;
-    const int32_t card = slot >= 1 && slot <= kSlots ? g_.hand(p, slot) : 0;
-    switch (step.kind) {
-        case kMeldKan:
-            if (card == 0 || KAN_CHK(g_, 2, card, slot) == 0) return false;
-            break;
-        case kMeldPon:
-            if (card == 0 || PON_CHK(g_, 2, card, slot) == 0) return false;
-            break;
-        case kMeldChi:
-            if (card == 0 || TIE_CHK(g_, card, slot) == 0) return false;
-            break;
-        case kMeldSeven:
-            if (SEVEN_CHK(g_) == 0) return false;
-            break;
-        case kMeldTukeGroup:
-        case kMeldTukeRun: {
-            if (card == 0 || g_.has_meld(p) != 1) return false;
-            const int32_t fits = TUKERU_CHK(g_, slot);
-            if (fits != step.kind && fits != kMeldTukeEither) return false;
-            NAKI_RTN(2, step.kind);
-            return true;
-        }
-        default:
-            return false;
-    }
-    g_.has_meld(p) = 1;
-    NAKI_RTN(2, step.kind);
-    return true;
-}
-
-void Engine::SUTERU_CHK() {
+void Engine::own_discard() {
     const int32_t p = g_.turn;
-    int32_t slot = players_[p]->choose_discard(SeatView(g_, p));
-    if (slot < 1 || slot > kSlots || g_.hand(p, slot) == 0) {
-        slot = 0;
-        for (int s = 1; s <= kSlots && slot == 0; ++s) {
-            if (g_.hand(p, s) != 0) slot = s;
+    Move m = players_[p]->choose_discard(view_of(p));
+    if (m.kind != MoveKind::Discard || !legal_turn_move(view_of(p), m)) {
+        m = Move::pass();
+        for (int s = 1; s <= kSlots && m.kind == MoveKind::Pass; ++s) {
+            if (g_.hand(p, s) != 0) m = Move::discard(s);
         }
-        if (slot == 0) return;  // no card held: cannot happen at a discard
+        if (m.kind == MoveKind::Pass) return;  // no card held: cannot happen at a discard
     }
-    const int32_t card = g_.hand(p, slot);
-    g_.hand(p, slot) = 0;
-    SUTERU_RTN(card, slot);
+    make_move(p, m);
 }
 
 void Engine::SUTERU_RTN(int32_t card, int32_t slot) {

@@ -44,8 +44,8 @@ int32_t gap_card(int32_t c) {
 
 }  // namespace
 
-bool ComputerPlayer::accept_call(const SeatView&, CallKind) {
-    return true;  // with a choice of ﾎﾟﾝ cards, the first two found
+Move ComputerPlayer::choose_call(const SeatView&, const std::vector<Move>& moves) {
+    return moves.front();  // every call, with a choice of cards the first ones found
 }
 
 void ComputerPlayer::begin_meld_phase(const SeatView&) {
@@ -53,18 +53,15 @@ void ComputerPlayer::begin_meld_phase(const SeatView&) {
     slot_ = 1;
 }
 
-MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
+Move ComputerPlayer::next_meld(const SeatView& seat) {
     const int32_t p = seat.seat();
-    seat.copy_visible(scratch_);
-    GameState& g = scratch_;
-    g.turn = p;
     // What the meld tests need at the least, so that the slots that cannot pass are not
     // tested: they are the bulk of a look-ahead's time. Four of a rank for a ｶﾝ, three for a
     // ﾎﾟﾝ, a card one above or below for a ﾁｰ (every run shape has one).
     std::array<int, 14> of_rank{};
     std::array<bool, kCards + 2> held{};
     for (int s = 1; s <= kSlots; ++s) {
-        const int32_t c = g.hand(p, s);
+        const int32_t c = seat.hand(s);
         if (c == 0) continue;
         ++of_rank[static_cast<size_t>(rank_of(c))];
         held[static_cast<size_t>(c)] = true;
@@ -78,13 +75,13 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
             case Phase::Kan:
                 phase_ = Phase::Pon;
                 slot_ = 1;
-                if (g.hand_count(p) >= 4) {
+                if (seat.hand_count(p) >= 4) {
                     for (int s = 1; s <= kSlots; ++s) {
-                        const int32_t c = g.hand(p, s);
+                        const int32_t c = seat.hand(s);
                         // One ｶﾝ from the hand per turn.
-                        if (c != 0 && rank_count(c) == 4 && KAN_CHK(g, 2, c, s) != 0) {
-                            return {kMeldKan, s};
-                        }
+                        if (c == 0 || rank_count(c) != 4) continue;
+                        if (const MeldSlots m = seat.find_kan(s))
+                            return Move::meld(MoveKind::Kan, m);
                     }
                 }
                 break;
@@ -92,10 +89,9 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
                 // The search goes on after the ﾎﾟﾝ just made; the tests skip a hand below three.
                 while (slot_ <= kSlots) {
                     const int s = slot_++;
-                    const int32_t c = g.hand(p, s);
-                    if (c != 0 && rank_count(c) >= 3 && PON_CHK(g, 2, c, s) != 0) {
-                        return {kMeldPon, s};
-                    }
+                    const int32_t c = seat.hand(s);
+                    if (c == 0 || rank_count(c) < 3) continue;
+                    if (const MeldSlots m = seat.find_pon(s)) return Move::meld(MoveKind::Pon, m);
                 }
                 phase_ = Phase::Chi;
                 slot_ = 1;
@@ -103,35 +99,35 @@ MeldStep ComputerPlayer::next_meld(const SeatView& seat) {
             case Phase::Chi:
                 while (slot_ <= kSlots) {
                     const int s = slot_++;
-                    const int32_t c = g.hand(p, s);
-                    if (c != 0 && has_neighbour(c) && TIE_CHK(g, c, s) != 0) {
-                        return {kMeldChi, s};
-                    }
+                    const int32_t c = seat.hand(s);
+                    if (c == 0 || !has_neighbour(c)) continue;
+                    if (const MeldSlots m = seat.find_chi(s)) return Move::meld(MoveKind::Chi, m);
                 }
                 phase_ = Phase::Seven;
                 break;
             case Phase::Seven:
                 phase_ = Phase::LayOff;
-                if (g.hand_count(p) >= 1 && SEVEN_CHK(g) != 0) return {kMeldSeven, 0};
+                // Every 7 held, laid while a card remains for the discard.
+                if (const MeldSlots m = seat.find_sevens()) return Move::meld(MoveKind::Seven, m);
                 break;
             case Phase::LayOff:
                 // A card laid onto a run can make an earlier slot playable: search from slot 1
-                // each time.
-                if (g.hand_count(p) >= 1 && g.has_meld(p) == 1) {
+                // each time. A card that fits both ways goes onto the run.
+                if (seat.hand_count(p) >= 1 && seat.has_meld(p)) {
                     for (int s = 1; s <= kSlots; ++s) {
-                        const int32_t r = TUKERU_CHK(g, s);
-                        if (r != 0) return {r == kMeldTukeEither ? kMeldTukeRun : r, s};
+                        const int32_t r = seat.lay_off_kind(s);
+                        if (r != 0) return lay_off(seat, s, r != kMeldTukeGroup);
                     }
                 }
                 phase_ = Phase::Done;
                 break;
             case Phase::Done:
-                return {};
+                return Move::pass();
         }
     }
 }
 
-int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
+Move ComputerPlayer::choose_discard(const SeatView& seat) {
     // Reads the seat's view directly: this runs in every look-ahead game, where a copy of the
     // whole state per discard was a large part of the time.
     const int32_t p = seat.seat();
@@ -194,7 +190,7 @@ int32_t ComputerPlayer::choose_discard(const SeatView& seat) {
             best = t;
         }
     }
-    return best;  // 0 = no card held: cannot happen at a discard
+    return Move::discard(best);  // slot 0 = no card held: cannot happen at a discard
 }
 
 }  // namespace kavalo

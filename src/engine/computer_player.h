@@ -13,17 +13,16 @@ namespace kavalo {
 class ComputerPlayer : public Player {
   public:
     bool plays_itself() const override { return true; }
-    bool accept_call(const SeatView& seat, CallKind kind) override;
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override;
     void begin_meld_phase(const SeatView& seat) override;
-    MeldStep next_meld(const SeatView& seat) override;
-    int32_t choose_discard(const SeatView& seat) override;
+    Move next_meld(const SeatView& seat) override;
+    Move choose_discard(const SeatView& seat) override;
 
   private:
     // Where the meld phase stands: the search resumes after the step last made.
     enum class Phase { Kan, Pon, Chi, Seven, LayOff, Done };
     Phase phase_ = Phase::Done;
-    int slot_ = 1;       // next slot the ﾎﾟﾝ/ﾁｰ search looks at
-    GameState scratch_;  // the visible state, for the meld tests
+    int slot_ = 1;  // next slot the ﾎﾟﾝ/ﾁｰ search looks at
 };
 
 }  // namespace kavalo

@@ -4,6 +4,7 @@
 
 #include "engine/computer_player.h"
 #include "engine/person_player.h"
+#include "melds/meld_tests.h"
 #include "model/cards.h"
 #include "model/texts.h"
 #include "settings/settings.h"
@@ -22,12 +23,21 @@ void Engine::set_player(int seat, std::unique_ptr<Player> player) {
     if (seat >= 1 && seat <= kPlayers && player) players_[seat] = std::move(player);
 }
 
-void Engine::set_autoplay_seat1(bool on) {
-    if (on) {
-        set_player(1, std::make_unique<ComputerPlayer>());
-    } else {
-        set_player(1, std::make_unique<PersonPlayer>(view_));
+void Engine::set_person(int seat) {
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (p == seat) {
+            set_player(p, std::make_unique<PersonPlayer>(view_));
+        } else if (!plays_itself(p)) {
+            set_player(p, std::make_unique<ComputerPlayer>());
+        }
     }
+}
+
+int32_t Engine::person_seat() const {
+    for (int p = 1; p <= kPlayers; ++p) {
+        if (!plays_itself(p)) return p;
+    }
+    return 0;
 }
 
 void Engine::set_profile_writer(ProfileWriter writer) {
@@ -86,7 +96,6 @@ void Engine::table_load() {
     view_.midi_file(g_.bgm_file);
     g_.bgm_on = false;
     g_.bgm_loop = false;
-    g_.replay_unload = 0;
     g_.kaisi_enabled = true;
     for (bool& b : g_.cmd_enabled) b = false;
     g_.card_enabled.fill(false);
@@ -142,12 +151,33 @@ EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
                 own_turn();
                 break;
             case TurnPoint::Discard:
-                SUTERU_CHK();
+                own_discard();
                 if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
                 break;
         }
         while (g_.game_over != 1) BATLE();
     });
+}
+
+std::vector<Move> Engine::legal_moves(int seat) const {
+    if (seat < 1 || seat > kPlayers || g_.game_over == 1) return {};
+    if (offered_to_ != 0) return offered_to_ == seat ? offered_ : std::vector<Move>{};
+    if (seat != g_.turn || offer_first_ != 0) return {};
+    const int32_t drawn = g_.hand(seat, kSlots);
+    // Drawn into four pairs: going out is the only move.
+    if (g_.hand_count(seat) == 7 && drawn != 0 && goes_out_with_pairs(g_, seat, drawn)) {
+        return {Move::tietoi()};
+    }
+    if (g_.select_mode == 1 || g_.select_mode == 2) {
+        // The call accepted, its cards still to be picked.
+        const int32_t card = g_.last_discard;
+        const bool pon = g_.select_mode == 1;
+        const MeldSlots found =
+            pon ? find_pon(g_, seat, card, kSlots) : find_chi(g_, seat, card, kSlots);
+        if (!found) return {};
+        return call_ways(seat, pon ? MoveKind::Pon : MoveKind::Chi, found);
+    }
+    return turn_moves(view_of(seat));
 }
 
 void Engine::timer_tick() {
@@ -193,9 +223,11 @@ const std::string& Engine::line(int32_t p, int n) const {
 // SEIRETU .. SEIRETU4: the hand is sorted here; the view only places the pictures.
 void Engine::SEIRETU(int32_t seat) {
     SORT(g_, seat);
-    if (seat == 1) {
+    // The pictures of a hand the person clicks (and of the hand the table shows at the bottom)
+    // are not live while it is arranged.
+    if (seat == 1 || !plays_itself(seat)) {
         for (int s = 1; s <= kSlots; ++s) {
-            if (g_.hand(1, s) != 0) g_.card_enabled(g_.hand(1, s)) = false;
+            if (g_.hand(seat, s) != 0) g_.card_enabled(g_.hand(seat, s)) = false;
         }
         show_controls();
     }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/observer.h"
 #include "engine/player.h"
@@ -42,7 +43,8 @@ using ProfileWriter = std::function<bool(const std::string&, const std::string&,
 
 class Engine {
   public:
-    // Seat 1 is the person, seats 2-4 the computer players.
+    // The person plays seat 1 and the computer players' rules seats 2-4 until set_player or
+    // set_person seat them otherwise.
     Engine(ProgramData& pd, View& view, RandomSource& random, Clock& clock);
     ~Engine();
 
@@ -80,11 +82,25 @@ class Engine {
     // seat must play by itself.
     EngineResult play_out(TurnPoint point, CallKind first_call = CallKind::Tietoi);
 
-    // Replaces the player of seat 1-4, between turns. A player that does not play by itself
-    // belongs at seat 1 only.
+    // The moves seat 1-4 may make now, from what it sees: at an offered call, the call's ways
+    // and a pass; at its own turn, ﾁｰﾄｲﾂ when it is the only move, the ways of the call it
+    // accepted while it picks the cards, or every meld, lay-off and discard; else none.
+    std::vector<Move> legal_moves(int seat) const;
+
+    // Replaces the player of seat 1-4, between turns. Any seat may be the person's (a player
+    // that does not play by itself); the table window shows seat 1's hand, so the program
+    // keeps the person there.
     void set_player(int seat, std::unique_ptr<Player> player);
-    // Seat 1 played by the computer players' rules (the simulator), or by the person again.
-    void set_autoplay_seat1(bool on);
+    // The person plays `seat` (0: no seat, as in the simulator); a seat the person played
+    // before goes to the computer players' rules.
+    void set_person(int seat);
+    // The first seat the person plays, 0 for none.
+    int32_t person_seat() const;
+    // The seat whose turn is a quiet point: the person's, else seat 1.
+    int32_t home_seat() const {
+        const int32_t p = person_seat();
+        return p != 0 ? p : 1;
+    }
     // Listener for the events of play (trace, checks); none by default.
     void set_observer(GameObserver* observer) { obs_ = observer; }
     // Where a match result is kept: by default the settings file (save_match_result), the
@@ -95,8 +111,8 @@ class Engine {
     // keep the ranking in memory); nullptr writes nothing.
     void set_profile_writer(ProfileWriter writer);
 
-    // Where the match is kept at each quiet point: seat 1's turn waiting for its choices (for
-    // the person, every return to the event loop in the turn) and each game's end once it is
+    // Where the match is kept at each quiet point: the home seat's turn waiting for its choices
+    // (for the person, every return to the event loop in the turn) and each game's end once it is
     // scored. The end of the match removes it once its result is saved. nullptr (the default):
     // nowhere. Saving draws no random number and changes nothing in play.
     void set_match_store(MatchStore* store) { match_store_ = store; }
@@ -109,8 +125,8 @@ class Engine {
     // The match as it stands, as a quiet point stores it.
     SavedMatch saved_match(SavedMatch::Point point) const;
     // Puts a saved match back and goes on from its quiet point: the members and scores, the
-    // whole table through View::restore_table, labels and controls as they were. At seat 1's
-    // turn the person's cards and buttons are live again as before (a seat 1 that plays itself
+    // whole table through View::restore_table, labels and controls as they were. At the home
+    // seat's turn the person's cards and buttons are live again as before (a seat that plays itself
     // finishes its turn and plays on); between games the next game starts, or after the tenth
     // the match ends. Only on a table where no game is running; false when the random
     // source refuses the saved state (nothing is changed then).
@@ -135,6 +151,8 @@ class Engine {
     void run_pending_games();
     // The seat's turns are played by its Player rather than by the person's clicks.
     bool plays_itself(int32_t p) const { return players_[p]->plays_itself(); }
+    // What seat p sees now (during an offer, with the seat after the discarder).
+    SeatView view_of(int32_t p) const { return SeatView(g_, p, offer_first_); }
     const std::string& line(int32_t p, int n) const;
 
     // Match and game flow (engine/game_flow.cpp)
@@ -155,25 +173,28 @@ class Engine {
 
     // Calls and melds (engine/calls.cpp)
     Offer offer_discard(CallKind from = CallKind::Tietoi);
-    void take_call(CallKind call, int meld);
-    void choose_call_cards(CallKind call);
-    // Lays a meld of kind (MeldKind) on the table; source 1 = it takes the last discard.
-    void NAKI_RTN(int32_t source, int32_t kind);
+    // The call found for seat p (its cards `found`, the claimed card in slot 8) offered to its
+    // player: Called, Select (the person picks the cards), or None when declined.
+    Offer offer_call(int32_t p, MoveKind kind, const MeldSlots& found);
+    // Every way seat p can make the call `found` is the first of, as moves.
+    std::vector<Move> call_ways(int32_t p, MoveKind kind, const MeldSlots& found) const;
+    // Carries out a move checked before: the table changes on the seat's behalf here only.
+    void make_move(int32_t p, const Move& move);
+    // Lays a meld or lay-off on the table; a claiming meld takes the last discard (NAKI_RTN).
+    void lay_meld(int32_t p, const Move& move);
     // Going out with pairs; own_card 0 = on the last discard, 1 = on the drawn card.
     void TIETOI_AGARI(int32_t own_card);
-    // Moves the card in slot to the table: placement 1/2/4 = a same-rank group, else a run.
-    void ZAHYO_IDO(int32_t placement, int32_t slot, int32_t card);
-    // The group place (1-8) of a rank, taking a free one; -1 when none is left.
-    int32_t KAN_ZAHYO(int32_t rank);
-    // Marks the card as lying in a run.
-    void TIE_ZAHYO(int32_t card);
+    // Moves the card in slot to the table, to its rank's group or its place in the run grid
+    // (ZAHYO_IDO).
+    void lay_card(int32_t p, bool group, int32_t slot, int32_t card);
+    // The group place (1-8) of a rank, taking a free one; -1 when none is left (KAN_ZAHYO).
+    int32_t group_place(int32_t rank);
     void pop_discard_pile();
 
     // A turn that plays itself, and the discard (engine/computer.cpp)
     void meld_phase();
-    bool make_meld(int32_t p, const MeldStep& step);
-    // The discard of a seat that plays by itself, as its player chooses.
-    void SUTERU_CHK();
+    // The discard of a seat that plays by itself, as its player chooses (SUTERU_CHK).
+    void own_discard();
     // Discards card from slot; then the game ends, is drawn, or the hand is closed up.
     void SUTERU_RTN(int32_t card, int32_t slot);
     // Closes up the gaps in the hand of turn.
@@ -185,6 +206,11 @@ class Engine {
     // Enables (1) or disables (0) the pictures of the person's hand.
     void IMGACT(int32_t enable);
     void select_card(int32_t cd_no);
+    // The move the person's selection makes with the command's button; a pass when it makes
+    // none. Tuke: onto_run chooses between the two lay-offs.
+    Move selection_move(Cmd cmd, bool onto_run = false) const;
+    // Whether the person's seat may make the move now.
+    bool persons_move_legal(const Move& move) const;
     void run_command(Cmd cmd);
 
     // End of game, scoring and match result (engine/scoring.cpp)
@@ -218,8 +244,8 @@ class Engine {
     void match_over();
     // The result could not be saved: the match stays stored at its end (result_unsaved()).
     void keep_unsaved_result();
-    // The rest of a turn of seat 1 that plays itself, resumed at its quiet point.
-    void finish_seat_ones_turn();
+    // The rest of a turn of the home seat that plays itself, resumed at its quiet point.
+    void finish_home_seats_turn();
 
     // Display helpers
     // Sorts the seat's hand and has the view place it.
@@ -253,6 +279,11 @@ class Engine {
     // killed after writing the ranking has entered already.
     std::optional<RankingRow> result_entry_;
     bool result_may_be_in_ = false;
+    // During the offer of a discard: the seat after the discarder, where the search began.
+    int32_t offer_first_ = 0;
+    // While a seat is asked about a call: that seat and the moves it may answer with.
+    int32_t offered_to_ = 0;
+    std::vector<Move> offered_;
 };
 
 }  // namespace kavalo

@@ -109,7 +109,7 @@ void Engine::PLAY_GAME() {
             if (persons_turn || g_.game_over == 1) break;
         }
         if (g_.game_over != 1) {  // the person's turn
-            quiet_point(SavedMatch::Point::SeatOnesTurn);
+            quiet_point(SavedMatch::Point::HomeSeatsTurn);
             return;
         }
     }
@@ -166,7 +166,7 @@ void Engine::after_offer(Offer offer) {
         g_.used_card(c) = -1;
         MEKURI();
 
-        if (g_.hand_count(g_.turn) == 7 && TIETOI_CHK(g_, 2, g_.hand(g_.turn, 8)) != 0) {
+        if (g_.hand_count(g_.turn) == 7 && goes_out_with_pairs(g_, g_.turn, g_.hand(g_.turn, 8))) {
             if (!plays_itself(g_.turn)) {
                 // Going out is the person's only move: the cards stay disabled.
                 g_.cmd_enabled[kCmdTietoi] = true;
@@ -180,7 +180,7 @@ void Engine::after_offer(Offer offer) {
 
     if (offer != Offer::Select && plays_itself(g_.turn)) {
         // Where the person's turn would wait for clicks.
-        if (g_.turn == 1) quiet_point(SavedMatch::Point::SeatOnesTurn);
+        if (g_.turn == home_seat()) quiet_point(SavedMatch::Point::HomeSeatsTurn);
         own_turn();
     }
     if (!plays_itself(g_.turn)) {
@@ -191,7 +191,7 @@ void Engine::after_offer(Offer offer) {
 
 void Engine::own_turn() {
     meld_phase();
-    SUTERU_CHK();
+    own_discard();
     if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
 }
 

@@ -26,7 +26,7 @@ void copy_match_data(To& to, const From& from) {
 SavedMatch Engine::saved_match(SavedMatch::Point point) const {
     SavedMatch m;
     m.point = point;
-    m.seat1_person = !plays_itself(1);
+    m.person_seat = person_seat();
     m.match_count = match_count_;
     m.game_drawn = game_drawn_;
     copy_match_data(m, pd_);
@@ -56,17 +56,17 @@ void Engine::keep_unsaved_result() {
     match_saved_ = false;  // a match started now would not be kept
 }
 
-void Engine::finish_seat_ones_turn() {
+void Engine::finish_home_seats_turn() {
     meld_phase();
-    SUTERU_CHK();
+    own_discard();
     if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
     view_.let_events_run();
     PLAY_GAME();
 }
 
 void Engine::resume_at(const SavedMatch& m, bool* resumed) {
-    // Not inside a running game, and only into a table that plays seat 1 the same way.
-    if (!g_.kaisi_enabled || m.seat1_person == plays_itself(1)) return;
+    // Not inside a running game, and only into a table that seats the person the same way.
+    if (!g_.kaisi_enabled || m.person_seat != person_seat()) return;
     if (!rnd_.restore_state(m.random_state)) return;
     if (resumed) *resumed = true;
 
@@ -87,11 +87,14 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     view_.restore_table();
     show_labels();
     show_controls();
+    const int32_t home = home_seat();
     for (int s = 1; s <= kSlots; ++s) {
-        if (g_.selected(s) != 0 && g_.hand(1, s) != 0) view_.card_raised(g_.hand(1, s), true);
+        if (g_.selected(s) != 0 && g_.hand(home, s) != 0) {
+            view_.card_raised(g_.hand(home, s), true);
+        }
     }
     // Whose turn it is: the lit plate and the prompt, as the turn's start showed them.
-    view_.turn_changed(m.point == SavedMatch::Point::SeatOnesTurn ? g_.turn : 0);
+    view_.turn_changed(m.point == SavedMatch::Point::HomeSeatsTurn ? g_.turn : 0);
     if (g_.bgm_on) {
         view_.midi_file(g_.bgm_file);
         view_.midi_play();
@@ -103,8 +106,8 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
         } else {
             next_game_ = true;
         }
-    } else if (plays_itself(1)) {
-        finish_seat_ones_turn();
+    } else if (plays_itself(home)) {
+        finish_home_seats_turn();
     }
     // The person's turn: back to the event loop with the cards and buttons as saved.
 }
@@ -112,33 +115,35 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
 int32_t Engine::hint_slot() const {
     // Only while the person chooses a discard: not while picking the two cards of a claim,
     // nor when going out is the only move (the cards are disabled then).
-    if (g_.turn != 1 || plays_itself(1) || g_.game_over == 1 || g_.select_mode != 0) return 0;
+    const int32_t p = g_.turn;
+    if (p < 1 || p > kPlayers || plays_itself(p) || g_.game_over == 1 || g_.select_mode != 0) {
+        return 0;
+    }
     bool live = false;
     for (int s = 1; s <= kSlots; ++s) {
-        const int32_t c = g_.hand(1, s);
+        const int32_t c = g_.hand(p, s);
         live = live || (c != 0 && g_.card_enabled(c));
     }
     if (!live) return 0;
     ComputerPlayer rule;
-    int32_t slot = rule.choose_discard(SeatView(g_, 1));
-    // As SUTERU_CHK: a choice of an empty slot means the first card held.
-    if (slot < 1 || slot > kSlots || g_.hand(1, slot) == 0) {
-        slot = 0;
-        for (int s = 1; s <= kSlots && slot == 0; ++s) {
-            if (g_.hand(1, s) != 0) slot = s;
-        }
+    const Move m = rule.choose_discard(view_of(p));
+    // As a seat's discard: one that is not legal means the first card held.
+    if (m.kind == MoveKind::Discard && legal_turn_move(view_of(p), m)) return m.slot[0];
+    for (int s = 1; s <= kSlots; ++s) {
+        if (g_.hand(p, s) != 0) return s;
     }
-    return slot;
+    return 0;
 }
 
 void Engine::give_hint() {
+    const int32_t p = g_.turn;
     const int32_t slot = hint_slot();
-    if (slot == 0 || !g_.card_enabled(g_.hand(1, slot))) return;
+    if (slot == 0 || !g_.card_enabled(g_.hand(p, slot))) return;
     // Clicks, so the selection, the raised cards and the buttons stay as clicks make them.
     for (int s = 1; s <= kSlots; ++s) {
-        if (s != slot && g_.selected(s) != 0 && g_.hand(1, s) != 0) select_card(g_.hand(1, s));
+        if (s != slot && g_.selected(s) != 0 && g_.hand(p, s) != 0) select_card(g_.hand(p, s));
     }
-    if (g_.selected(slot) == 0) select_card(g_.hand(1, slot));
+    if (g_.selected(slot) == 0) select_card(g_.hand(p, slot));
 }
 
 }  // namespace kavalo

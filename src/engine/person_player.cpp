@@ -4,9 +4,9 @@
 
 namespace kavalo {
 
-bool PersonPlayer::accept_call(const SeatView&, CallKind kind) {
+Move PersonPlayer::choose_call(const SeatView&, const std::vector<Move>& moves) {
     const char* text = nullptr;
-    switch (kind) {
+    switch (call_kind(moves.front())) {
         case CallKind::Kan:
             text = texts::kAskKan;
             break;
@@ -17,10 +17,12 @@ bool PersonPlayer::accept_call(const SeatView&, CallKind kind) {
             text = texts::kAskChi;
             break;
         default:
-            return true;  // ﾁｰﾄｲﾂ is never asked
+            return moves.front();  // ﾁｰﾄｲﾂ is never asked
     }
     return view_.message(text, texts::kTitleConfirm, Buttons::YesNo, Icon::Exclamation) ==
-           Answer::Yes;
+                   Answer::Yes
+               ? moves.front()
+               : Move::pass();
 }
 
 }  // namespace kavalo

@@ -1,5 +1,5 @@
 #pragma once
-// The person at seat 1: offered calls are asked with a message box; the rest of the turn comes
+// The person's seat: offered calls are asked with a message box; the rest of the turn comes
 // from the person's clicks and command buttons.
 
 #include <cstdint>
@@ -13,9 +13,10 @@ class PersonPlayer : public Player {
   public:
     explicit PersonPlayer(View& view) : view_(view) {}
     bool plays_itself() const override { return false; }
-    bool accept_call(const SeatView& seat, CallKind kind) override;
-    MeldStep next_meld(const SeatView&) override { return {}; }
-    int32_t choose_discard(const SeatView&) override { return 0; }
+    // Asks whether to make the call; with more than one way the person then picks the cards.
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override;
+    Move next_meld(const SeatView&) override { return Move::pass(); }
+    Move choose_discard(const SeatView&) override { return Move::pass(); }
 
   private:
     View& view_;

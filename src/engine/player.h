@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/move.h"
 #include "engine/observer.h"
 #include "melds/meld_tests.h"
 #include "model/state.h"
@@ -16,7 +17,10 @@ namespace kavalo {
 // What one seat may see of the table. Valid for the duration of the call it is passed to.
 class SeatView {
   public:
-    SeatView(const GameState& g, int32_t seat) : g_(g), seat_(seat) {}
+    // offer_first: during the offer of a discard, the seat after the discarder (where the
+    // search for a caller begins); 0 otherwise.
+    SeatView(const GameState& g, int32_t seat, int32_t offer_first = 0)
+        : g_(g), seat_(seat), offer_first_(offer_first) {}
 
     int32_t seat() const { return seat_; }
     // The seat's own card in slot 1-8 (slot 8 holds the turn card), 0 = empty.
@@ -53,9 +57,17 @@ class SeatView {
     int32_t discard(int32_t i) const { return g_.discard_pile(i); }
     // The card on offer or last discarded, 0 = none this game.
     int32_t last_discard() const { return g_.last_discard; }
+    int32_t offer_first() const { return offer_first_; }
 
-    // The visible part of the state as a GameState, for running the meld tests (which write
-    // their working arrays): the other seats' hands and the record of dealt cards are blanked.
+    // The meld tests on the seat's own hand and the table (they read nothing else).
+    MeldSlots find_kan(int32_t slot) const { return kavalo::find_kan(g_, seat_, hand(slot), slot); }
+    MeldSlots find_pon(int32_t slot) const { return kavalo::find_pon(g_, seat_, hand(slot), slot); }
+    MeldSlots find_chi(int32_t slot) const { return kavalo::find_chi(g_, seat_, hand(slot), slot); }
+    MeldSlots find_sevens() const { return kavalo::find_sevens(g_, seat_); }
+    int32_t lay_off_kind(int32_t slot) const { return kavalo::lay_off_kind(g_, seat_, slot); }
+
+    // The visible part of the state as a GameState (a look-ahead's table): the other seats'
+    // hands and the record of dealt cards are blanked.
     void copy_visible(GameState& out) const {
         out = g_;
         for (int p = 1; p <= kPlayers; ++p) {
@@ -63,28 +75,12 @@ class SeatView {
             for (int s = 1; s <= kSlots; ++s) out.hand(p, s) = 0;
         }
         out.used_card.fill(0);
-        out.selected.fill(0);
-        out.selected_count = 0;
     }
 
   private:
     const GameState& g_;
     int32_t seat_;
-};
-
-// One step of a meld phase. kind is a MeldKind: kMeldKan, kMeldPon, kMeldChi with the slot of
-// the card the meld test starts from (the test finds the rest of the meld); kMeldSeven lays
-// every 7 while a card remains; kMeldTukeGroup/kMeldTukeRun lay off the card in slot.
-// kind 0 ends the phase.
-struct MeldStep {
-    int32_t kind = 0;
-    int32_t slot = 0;
-};
-
-// The two hand slots that make a ﾎﾟﾝ or ﾁｰ with the claimed card.
-struct CallCards {
-    int32_t first = 0;
-    int32_t second = 0;
+    int32_t offer_first_;
 };
 
 // Time taken by a player's decisions that needed a look-ahead (CPU time of the calling thread).
@@ -101,33 +97,37 @@ class Player {
   public:
     virtual ~Player() = default;
 
-    // True: the seat plays its turns by itself (meld phase and discard come from this object).
-    // False: the person's cards and buttons are enabled and the engine returns to the event
-    // loop; the turn goes on from the person's clicks. Only seat 1 (the hand the table shows)
-    // may be played by the person.
+    // True: the seat plays its turns by itself (its moves come from this object). False: the
+    // person plays it: the cards and buttons are enabled and the engine returns to the event
+    // loop; the turn goes on from the person's clicks (Engine::click_card, Engine::command).
     virtual bool plays_itself() const = 0;
 
-    // A ｶﾝ, ﾎﾟﾝ or ﾁｰ on the last discard is possible for this seat: make it? (ﾁｰﾄｲﾂ is made
-    // without asking.)
-    virtual bool accept_call(const SeatView& seat, CallKind kind) = 0;
-
-    // A ﾎﾟﾝ or ﾁｰ this seat makes can be made with other cards of its hand: `ways` holds the
-    // two hand slots of each way, the first being the cards the meld test found. The index of
-    // the way to take; the rules take the first.
-    virtual int choose_call_cards(const SeatView& /*seat*/, CallKind /*kind*/,
-                                  const std::vector<CallCards>& /*ways*/) {
-        return 0;
-    }
+    // A ｶﾝ, ﾎﾟﾝ or ﾁｰ on the last discard is possible for this seat: `moves` holds the call
+    // made each way the seat's cards allow (the first as the meld test found it) and, last,
+    // Move::pass(). The move to make; one not among them makes the call the first way, unless
+    // it is a pass. (ﾁｰﾄｲﾂ is made without asking.) A seat the person plays answers whether to
+    // call; with more than one way the person then picks the cards.
+    virtual Move choose_call(const SeatView& seat, const std::vector<Move>& moves) = 0;
 
     // The meld phase of a turn that plays itself begins.
     virtual void begin_meld_phase(const SeatView& /*seat*/) {}
-    // The next meld or lay-off, asked again after each one has been made; kind 0 when done.
-    // A step the meld tests reject ends the phase.
-    virtual MeldStep next_meld(const SeatView& seat) = 0;
-    // The slot (1-8) of the card to discard; an empty slot discards the first card held.
-    virtual int32_t choose_discard(const SeatView& seat) = 0;
+    // The next meld or lay-off, asked again after each one has been made; a pass when done.
+    // A move that is not legal ends the phase.
+    virtual Move next_meld(const SeatView& seat) = 0;
+    // The discard; one that is not legal discards the first card held.
+    virtual Move choose_discard(const SeatView& seat) = 0;
     // The times of its decisions that looked ahead; nullptr for a player that never does.
     virtual const DecisionStats* decision_stats() const { return nullptr; }
 };
+
+// Every move the seat may make at a turn of its own (the meld phase: every meld and lay-off its
+// hand allows; then every discard), from what the seat sees. The melds come in the order of the
+// slots, the rules' own way of making each first.
+std::vector<Move> turn_moves(const SeatView& seat);
+// Whether the seat may make the meld, lay-off or discard at its own turn (one rule for every
+// seat: the engine checks each move with it). A call is checked against the ways offered.
+bool legal_turn_move(const SeatView& seat, const Move& move);
+// The lay-off of the seat's card in `slot` onto its rank's group, or onto the run it touches.
+Move lay_off(const SeatView& seat, int32_t slot, bool onto_run);
 
 }  // namespace kavalo

@@ -159,11 +159,31 @@ void one(V& v, const char* key, T& x, long long lo, long long hi) {
 
 // Every field in file order, for the writer (M = const SavedMatch) and the reader alike, so
 // the two cannot drift apart. Fields of a later version follow those of the earlier ones.
+// What files of versions 1 and 2 kept besides the table: the meld tests' working results and a
+// flag of the window's unload. Read and dropped; nothing reads them since.
+struct DroppedFields {
+    Arr<int32_t, 3> other_suit;
+    int32_t card_suit = 0;
+    Arr<int32_t, 4> kan_slot;
+    Arr<int32_t, 3> pon_slot;
+    Arr<int32_t, 3> chi_slot;
+    Arr<int32_t, 4> seven_slot;
+    int32_t tuke_slot = 0;
+    int32_t tuke_kind = 0;
+    int32_t saved_turn = 0;
+    int32_t replay_unload = 0;
+};
+
 template <class V, class M>
 void fields(V& v, M& m, int version) {
     auto& g = m.state;
+    DroppedFields old;
     one(v, "point", m.point, 1, 2);
-    one(v, "seat1_person", m.seat1_person, 0, 1);
+    if (version < 3) {
+        one(v, "seat1_person", m.person_seat, 0, 1);
+    } else {
+        one(v, "person_seat", m.person_seat, 0, kPlayers);
+    }
     one(v, "match_count", m.match_count, 1, 1000000000);
     one(v, "game_drawn", m.game_drawn, 0, 1);
 
@@ -198,18 +218,20 @@ void fields(V& v, M& m, int version) {
     values(v, "run_card", g.run_card, 0, 1);
     values(v, "has_meld", g.has_meld, 0, 1);
     one(v, "turn", g.turn, 0, kPlayers);
-    one(v, "saved_turn", g.saved_turn, 0, kPlayers);
+    if (version < 3) one(v, "saved_turn", old.saved_turn, 0, kPlayers);
     one(v, "winner", g.winner, 0, kPlayers);
     one(v, "game_over", g.game_over, 0, 1);
     one(v, "tietoi_win", g.tietoi_win, 0, 1);
-    values(v, "other_suit", g.other_suit, 0, kCards);
-    one(v, "card_suit", g.card_suit, 0, 4);
-    values(v, "kan_slot", g.kan_slot, 0, kSlots);
-    values(v, "pon_slot", g.pon_slot, 0, kSlots);
-    values(v, "chi_slot", g.chi_slot, 0, kSlots);
-    values(v, "seven_slot", g.seven_slot, 0, kSlots);
-    one(v, "tuke_slot", g.tuke_slot, 0, kSlots);
-    one(v, "tuke_kind", g.tuke_kind, 0, 7);
+    if (version < 3) {
+        values(v, "other_suit", old.other_suit, 0, kCards);
+        one(v, "card_suit", old.card_suit, 0, 4);
+        values(v, "kan_slot", old.kan_slot, 0, kSlots);
+        values(v, "pon_slot", old.pon_slot, 0, kSlots);
+        values(v, "chi_slot", old.chi_slot, 0, kSlots);
+        values(v, "seven_slot", old.seven_slot, 0, kSlots);
+        one(v, "tuke_slot", old.tuke_slot, 0, kSlots);
+        one(v, "tuke_kind", old.tuke_kind, 0, 7);
+    }
     values(v, "selected", g.selected, 0, 1);
     one(v, "selected_count", g.selected_count, 0, kSlots);
     one(v, "select_mode", g.select_mode, 0, 2);
@@ -218,7 +240,7 @@ void fields(V& v, M& m, int version) {
     one(v, "banner_phase", g.banner_phase, 0, 1);
     one(v, "bgm_on", g.bgm_on, 0, 1);
     one(v, "bgm_loop", g.bgm_loop, 0, 1);
-    one(v, "replay_unload", g.replay_unload, 0, 1);
+    if (version < 3) one(v, "replay_unload", old.replay_unload, 0, 1);
     v.begin("cmd_enabled");
     for (auto& b : g.cmd_enabled) v.value(b, 0, 1);
     v.end();
@@ -259,8 +281,9 @@ bool is_number_text(const std::string& s) {
 // What the ranges alone do not catch: a table no game can reach.
 std::string check_table(const SavedMatch& m) {
     const GameState& g = m.state;
-    if (m.point == SavedMatch::Point::SeatOnesTurn && (g.turn != 1 || g.game_over != 0))
-        return "not seat 1's turn";
+    const int32_t home = m.person_seat != 0 ? m.person_seat : 1;
+    if (m.point == SavedMatch::Point::HomeSeatsTurn && (g.turn != home || g.game_over != 0))
+        return "not the home seat's turn";
     if (m.point == SavedMatch::Point::BetweenGames && g.game_over != 1) return "game not over";
     if (m.result_entry && (m.point != SavedMatch::Point::BetweenGames || m.game_no != 10))
         return "result entry before the end of the match";
@@ -387,7 +410,7 @@ bool saved_match_exists(const std::string& path) {
     return is_regular_file_within(path.c_str(), kMaxFileBytes);
 }
 
-SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
+SavedMatchLoad load_saved_match(const std::string& path, int32_t person_seat) {
     SavedMatchLoad result;
     ProfileLock lock(path);
     struct stat st {};
@@ -419,11 +442,13 @@ SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person) {
         ::close(fd);
     }
     if (why.empty() && decode_saved_match(bytes, result.match, why)) {
-        if (result.match.seat1_person == seat1_person) {
+        if (result.match.person_seat == person_seat) {
             result.status = SavedMatchLoad::Status::Ok;
             return result;
         }
-        why = seat1_person ? "saved by the simulator" : "saved by the program";
+        why = result.match.person_seat == 0 ? "saved by the simulator"
+              : person_seat == 0            ? "saved by the program"
+                                            : "saved with the person at another seat";
     }
     result.status = SavedMatchLoad::Status::SetAside;
     result.reason = why;

@@ -27,12 +27,14 @@ struct RankingRow {
 };
 
 struct SavedMatch {
-    // Where the match stands: seat 1's turn waiting for its choices (for the person: the engine
-    // back in the event loop with the cards and buttons live), or a game just scored.
-    enum class Point : int32_t { SeatOnesTurn = 1, BetweenGames = 2 };
-    Point point = Point::SeatOnesTurn;
-    // Seat 1 played by the person (the program) or by the computer rules (the simulator).
-    bool seat1_person = true;
+    // Where the match stands: the home seat's turn waiting for its choices (for the person:
+    // the engine back in the event loop with the cards and buttons live), or a game just
+    // scored. The home seat is the one the person plays, seat 1 when every seat plays itself.
+    enum class Point : int32_t { HomeSeatsTurn = 1, BetweenGames = 2 };
+    Point point = Point::HomeSeatsTurn;
+    // The seat the person plays (1 in the program), 0 when every seat plays itself (the
+    // simulator). Files before version 3 knew seat 1 only: 1 or 0.
+    int32_t person_seat = 1;
     int32_t match_count = 0;  // matches started in this run, the current one included
     bool game_drawn = false;
 
@@ -60,8 +62,9 @@ struct SavedMatch {
     std::optional<RankingRow> result_entry;
 };
 
-// Version 2 adds who laid each table card; files of version 1 are still read (no seat marks).
-constexpr int kSavedMatchVersion = 2;
+// Version 2 added who laid each table card; version 3 drops the meld tests' working results
+// and the window's unload flag. Files of versions 1 (no seat marks) and 2 are still read.
+constexpr int kSavedMatchVersion = 3;
 
 std::string encode_saved_match(const SavedMatch& match);
 // Reads a whole file written by encode_saved_match, of this version or an earlier one. False, with
@@ -84,9 +87,9 @@ struct SavedMatchLoad {
 };
 // Reads the saved match; one that cannot be used is renamed to PATH.unusable-DATE, like the
 // settings file (never over another file, nor for its permissions alone, nor without the
-// settings lock: then it is refused where it lies). seat1_person: who plays seat 1 here; a
-// match saved the other way is refused.
-SavedMatchLoad load_saved_match(const std::string& path, bool seat1_person);
+// settings lock: then it is refused where it lies). person_seat: the seat the person plays
+// here (0 = none); a match saved with another is refused.
+SavedMatchLoad load_saved_match(const std::string& path, int32_t person_seat);
 // Atomic replacement of the file (temporary file, fsync, rename) under the settings lock.
 SaveResult write_saved_match(const std::string& path, const SavedMatch& match);
 // Removes the file; true when none is left.

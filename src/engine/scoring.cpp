@@ -151,23 +151,16 @@ void Engine::KEKKA() {
         keep_unsaved_result();
     }
     view_.show_cutin(cutin_winner());
-    if (pd_.match_rank(1) == 1) {
-        if (g_.bgm_on) {
-            view_.play_wave(pd_.oto(6), 0);
-            view_.midi_file(pd_.oto(4));
-            g_.bgm_loop = false;
-            view_.midi_play();
-        }
-        view_.show_cutin(cutin_person_won());
-    } else {
-        if (g_.bgm_on) {
-            view_.play_wave(pd_.oto(7), 0);
-            view_.midi_file(pd_.oto(5));
-            g_.bgm_loop = false;
-            view_.midi_play();
-        }
-        view_.show_cutin(cutin_person_lost());
+    // The match won or lost by the person (seat 1, shown at the bottom): its voice and music,
+    // then its cut-in.
+    const bool won = pd_.match_rank(1) == 1;
+    if (g_.bgm_on) {
+        view_.play_wave(pd_.oto(won ? 6 : 7), 0);
+        view_.midi_file(pd_.oto(won ? 4 : 5));
+        g_.bgm_loop = false;
+        view_.midi_play();
     }
+    view_.show_cutin(won ? cutin_person_won() : cutin_person_lost());
     pd_.game_no = 0;
     g_.streak_count = 0;
     for (int p = 1; p <= kPlayers; ++p) pd_.total_score(p) = 0;

@@ -47,9 +47,9 @@ class ForcedPlayer : public Player {
         accept_ = accept;
         way_ = -1;
     }
-    void force_meld(MeldStep step) {
+    void force_meld(const Move& move) {
         ask_ = Ask::Meld;
-        step_ = step;
+        move_ = move;
         way_ = -1;
     }
     void force_discard(int32_t slot) {
@@ -68,34 +68,34 @@ class ForcedPlayer : public Player {
     void keep_sevens(bool keep) { keep_sevens_ = keep; }
 
     bool plays_itself() const override { return true; }
-    bool accept_call(const SeatView& seat, CallKind kind) override {
-        if (ask_ != Ask::Call) return rules_.accept_call(seat, kind);
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override {
+        if (ask_ != Ask::Call) return rules_.choose_call(seat, moves);
         ask_ = Ask::None;
-        return accept_;
-    }
-    int choose_call_cards(const SeatView& seat, CallKind kind,
-                          const std::vector<CallCards>& ways) override {
+        if (!accept_) return Move::pass();
         const int way = way_;
         way_ = -1;
-        return way >= 0 ? way : rules_.choose_call_cards(seat, kind, ways);
+        // moves ends with the pass.
+        return way >= 0 && static_cast<size_t>(way) + 1 < moves.size()
+                   ? moves[static_cast<size_t>(way)]
+                   : moves.front();
     }
     void begin_meld_phase(const SeatView& seat) override { rules_.begin_meld_phase(seat); }
-    MeldStep next_meld(const SeatView& seat) override {
+    Move next_meld(const SeatView& seat) override {
         if (ask_ == Ask::Meld) {
             ask_ = Ask::None;
-            return step_;
+            return move_;
         }
-        const MeldStep step = rules_.next_meld(seat);
-        if (!keep_sevens_ || step.kind != kMeldSeven) return step;
+        const Move move = rules_.next_meld(seat);
+        if (!keep_sevens_ || move.kind != MoveKind::Seven) return move;
         // The 7s come last but for the lay-offs, so the rules go on with those.
-        return seat.hand_count(seat.seat()) - sevens_held(seat) <= 1 ? step
+        return seat.hand_count(seat.seat()) - sevens_held(seat) <= 1 ? move
                                                                      : rules_.next_meld(seat);
     }
-    int32_t choose_discard(const SeatView& seat) override {
+    Move choose_discard(const SeatView& seat) override {
         ++*turns_;
         if (ask_ != Ask::Discard) return rules_.choose_discard(seat);
         ask_ = Ask::None;
-        return slot_;
+        return Move::discard(slot_);
     }
 
   private:
@@ -105,7 +105,7 @@ class ForcedPlayer : public Player {
     int way_ = -1;  // forced way of making the call, -1 = the rules' way
     bool keep_sevens_ = false;
     bool accept_ = false;
-    MeldStep step_;
+    Move move_;
     int32_t slot_ = 0;
 };
 
@@ -127,41 +127,21 @@ class NoClock : public Clock {
     std::string time_text() override { return {}; }
 };
 
-// A meld step with the cards the meld tests chose for it, sorted: two steps that lay the same
-// cards the same way are one choice.
+// A meld or lay-off with its cards, sorted: two moves that lay the same cards the same way
+// are one choice.
 struct MeldChoice {
-    MeldStep step;
+    Move move;
     std::array<int32_t, 4> cards{};
     bool operator==(const MeldChoice& o) const {
-        return step.kind == o.step.kind && cards == o.cards;
+        return move.kind == o.move.kind && cards == o.cards;
     }
 };
 
-MeldChoice meld_choice(const GameState& g, MeldStep step) {
-    MeldChoice m{step, {}};
-    const int32_t p = g.turn;
-    auto take = [&](const auto& slots, int n) {
-        for (int j = 1; j <= n; ++j) {
-            const int32_t s = slots(j);
-            m.cards[static_cast<size_t>(j - 1)] = s >= 1 && s <= kSlots ? g.hand(p, s) : 0;
-        }
-    };
-    switch (step.kind) {
-        case kMeldKan:
-            take(g.kan_slot, 4);
-            break;
-        case kMeldPon:
-            take(g.pon_slot, 3);
-            break;
-        case kMeldChi:
-            take(g.chi_slot, 3);
-            break;
-        case kMeldSeven:
-            take(g.seven_slot, 4);
-            break;
-        default:
-            m.cards[0] = step.slot >= 1 && step.slot <= kSlots ? g.hand(p, step.slot) : 0;
-            break;
+MeldChoice meld_choice(const SeatView& seat, const Move& move) {
+    MeldChoice m{move, {}};
+    for (int i = 0; i < move.n; ++i) {
+        const int32_t s = move.slot[static_cast<size_t>(i)];
+        m.cards[static_cast<size_t>(i)] = s >= 1 && s <= kSlots ? seat.hand(s) : 0;
     }
     std::sort(m.cards.begin(), m.cards.end());
     return m;
@@ -300,21 +280,14 @@ class StrongPlayer::Lookahead {
         seat.copy_visible(world_);
         GameState& g = world_;
         me_ = seat.seat();
-        // The working arrays of the meld tests may hold other seats' slots: not the seat's to
-        // know, and rewritten by every test anyway.
-        g.other_suit.fill(0);
-        g.kan_slot.fill(0);
-        g.pon_slot.fill(0);
-        g.chi_slot.fill(0);
-        g.seven_slot.fill(0);
-        g.tuke_slot = 0;
-        g.tuke_kind = 0;
         g.select_mode = 0;
+        g.selected.fill(0);
+        g.selected_count = 0;
         g.bgm_on = false;
         g.bgm_file.clear();
         g.banner_text.clear();
         // An offer is taken up from the seat after the discarder, where the tests begin.
-        if (point == TurnPoint::Offer) g.turn = g.saved_turn;
+        if (point == TurnPoint::Offer) g.turn = seat.offer_first();
 
         std::array<bool, kCards + 1> seen{};
         for (int s = 1; s <= kSlots; ++s) seen[static_cast<size_t>(seat.hand(s))] = true;
@@ -428,79 +401,47 @@ class DecisionTimer {
 };
 }  // namespace
 
-bool StrongPlayer::accept_call(const SeatView& seat, CallKind kind) {
-    DecisionTimer timer(stats_);
-    follow_plan(seat);
-    // Choice 0 makes the call, as the rules do.
-    const int i = look_->best(seat, 2, TurnPoint::Offer, kind,
-                              [](ForcedPlayer& p, int choice) { p.force_call(choice == 0); });
-    stats_.unsampled += i < 0;
-    return i != 1;
-}
-
-int StrongPlayer::choose_call_cards(const SeatView& seat, CallKind kind,
-                                    const std::vector<CallCards>& ways) {
-    if (ways.size() < 2) return 0;
+Move StrongPlayer::choose_call(const SeatView& seat, const std::vector<Move>& moves) {
+    const CallKind kind = call_kind(moves.front());
+    const size_t ways = moves.size() - 1;  // the last is the pass
+    {
+        DecisionTimer timer(stats_);
+        follow_plan(seat);
+        // Choice 0 makes the call, as the rules do.
+        const int i = look_->best(seat, 2, TurnPoint::Offer, kind,
+                                  [](ForcedPlayer& p, int choice) { p.force_call(choice == 0); });
+        stats_.unsampled += i < 0;
+        if (i == 1) return Move::pass();
+    }
+    if (ways < 2) return moves.front();
     DecisionTimer timer(stats_);
     follow_plan(seat);
     // Each way played out from the offer: the call made again, with those cards.
-    const int i = look_->best(seat, static_cast<int>(ways.size()), TurnPoint::Offer, kind,
+    const int i = look_->best(seat, static_cast<int>(ways), TurnPoint::Offer, kind,
                               [](ForcedPlayer& p, int way) {
                                   p.force_call(true);
                                   p.force_call_cards(way);
                               });
     stats_.unsampled += i < 0;
-    return std::max(i, 0);
+    return moves[static_cast<size_t>(std::max(i, 0))];
 }
 
-MeldStep StrongPlayer::next_meld(const SeatView& seat) {
-    const int32_t me = seat.seat();
-    GameState g;
-    seat.copy_visible(g);
-    g.turn = me;
-
-    // The rules' next step first (ties go to it), then every other step the meld tests allow,
-    // then ending the phase.
+Move StrongPlayer::next_meld(const SeatView& seat) {
+    // The rules' next move first (ties go to it), then every other meld and lay-off the seat
+    // may make, then ending the phase.
     std::vector<MeldChoice> choices;
-    auto add = [&](MeldStep step) {
-        const MeldChoice m = meld_choice(g, step);
+    auto add = [&](const Move& move) {
+        if (meld_kind(move) == 0 || !legal_turn_move(seat, move)) return;
+        const MeldChoice m = meld_choice(seat, move);
         if (std::find(choices.begin(), choices.end(), m) == choices.end()) choices.push_back(m);
-    };
-    auto test = [&](MeldStep step) {
-        const int32_t c = step.slot >= 1 && step.slot <= kSlots ? g.hand(me, step.slot) : 0;
-        switch (step.kind) {
-            case kMeldKan:
-                return c != 0 && KAN_CHK(g, 2, c, step.slot) != 0;
-            case kMeldPon:
-                return c != 0 && PON_CHK(g, 2, c, step.slot) != 0;
-            case kMeldChi:
-                return c != 0 && TIE_CHK(g, c, step.slot) != 0;
-            case kMeldSeven:
-                return SEVEN_CHK(g) != 0;
-            case kMeldTukeGroup:
-            case kMeldTukeRun: {
-                if (c == 0 || g.has_meld(me) != 1) return false;
-                const int32_t fits = TUKERU_CHK(g, step.slot);
-                return fits == step.kind || fits == kMeldTukeEither;
-            }
-            default:
-                return false;
-        }
     };
     {
         ComputerPlayer rules;
         rules.begin_meld_phase(seat);
-        const MeldStep first = rules.next_meld(seat);
-        if (test(first)) add(first);
+        add(rules.next_meld(seat));
     }
-    for (int s = 1; s <= kSlots; ++s) {
-        for (const MeldKind kind : {kMeldKan, kMeldPon, kMeldChi, kMeldTukeGroup, kMeldTukeRun}) {
-            const MeldStep step{kind, s};
-            if (test(step)) add(step);
-        }
-    }
-    if (test({kMeldSeven, 0})) add({kMeldSeven, 0});
-    if (choices.empty()) return {};
+    for (const Move& move : turn_moves(seat)) add(move);
+    if (choices.empty()) return Move::pass();
     choices.push_back({});  // end the phase
 
     DecisionTimer timer(stats_);
@@ -509,16 +450,16 @@ MeldStep StrongPlayer::next_meld(const SeatView& seat) {
     // for the rest of the game. A 7 on the table lets every seat with a meld lay off its 6 and
     // 8, but one held doubles the charge; played out a turn at a time, keeping looks no better
     // than laying the 7s next turn, so the plan is weighed as a whole.
-    const bool offer_plan = choices.front().step.kind == kMeldSeven;
+    const bool offer_plan = choices.front().move.kind == MoveKind::Seven;
     const int n = static_cast<int>(choices.size()) + (offer_plan ? 1 : 0);
     const int plan = offer_plan ? n - 1 : -1;
     int i = look_->best(seat, n, TurnPoint::MeldPhase, CallKind::Tietoi,
                         [&](ForcedPlayer& p, int choice) {
                             if (choice == plan) {
-                                p.force_meld({});
+                                p.force_meld(Move::pass());
                                 p.keep_sevens(true);
                             } else {
-                                p.force_meld(choices[static_cast<size_t>(choice)].step);
+                                p.force_meld(choices[static_cast<size_t>(choice)].move);
                             }
                         });
     stats_.unsampled += i < 0;
@@ -526,7 +467,7 @@ MeldStep StrongPlayer::next_meld(const SeatView& seat) {
         keeping_sevens_ = i == plan;
         if (i == plan) i = plan - 1;  // ending the phase
     }
-    return i < 0 ? choices.front().step : choices[static_cast<size_t>(i)].step;
+    return i < 0 ? choices.front().move : choices[static_cast<size_t>(i)].move;
 }
 
 void StrongPlayer::follow_plan(const SeatView& seat) {
@@ -535,12 +476,12 @@ void StrongPlayer::follow_plan(const SeatView& seat) {
     look_->set_keeping_sevens(keeping_sevens_);
 }
 
-int32_t StrongPlayer::choose_discard(const SeatView& seat) {
+Move StrongPlayer::choose_discard(const SeatView& seat) {
     // The rules' discard first (ties go to it), then the other cards held.
     std::vector<int32_t> slots;
     {
         ComputerPlayer rules;
-        const int32_t first = rules.choose_discard(seat);
+        const int32_t first = rules.choose_discard(seat).slot[0];
         if (first >= 1 && first <= kSlots && seat.hand(first) != 0) slots.push_back(first);
     }
     for (int s = 1; s <= kSlots; ++s) {
@@ -548,7 +489,7 @@ int32_t StrongPlayer::choose_discard(const SeatView& seat) {
             slots.push_back(s);
         }
     }
-    if (slots.size() <= 1) return slots.empty() ? 0 : slots.front();
+    if (slots.size() <= 1) return Move::discard(slots.empty() ? 0 : slots.front());
 
     DecisionTimer timer(stats_);
     follow_plan(seat);
@@ -556,7 +497,7 @@ int32_t StrongPlayer::choose_discard(const SeatView& seat) {
         seat, static_cast<int>(slots.size()), TurnPoint::Discard, CallKind::Tietoi,
         [&](ForcedPlayer& p, int choice) { p.force_discard(slots[static_cast<size_t>(choice)]); });
     stats_.unsampled += i < 0;
-    return slots[static_cast<size_t>(std::max(i, 0))];
+    return Move::discard(slots[static_cast<size_t>(std::max(i, 0))]);
 }
 
 }  // namespace kavalo

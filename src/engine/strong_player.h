@@ -28,11 +28,9 @@ class StrongPlayer : public Player {
     StrongPlayer& operator=(const StrongPlayer&) = delete;
 
     bool plays_itself() const override { return true; }
-    bool accept_call(const SeatView& seat, CallKind kind) override;
-    int choose_call_cards(const SeatView& seat, CallKind kind,
-                          const std::vector<CallCards>& ways) override;
-    MeldStep next_meld(const SeatView& seat) override;
-    int32_t choose_discard(const SeatView& seat) override;
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override;
+    Move next_meld(const SeatView& seat) override;
+    Move choose_discard(const SeatView& seat) override;
 
     const DecisionStats& stats() const { return stats_; }
     const DecisionStats* decision_stats() const override { return &stats_; }

@@ -5,26 +5,14 @@
 namespace kavalo {
 namespace {
 
-// The players a test looks at: with a discard offered, the three after the discarder (turn
-// already points at the first of them), nearest first; otherwise the current player alone.
-struct Candidates {
-    int32_t p[3] = {0, 0, 0};
-    int n = 0;
-};
-
-Candidates candidates(const GameState& g, int32_t mode) {
-    Candidates c;
-    c.p[c.n++] = g.turn;
-    if (mode == 1) {
-        c.p[c.n++] = next_player(g.turn);
-        c.p[c.n++] = next_player(next_player(g.turn));
-    }
-    return c;
+// The seats an offered discard is tested for: the three after the discarder, nearest first.
+std::array<int32_t, 3> offer_seats(int32_t first) {
+    return {first, next_player(first), next_player(next_player(first))};
 }
 
-// Same rank as the card last given to MARK_CNV (the card itself is never in other_suit).
-bool in_other_suit(const GameState& g, int32_t cd) {
-    return cd == g.other_suit(1) || cd == g.other_suit(2) || cd == g.other_suit(3);
+// Same rank as the card whose other cards `others` are (the card itself is never among them).
+bool in_others(const std::array<int32_t, 3>& others, int32_t cd) {
+    return cd != 0 && (cd == others[0] || cd == others[1] || cd == others[2]);
 }
 
 // Run shapes 1-9: the offsets from the reference card of the two other cards of the run.
@@ -68,189 +56,134 @@ bool shape_needs(int32_t shape, int32_t ref, int32_t cd) {
 
 }  // namespace
 
-int32_t TIETOI_CHK(GameState& g, int32_t mode, int32_t cd_no) {
-    g.saved_turn = g.turn;
-    const Candidates c = candidates(g, mode);
-    for (int i = 0; i < c.n; ++i) {
-        const int32_t p = c.p[i];
-        Arr<int32_t, 4> pair_count;
-        Arr<int32_t, 7> paired;
-        if (g.hand_count(p) != 7) continue;
-
-        MARK_CNV(g, cd_no);
-        for (int s = 1; s <= 7; ++s) {
-            if (in_other_suit(g, g.hand(p, s))) {
-                ++pair_count(1);
-                paired(s) = 1;
-            }
-        }
-        if (pair_count(1) == 1) {
-            // Each further pair must be exactly two cards; the scan stops at the first rank
-            // that has no partner or more than one, so k never passes 4 while slots remain.
-            int k = 2;
-            for (int s1 = 1; s1 <= 7; ++s1) {
-                if (paired(s1)) continue;
-                MARK_CNV(g, g.hand(p, s1));
-                for (int s2 = s1 + 1; s2 <= 7; ++s2) {
-                    if (paired(s2) || !in_other_suit(g, g.hand(p, s2))) continue;
-                    ++pair_count(k);
-                    paired(s1) = 1;
-                    paired(s2) = 1;
-                }
-                if (pair_count(k) != 1) break;
-                ++k;
-            }
-        }
-        if (pair_count(1) == 1 && pair_count(2) == 1 && pair_count(3) == 1 && pair_count(4) == 1) {
-            g.turn = p;
-            return 1;
+bool goes_out_with_pairs(const GameState& g, int32_t p, int32_t card) {
+    if (g.hand_count(p) != 7) return false;
+    Arr<int32_t, 4> pair_count;
+    Arr<int32_t, 7> paired;
+    const auto others = same_rank_others(card);
+    for (int s = 1; s <= 7; ++s) {
+        if (in_others(others, g.hand(p, s))) {
+            ++pair_count(1);
+            paired(s) = 1;
         }
     }
-    return 0;
-}
-
-int32_t KAN_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot) {
-    MARK_CNV(g, cd_no);
-    g.kan_slot.fill(0);
-    g.saved_turn = g.turn;
-    g.kan_slot(1) = slot;
-    const Candidates c = candidates(g, mode);
-    for (int i = 0; i < c.n; ++i) {
-        const int32_t p = c.p[i];
-        if (g.hand_count(p) < 4) continue;
-        int n = 0;
-        for (int s = 1; s <= 8; ++s) {
-            if (in_other_suit(g, g.hand(p, s))) {
-                ++n;
-                g.kan_slot(n + 1) = s;
+    if (pair_count(1) == 1) {
+        // Each further pair must be exactly two cards; the scan stops at the first rank that
+        // has no partner or more than one, so k never passes 4 while slots remain.
+        int k = 2;
+        for (int s1 = 1; s1 <= 7; ++s1) {
+            if (paired(s1)) continue;
+            const auto mine = same_rank_others(g.hand(p, s1));
+            for (int s2 = s1 + 1; s2 <= 7; ++s2) {
+                if (paired(s2) || !in_others(mine, g.hand(p, s2))) continue;
+                ++pair_count(k);
+                paired(s1) = 1;
+                paired(s2) = 1;
             }
-        }
-        if (n == 3) {
-            g.turn = p;
-            return kMeldKan;
+            if (pair_count(k) != 1) break;
+            ++k;
         }
     }
-    return 0;
+    return pair_count(1) == 1 && pair_count(2) == 1 && pair_count(3) == 1 && pair_count(4) == 1;
 }
 
-int32_t PON_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot) {
-    MARK_CNV(g, cd_no);
-    g.saved_turn = g.turn;
-    g.pon_slot(1) = slot;
-    const Candidates c = candidates(g, mode);
-    for (int i = 0; i < c.n; ++i) {
-        const int32_t p = c.p[i];
-        if (g.hand_count(p) < 3) continue;
-        int n = 0;
-        for (int s = 1; s <= 8; ++s) {
-            if (!in_other_suit(g, g.hand(p, s))) continue;
-            ++n;
-            g.pon_slot(n + 1) = s;
-            if (n == 2) {
-                g.turn = p;
-                // 2 tells the caller the fourth card is there too, so there is a choice.
-                int32_t result = 1;
-                for (int s2 = s + 1; s2 <= 8; ++s2) {
-                    if (in_other_suit(g, g.hand(p, s2))) ++result;
-                }
-                return result;
-            }
-        }
+namespace {
+// The seat's slots (1-8, ascending) holding the other cards of `card`'s rank; how many (0-3).
+int same_rank_slots(const GameState& g, int32_t p, int32_t card, std::array<int32_t, 3>& at) {
+    const auto others = same_rank_others(card);
+    int n = 0;
+    for (int s = 1; s <= kSlots; ++s) {
+        if (in_others(others, g.hand(p, s))) at[static_cast<size_t>(n++)] = s;
     }
-    return 0;
+    return n;
+}
+}  // namespace
+
+MeldSlots find_kan(const GameState& g, int32_t p, int32_t card, int32_t slot) {
+    std::array<int32_t, 3> at{};
+    if (g.hand_count(p) < 4 || same_rank_slots(g, p, card, at) != 3) return {};
+    return {4, {slot, at[0], at[1], at[2]}, 1};
 }
 
-int32_t PON_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3) {
-    if (g.hand_count(g.turn) < 3) return 0;
-    const int32_t c1 = g.hand(1, slot1);
-    const int32_t c2 = g.hand(1, slot2);
-    const int32_t c3 = g.hand(1, slot3);
-    MARK_CNV(g, c1);
-    if (in_other_suit(g, c2) && in_other_suit(g, c3)) {
-        g.pon_slot(1) = slot1;
-        g.pon_slot(2) = slot2;
-        g.pon_slot(3) = slot3;
-        return kMeldPon;
-    }
-    return 0;
+MeldSlots find_pon(const GameState& g, int32_t p, int32_t card, int32_t slot) {
+    std::array<int32_t, 3> at{};
+    const int n = g.hand_count(p) < 3 ? 0 : same_rank_slots(g, p, card, at);
+    if (n < 2) return {};
+    // With the fourth card of the rank held too there is a choice.
+    return {3, {slot, at[0], at[1], 0}, n - 1};
 }
 
-int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t slot) {
-    if (g.hand_count(g.turn) < 3) return 0;
+MeldSlots find_chi(const GameState& g, int32_t p, int32_t card, int32_t slot) {
+    MeldSlots m;
+    if (g.hand_count(p) < 3) return m;
     Arr<int32_t, 9> shape_count;
     Arr2<int32_t, 9, 3> shape_slot;
-    for (int shape = 1; shape <= 9; ++shape) shape_slot(shape, 1) = slot;
-
-    const Shapes sh = shapes_of_rank(CARD_CNV(g, cd_no));
-    for (int s = 1; s <= 8; ++s) {
-        const int32_t cd = g.hand(g.turn, s);
+    const Shapes sh = shapes_of_rank(rank_of(card));
+    for (int s = 1; s <= kSlots; ++s) {
+        const int32_t cd = g.hand(p, s);
         for (int j = 0; j < sh.n; ++j) {
             const int32_t shape = sh.s[j];
-            if (shape_needs(shape, cd_no, cd)) {
+            if (shape_needs(shape, card, cd)) {
                 ++shape_count(shape);
                 shape_slot(shape, shape_count(shape) + 1) = s;
             }
         }
     }
-
-    int32_t result = 0;
     for (int shape = 1; shape <= 9; ++shape) {
         if (shape_count(shape) < 2) continue;
-        if (result == 0) {
-            for (int k = 1; k <= 3; ++k) g.chi_slot(k) = shape_slot(shape, k);
+        if (m.ways == 0) {
+            m.n = 3;
+            m.slot = {slot, shape_slot(shape, 2), shape_slot(shape, 3), 0};
         }
-        ++result;
+        ++m.ways;
     }
-    return result;
+    return m;
 }
 
-int32_t TIE_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3) {
-    if (g.hand_count(g.turn) < 3) return 0;
-    const int32_t c1 = g.hand(1, slot1);
-    const int32_t others[2] = {g.hand(1, slot2), g.hand(1, slot3)};
+bool is_pon(int32_t c1, int32_t c2, int32_t c3) {
+    const auto others = same_rank_others(c1);
+    return in_others(others, c2) && in_others(others, c3);
+}
+
+bool is_chi(int32_t c1, int32_t c2, int32_t c3) {
     Arr<int32_t, 9> shape_count;
-    const Shapes sh = shapes_of_rank(CARD_CNV(g, c1));
-    for (const int32_t cd : others) {
+    const Shapes sh = shapes_of_rank(rank_of(c1));
+    for (const int32_t cd : {c2, c3}) {
         for (int j = 0; j < sh.n; ++j) {
             if (shape_needs(sh.s[j], c1, cd)) ++shape_count(sh.s[j]);
         }
     }
     for (int shape = 1; shape <= 9; ++shape) {
-        if (shape_count(shape) >= 2) {
-            g.chi_slot(1) = slot1;
-            g.chi_slot(2) = slot2;
-            g.chi_slot(3) = slot3;
-            return kMeldChi;
-        }
+        if (shape_count(shape) >= 2) return true;
     }
-    return 0;
+    return false;
 }
 
-int chi_ways(const GameState& g, int32_t cd_no, int32_t (&slots)[3][2]) {
-    const Shapes sh = shapes_of_rank(rank_of(cd_no));
+int chi_ways(const GameState& g, int32_t p, int32_t card, int32_t (&pairs)[3][2]) {
+    const Shapes sh = shapes_of_rank(rank_of(card));
     int ways = 0;
     for (int j = 0; j < sh.n; ++j) {
         int found = 0;
         int32_t at[2] = {0, 0};
-        for (int s = 1; s <= 8 && found < 2; ++s) {
-            if (shape_needs(sh.s[j], cd_no, g.hand(g.turn, s))) at[found++] = s;
+        for (int s = 1; s <= kSlots && found < 2; ++s) {
+            if (shape_needs(sh.s[j], card, g.hand(p, s))) at[found++] = s;
         }
         if (found < 2) continue;
-        slots[ways][0] = at[0];
-        slots[ways][1] = at[1];
+        pairs[ways][0] = at[0];
+        pairs[ways][1] = at[1];
         ++ways;
     }
     return ways;
 }
 
-int32_t SEVEN_CHK(GameState& g) {
-    if (g.hand_count(g.turn) < 1) return 0;
-    g.seven_slot.fill(0);
-    int n = 0;
-    for (int s = 1; s <= 8; ++s) {
-        if (is_seven(g.hand(g.turn, s))) g.seven_slot(++n) = s;
+MeldSlots find_sevens(const GameState& g, int32_t p) {
+    MeldSlots m;
+    if (g.hand_count(p) < 1) return m;
+    for (int s = 1; s <= kSlots; ++s) {
+        if (is_seven(g.hand(p, s))) m.slot[static_cast<size_t>(m.n++)] = s;
     }
-    return n > 0 ? kMeldSeven : 0;
+    m.ways = m.n > 0 ? 1 : 0;
+    return m;
 }
 
 bool extends_run(const GameState& g, int32_t cd_no) {
@@ -262,26 +195,43 @@ bool extends_run(const GameState& g, int32_t cd_no) {
     return up || down;
 }
 
-int32_t TUKERU_CHK(GameState& g, int32_t slot) {
-    if (g.hand_count(g.turn) < 1) return 0;
-    g.tuke_slot = 0;
-    const int32_t cd = g.hand(g.turn, slot);
-    if (cd == 0) return 0;
-
-    int32_t result = 0;
-    const int32_t r = CARD_CNV(g, cd);
+bool fits_group(const GameState& g, int32_t cd_no) {
+    const int32_t r = rank_of(cd_no);
+    if (r == 0) return false;
     for (int i = 1; i <= 8; ++i) {
-        if (g.group_rank(i) == r) {
-            result = kMeldTukeGroup;
-            g.tuke_slot = slot;
-            break;
-        }
+        if (g.group_rank(i) == r) return true;
     }
-    if (extends_run(g, cd)) {
-        result = result == kMeldTukeGroup ? kMeldTukeEither : kMeldTukeRun;
-        g.tuke_slot = slot;
+    return false;
+}
+
+int32_t lay_off_kind(const GameState& g, int32_t p, int32_t slot) {
+    if (g.hand_count(p) < 1 || slot < 1 || slot > kSlots) return 0;
+    const int32_t cd = g.hand(p, slot);
+    if (cd == 0) return 0;
+    const bool group = fits_group(g, cd);
+    if (extends_run(g, cd)) return group ? kMeldTukeEither : kMeldTukeRun;
+    return group ? kMeldTukeGroup : 0;
+}
+
+int32_t pairs_caller(const GameState& g, int32_t first, int32_t card) {
+    for (const int32_t p : offer_seats(first)) {
+        if (goes_out_with_pairs(g, p, card)) return p;
     }
-    return result;
+    return 0;
+}
+
+CallFound find_kan_call(const GameState& g, int32_t first, int32_t card) {
+    for (const int32_t p : offer_seats(first)) {
+        if (const MeldSlots m = find_kan(g, p, card, kSlots)) return {p, m};
+    }
+    return {};
+}
+
+CallFound find_pon_call(const GameState& g, int32_t first, int32_t card) {
+    for (const int32_t p : offer_seats(first)) {
+        if (const MeldSlots m = find_pon(g, p, card, kSlots)) return {p, m};
+    }
+    return {};
 }
 
 }  // namespace kavalo

@@ -1,14 +1,19 @@
 #pragma once
-// The eight meld tests. They move no cards: each answers with a small code and leaves the hand
-// slots of the meld in the working arrays of GameState (kan_slot, pon_slot, chi_slot,
-// seven_slot, tuke_slot). mode 1 = a discard is offered (the three players after the
-// discarder are examined, nearest first, starting at g.turn); any other mode = only g.turn.
+// The meld tests: which meld a seat can make with which cards. They change nothing and answer
+// with values: the hand slots of the meld, in the order its cards go to the table. Every rule of
+// which meld is legal lives here; the engine's list of a seat's moves is built from these.
+//
+// "A meld may never use the card that must still be discarded": hand_count counts the cards
+// kept after the turn's discard, so a ｶﾝ needs 4 of them, a ﾎﾟﾝ or ﾁｰ 3, a 7 or a lay-off 1.
+
+#include <array>
+#include <cstdint>
 
 #include "model/state.h"
 
 namespace kavalo {
 
-// Meld kinds, also the results of the tests and the kind of NAKI_RTN.
+// Meld kinds, also the kind the meld procedure is told and the trace's "kind".
 enum MeldKind : int32_t {
     kMeldKan = 1,
     kMeldPon = 2,
@@ -16,32 +21,61 @@ enum MeldKind : int32_t {
     kMeldSeven = 4,
     kMeldTukeGroup = 5,
     kMeldTukeRun = 6,
-    kMeldTukeEither = 7,
+    kMeldTukeEither = 7,  // a lay-off that fits either way
 };
 
-// Going out with pairs: cd_no makes four pairs of a seven-card hand. 1 = yes.
-int32_t TIETOI_CHK(GameState& g, int32_t mode, int32_t cd_no);
-// ｶﾝ: the other three cards of cd_no's rank are held (kan_slot; cd_no is in `slot`).
-int32_t KAN_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot);
-// ﾎﾟﾝ: two other cards of cd_no's rank are held (pon_slot); 2 = a third one too, a choice.
-int32_t PON_CHK(GameState& g, int32_t mode, int32_t cd_no, int32_t slot);
-// ﾎﾟﾝ of the person's three chosen slots: one rank.
-int32_t PON_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3);
-// ﾁｰ for g.turn: two held cards make a run with cd_no (chi_slot); the count of shapes found.
-int32_t TIE_CHK(GameState& g, int32_t cd_no, int32_t slot);
-// ﾁｰ of the person's three chosen slots: a run of one suit.
-int32_t TIE_CHK2(GameState& g, int32_t slot1, int32_t slot2, int32_t slot3);
+// The hand slots of a meld a test found, in the order they are laid; slot 8 is the turn card or
+// the claimed discard. n = 0: none found.
+struct MeldSlots {
+    int n = 0;
+    std::array<int32_t, 4> slot{};
+    // How many ways the ﾎﾟﾝ or ﾁｰ can be made (2 for a ﾎﾟﾝ when a fourth card of the rank is held,
+    // for a ﾁｰ the count of run shapes); the slots are the first way.
+    int ways = 0;
+    explicit operator bool() const { return n > 0; }
+};
 
-// Every run of three that cd_no makes with two cards of g.turn's hand, in the order TIE_CHK
-// tries them: the hand slots of the two cards of each, into `slots`; how many there are (0-3).
-int chi_ways(const GameState& g, int32_t cd_no, int32_t (&slots)[3][2]);
-// The 7s held by g.turn (seven_slot).
-int32_t SEVEN_CHK(GameState& g);
-// Lay-off of the card in `slot` onto a group (5), a run (6) or either (7) (tuke_slot).
-int32_t TUKERU_CHK(GameState& g, int32_t slot);
+// ﾁｰﾄｲﾂ: slots 1-7 of a seven-card hand and `card` are four pairs of
+// four different ranks.
+bool goes_out_with_pairs(const GameState& g, int32_t seat, int32_t card);
+// ｶﾝ: the seat holds the other three cards of `card`'s rank; `card` is
+// in (or, claimed, goes to) `slot`, laid first, then the others by ascending slot.
+MeldSlots find_kan(const GameState& g, int32_t seat, int32_t card, int32_t slot);
+// ﾎﾟﾝ: two other cards of the rank are held; `slot` first, then the
+// first two others; ways 2 when the fourth card is held too.
+MeldSlots find_pon(const GameState& g, int32_t seat, int32_t card, int32_t slot);
+// ﾁｰ: two cards of the seat make a run with `card`: the lowest-numbered run shape,
+// `slot` first, then the two by ascending slot; ways = the number of shapes complete.
+MeldSlots find_chi(const GameState& g, int32_t seat, int32_t card, int32_t slot);
+// Every run of three that `card` makes with two cards of the seat, in find_chi's order: the
+// hand slots of the two cards of each; how many there are (0-3).
+int chi_ways(const GameState& g, int32_t seat, int32_t card, int32_t (&pairs)[3][2]);
+
+// Three given cards of one rank / a run of one suit in any order.
+bool is_pon(int32_t c1, int32_t c2, int32_t c3);
+bool is_chi(int32_t c1, int32_t c2, int32_t c3);
+
+// The slots of the seat's 7s, ascending; none when no card may be spared.
+MeldSlots find_sevens(const GameState& g, int32_t seat);
+// Lay-off of the seat's card in `slot`: kMeldTukeGroup, kMeldTukeRun,
+// kMeldTukeEither, or 0. The seat's own meld (has_meld) is the caller's condition.
+int32_t lay_off_kind(const GameState& g, int32_t seat, int32_t slot);
 
 // The lay-off rule alone: can cd_no extend a run on the table (run_card of a neighbour of
-// its suit; no wrap)? Shared by TUKERU_CHK and the computer's discard choice.
+// its suit; no wrap)? Shared by the lay-off test and the computer's discard choice.
 bool extends_run(const GameState& g, int32_t cd_no);
+// Whether cd_no's rank has a same-rank group on the table.
+bool fits_group(const GameState& g, int32_t cd_no);
+
+// An offered discard: the first of the three seats after the discarder (`first` = the seat
+// after it), nearest first, that can make the call; 0 for none. ﾁｰ is only ever the next seat's
+// (find_chi on `first`).
+int32_t pairs_caller(const GameState& g, int32_t first, int32_t card);
+struct CallFound {
+    int32_t seat = 0;
+    MeldSlots meld;  // the claimed card in slot 8, first
+};
+CallFound find_kan_call(const GameState& g, int32_t first, int32_t card);
+CallFound find_pon_call(const GameState& g, int32_t first, int32_t card);
 
 }  // namespace kavalo

@@ -4,22 +4,16 @@
 
 namespace kavalo {
 
-int32_t CARD_CNV(GameState& g, int32_t cd_no) {
-    if (cd_no < 1 || cd_no > 52) return 0;
-    g.card_suit = suit_of(cd_no);
-    return rank_of(cd_no);
-}
-
-int32_t MARK_CNV(GameState& g, int32_t cd_no) {
-    if (cd_no < 1 || cd_no > 52) return 0;
+std::array<int32_t, 3> same_rank_others(int32_t cd_no) {
+    std::array<int32_t, 3> out{};
+    if (cd_no < 1 || cd_no > 52) return out;
     const int32_t r = rank_of(cd_no);
     const int32_t s = suit_of(cd_no);
-    int k = 1;
+    size_t k = 0;
     for (int32_t suit = 1; suit <= 4; ++suit) {
-        if (suit == s) continue;
-        g.other_suit(k++) = (suit - 1) * 13 + r;
+        if (suit != s) out[k++] = (suit - 1) * 13 + r;
     }
-    return 0;
+    return out;
 }
 
 void SORT(GameState& g, int32_t seat) {
@@ -31,8 +25,8 @@ void SORT(GameState& g, int32_t seat) {
             key[i] = 99;
             suit[i] = 0;
         } else {
-            key[i] = CARD_CNV(g, c);
-            suit[i] = g.card_suit;
+            key[i] = rank_of(c);
+            suit[i] = suit_of(c);
         }
     }
     for (int gap = 4; gap >= 1; --gap) {

@@ -1,20 +1,20 @@
 #pragma once
 // Card conversions shared by every meld test. A card cd_no 1-52 is (suit - 1) * 13 + rank.
 
+#include <array>
+
 #include "model/state.h"
 
 namespace kavalo {
 
-// Rank 1-13 of the card; its suit goes to g.card_suit. Outside 1-52: 0, card_suit unchanged.
-int32_t CARD_CNV(GameState& g, int32_t cd_no);
-
-// The other three cards of cd_no's rank, ascending suit order, into g.other_suit(1-3).
-int32_t MARK_CNV(GameState& g, int32_t cd_no);
+// The other three cards of cd_no's rank, ascending suit order (MARK_CNV); all 0 outside 1-52.
+std::array<int32_t, 3> same_rank_others(int32_t cd_no);
 
 // Orders slots 1-7 of player seat by rank: one shell pass per gap 4, 3, 2, 1 (deliberately not
 // a full sort; the hand may stay slightly out of order). Slot 8 is never touched.
 void SORT(GameState& g, int32_t seat);
 
+// Rank 1-13 and suit 1-4 of a card (CARD_CNV); 0 outside 1-52.
 inline int32_t rank_of(int32_t cd_no) {
     return (cd_no >= 1 && cd_no <= 52) ? (cd_no - 1) % 13 + 1 : 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The game state of one table: hands, stock, discard pile, melds, turn, streak and the
-// working results of the meld tests. One instance lives as long as the table window.
+// The game state of one table: hands, stock, discard pile, melds, turn, streak. One instance lives
+// as long as the table window.
 
 #include <cstdint>
 #include <string>
@@ -37,20 +37,9 @@ struct GameState {
 
     // Turn and game
     int32_t turn = 0;
-    int32_t saved_turn = 0;
     int32_t winner = 0;
     int32_t game_over = 0;
     int32_t tietoi_win = 0;
-
-    // Working results of the meld tests
-    Arr<int32_t, 3> other_suit;
-    int32_t card_suit = 0;
-    Arr<int32_t, 4> kan_slot;
-    Arr<int32_t, 3> pon_slot;
-    Arr<int32_t, 3> chi_slot;
-    Arr<int32_t, 4> seven_slot;
-    int32_t tuke_slot = 0;
-    int32_t tuke_kind = 0;
 
     // The person's selection
     Arr<int32_t, kSlots> selected;
@@ -64,7 +53,6 @@ struct GameState {
     bool bgm_on = false;
     bool bgm_loop = false;
     std::string bgm_file;
-    int32_t replay_unload = 0;
 
     // What the person may click: the command buttons, the hand pictures, the start menu item.
     bool cmd_enabled[kCmdCount] = {};

@@ -320,7 +320,7 @@ Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>
     default_sim_data(pd_);
     rec_ = std::make_unique<Recorder>(engine_, *view_);
     view_->rec = rec_.get();
-    engine_.set_autoplay_seat1(true);
+    engine_.set_person(0);
     for (int p = 1; p <= 4; ++p) {
         // A default seat keeps the engine's own rules player, so its table plays as it always has.
         const Strength strength = players[static_cast<size_t>(p - 1)];
@@ -343,6 +343,12 @@ Simulation::Simulation(uint64_t seed, int matches, const std::array<Strength, 4>
 }
 
 Simulation::~Simulation() = default;
+
+void Simulation::set_player(int seat, std::unique_ptr<Player> player) {
+    if (seat < 1 || seat > 4 || !player || !player->plays_itself()) return;
+    seated_[static_cast<size_t>(seat - 1)] = player.get();
+    engine_.set_player(seat, std::move(player));
+}
 
 void Simulation::set_trace(std::FILE* out) {
     rec_->out = out;

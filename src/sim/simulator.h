@@ -39,6 +39,9 @@ class Simulation {
     Simulation& operator=(const Simulation&) = delete;
 
     Engine& engine() { return engine_; }
+    // Seats `player` at seat 1-4 in place of the computer players' rules (before run()); a
+    // player of its own may decide from engine().legal_moves(seat). It must play by itself.
+    void set_player(int seat, std::unique_ptr<Player> player);
     // JSON Lines trace into out (nullptr: none). Written as it goes; flushed by run(). The
     // run stops at the first write that fails; see trace_error().
     void set_trace(std::FILE* out);

@@ -127,11 +127,15 @@ TEST(Calls, ComputerPonCallerSkipsTheDrawAndThePlayerAfterItMovesNext) {
 class WayPicker : public ComputerPlayer {
   public:
     explicit WayPicker(int way) : way_(way) {}
-    std::vector<std::vector<CallCards>> offered;
-    bool accept_call(const SeatView&, CallKind kind) override { return kind != CallKind::Kan; }
-    int choose_call_cards(const SeatView&, CallKind, const std::vector<CallCards>& ways) override {
-        offered.push_back(ways);
-        return way_;
+    std::vector<std::vector<Move>> offered;  // the ways of each call offered
+    Move choose_call(const SeatView&, const std::vector<Move>& moves) override {
+        if (call_kind(moves.front()) == CallKind::Kan) return Move::pass();
+        offered.emplace_back(moves.begin(), moves.end() - 1);
+        if (way_ + 1 < static_cast<int>(moves.size())) return moves[static_cast<size_t>(way_)];
+        Move elsewhere = moves.front();  // cards that make no way of the call
+        elsewhere.slot[1] = 7;
+        elsewhere.slot[2] = 7;
+        return elsewhere;
     }
 
   private:

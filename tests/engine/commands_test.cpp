@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "invariant_checker.h"
 #include "table_fixture.h"
 
 namespace kavalo {
@@ -274,6 +275,55 @@ TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
     EXPECT_TRUE(t.g.kaisi_enabled);  // ten games played, "もう一度" declined
     EXPECT_EQ(t.view.results_shown, 10);
     EXPECT_EQ(t.pd.game_no, 0);
+}
+
+// The person may sit at any seat: with the person at seat 3 (seat 1 played by the rules) the
+// engine waits for clicks on seat 3's turn, takes them on seat 3's cards only, and plays a whole
+// game from them; the hint and the commands work on that hand.
+TEST(Commands, ThePersonAtSeatThreePlaysAWholeGame) {
+    Table t;
+    t.e.set_person(3);
+    EXPECT_EQ(t.e.person_seat(), 3);
+    InvariantChecker check(t.e);
+    t.e.set_observer(&check);
+    t.e.table_load();
+    t.e.mnu_kaisi();
+    int turns = 0;
+    while (check.games == 0 && turns < 200) {
+        ASSERT_EQ(t.g.turn, 3);
+        ++turns;
+        if (t.g.cmd_enabled[kCmdTietoi]) {
+            t.e.command(kCmdTietoi);
+            continue;
+        }
+        if (t.g.select_mode != 0) {
+            // The cards of the accepted call: the first way's.
+            const Move way = t.e.legal_moves(3).at(0);
+            t.e.click_card(t.g.hand(3, way.slot[1]));
+            t.e.click_card(t.g.hand(3, way.slot[2]));
+            t.e.command(t.g.select_mode == 1 ? kCmdPon : kCmdTie);
+            continue;
+        }
+        for (int s = 1; s <= kSlots; ++s) {
+            const int32_t c = t.g.hand(1, s);
+            EXPECT_TRUE(c == 0 || !t.g.card_enabled(c)) << "seat 1's card " << c;
+        }
+        // A click on another seat's card changes nothing.
+        const int32_t other = t.g.hand(1, 1);
+        if (other != 0) t.e.click_card(other);
+        EXPECT_EQ(t.g.selected_count, 0);
+        t.e.hint();
+        ASSERT_EQ(t.g.selected_count, 1);
+        ASSERT_TRUE(t.g.cmd_enabled[kCmdSute]);
+        const int32_t slot = t.e.hint_slot();
+        const int32_t card = t.g.hand(3, slot);
+        t.e.command(kCmdSute);
+        if (check.games > 0) break;  // the next game has been dealt
+        for (int s = 1; s <= kSlots; ++s) EXPECT_NE(t.g.hand(3, s), card) << "still held";
+    }
+    EXPECT_GT(turns, 3);
+    EXPECT_EQ(check.failures, 0) << check.first_failure;
+    EXPECT_EQ(check.games, 1);
 }
 
 }  // namespace

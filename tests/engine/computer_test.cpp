@@ -111,7 +111,7 @@ TEST_P(MeldPhase, MeldsInOrderThenDiscards) {
     t.g.turn = 2;
 
     EngineProbe::meld_phase(t.e);
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
 
     EXPECT_EQ(t.log.ev, k.events);
     if (k.winner) {
@@ -196,7 +196,7 @@ TEST_P(DiscardChoice, Chooses) {
     for (int r : k.groups) t.group_on_table(r);
     t.g.turn = 2;
 
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
     EXPECT_EQ(t.g.last_discard, k.discard);
     EXPECT_EQ(t.g.discard_pile(t.g.discard_count), k.discard);
     // The hand is compacted: the kept cards in slots 1.. in their order, slot 8 empty.

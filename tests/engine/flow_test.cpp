@@ -76,7 +76,7 @@ TEST_F(Exhausted, SecondExhaustionDrawsTheGameAtTheDiscard) {
     EXPECT_EQ(t.g.stock_out_count, 2);
     EXPECT_EQ(t.g.discard_count, 3);  // no second refill
 
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
     EXPECT_THAT(t.view.messages, ElementsAre("引分け: ドローです．．．"));
     EXPECT_EQ(t.g.game_over, 1);
     EXPECT_EQ(t.g.winner, 3);
@@ -95,7 +95,7 @@ TEST_F(Exhausted, GoingOutWithThatDiscardWinsButScoresNothing) {
     t.g.streak_count = 2;
     t.turn_card(2, C(9, 4));
     EngineProbe::MEKURI(t.e);
-    EngineProbe::SUTERU_CHK(t.e);
+    EngineProbe::own_discard(t.e);
 
     EXPECT_TRUE(t.view.messages.empty());  // not announced as a draw
     EXPECT_EQ(t.g.winner, 2);

@@ -418,7 +418,7 @@ class FuzzPlay {
         table_.reset();
         table_ = std::make_unique<Table>(*this);
         ++st_.tables;
-        table_->engine.set_autoplay_seat1(autoplay_);
+        table_->engine.set_person(autoplay_ ? 0 : 1);
         table_->engine.table_load();
     }
 
@@ -767,10 +767,8 @@ class FuzzPlay {
             for (int i = 1; i <= 7 && !possible; ++i) {
                 for (int j = i + 1; j <= 7 && !possible; ++j) {
                     if (g.hand(1, i) == 0 || g.hand(1, j) == 0) continue;
-                    GameState c = g;
-                    c.hand(1, 8) = c.last_discard;
-                    possible =
-                        g.select_mode == 1 ? PON_CHK2(c, i, j, 8) != 0 : TIE_CHK2(c, i, j, 8) != 0;
+                    const int32_t a = g.hand(1, i), b = g.hand(1, j), d = g.last_discard;
+                    possible = g.select_mode == 1 ? is_pon(a, b, d) : is_chi(a, b, d);
                 }
             }
             expect(possible, "no two cards make the call the person must make");

@@ -176,8 +176,8 @@ TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
         SavedMatch m;
         std::string why;
         ASSERT_TRUE(decode_saved_match(p.bytes, m, why)) << why;
-        ASSERT_EQ(p.bytes.rfind("KavaloMatch 2\n", 0), 0u);
-        if (m.point != SavedMatch::Point::SeatOnesTurn) continue;
+        ASSERT_EQ(p.bytes.rfind("KavaloMatch 3\n", 0), 0u);
+        if (m.point != SavedMatch::Point::HomeSeatsTurn) continue;
         const GameState& g = m.state;
         for (int cd = 1; cd <= kCards; ++cd) {
             bool held = false;
@@ -203,6 +203,73 @@ TEST(SavedMatch, TableCardsKeepTheirSeatAndVersionOneFilesStillResume) {
     ASSERT_LE(rest.size(), full.trace.size());
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(),
                            full.trace.end() - static_cast<std::ptrdiff_t>(rest.size())));
+}
+
+// The files of version 2 (tests/engine/data, written by the program before the meld tests
+// gave values) kept the tests' working results; they are read, dropped, and the match plays on:
+// a simulator's save in the middle of its third game as the uninterrupted match, and the
+// person's table waiting for the two cards of an accepted ﾁｰ with that choice still to make.
+// Written again, a match holds none of them.
+TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
+    const std::string v2 = test::slurp(KAVALO_TEST_DATA "/saved-match-v2-seed3-game3.match");
+    ASSERT_EQ(v2.rfind("KavaloMatch 2\n", 0), 0u);
+    ASSERT_NE(v2.find("\nkan_slot "), std::string::npos);
+    SavedMatch old;
+    std::string why;
+    ASSERT_TRUE(decode_saved_match(v2, old, why)) << why;
+    EXPECT_EQ(old.point, SavedMatch::Point::HomeSeatsTurn);
+    EXPECT_EQ(old.game_no, 3);
+    const std::string again = encode_saved_match(old);
+    EXPECT_EQ(again.rfind("KavaloMatch 3\n", 0), 0u);
+    for (const char* gone :
+         {"other_suit", "card_suit", "kan_slot", "pon_slot", "chi_slot", "seven_slot", "tuke_slot",
+          "tuke_kind", "saved_turn", "replay_unload"}) {
+        EXPECT_EQ(again.find(std::string("\n") + gone + " "), std::string::npos) << gone;
+    }
+    SavedMatch back;
+    ASSERT_TRUE(decode_saved_match(again, back, why)) << why;
+    EXPECT_EQ(back.state.hand, old.state.hand);
+    EXPECT_EQ(back.state.laid_by, old.state.laid_by);
+    EXPECT_EQ(back.random_state, old.random_state);
+
+    const Uninterrupted full = play_through(3, 1);
+    const std::vector<std::string> rest = resumed_trace(v2, 1);
+    ASSERT_GT(rest.size(), 100u);
+    ASSERT_LE(rest.size(), full.trace.size());
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(),
+                           full.trace.end() - static_cast<std::ptrdiff_t>(rest.size())));
+    EXPECT_EQ(resumed_trace(again, 1), rest);
+
+    const std::string person =
+        test::slurp(KAVALO_TEST_DATA "/saved-match-v2-person-choosing-chi.match");
+    ASSERT_EQ(person.rfind("KavaloMatch 2\n", 0), 0u);
+    SavedMatch m;
+    ASSERT_TRUE(decode_saved_match(person, m, why)) << why;
+    ASSERT_EQ(m.person_seat, 1);
+    Table t;
+    t.e.table_load();
+    bool resumed = false;
+    ASSERT_EQ(t.e.resume(m, &resumed), EngineResult::Done);
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(t.g.select_mode, 2);
+    // The ways of the ﾁｰ, each the claimed card and two of the person's.
+    const std::vector<Move> ways = t.e.legal_moves(1);
+    ASSERT_GE(ways.size(), 2u);
+    for (const Move& w : ways) {
+        EXPECT_EQ(w.kind, MoveKind::Chi);
+        EXPECT_TRUE(w.claims);
+        EXPECT_EQ(w.slot[0], kSlots);
+    }
+    // The person picks the first way's cards and makes the call.
+    const int32_t card = t.g.last_discard;
+    t.e.click_card(t.g.hand(1, ways[0].slot[1]));
+    t.e.click_card(t.g.hand(1, ways[0].slot[2]));
+    ASSERT_TRUE(t.g.cmd_enabled[kCmdTie]);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.g.cmd_enabled[c], c == kCmdTie) << c;
+    t.e.command(kCmdTie);
+    EXPECT_EQ(t.g.select_mode, 0);
+    EXPECT_EQ(t.g.laid_by(card), 1);
+    EXPECT_EQ(t.log.ev.front(), "call 1 chi " + std::to_string(card));
 }
 
 // The person's table: a save at the person's turn put back into a fresh engine gives the same
@@ -248,8 +315,8 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     SavedMatch m;
     std::string why;
     ASSERT_TRUE(decode_saved_match(bytes, m, why)) << why;
-    EXPECT_EQ(m.point, SavedMatch::Point::SeatOnesTurn);
-    EXPECT_TRUE(m.seat1_person);
+    EXPECT_EQ(m.point, SavedMatch::Point::HomeSeatsTurn);
+    EXPECT_EQ(m.person_seat, 1);
 
     bool resumed = false;
     ASSERT_EQ(e2.resume(m, &resumed), EngineResult::Done);
@@ -335,7 +402,7 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
             }
         }
         ComputerPlayer rule;
-        const int32_t expected = rule.choose_discard(SeatView(t.g, 1));
+        const int32_t expected = rule.choose_discard(SeatView(t.g, 1)).slot[0];
         const int32_t card = t.g.hand(1, expected);
         ASSERT_NE(card, 0);
         const GameState before = t.g;
@@ -443,8 +510,8 @@ const DamageCase kDamageCases[] = {
     {"Empty", [](const std::string&) { return std::string(); }, "not a saved match"},
     {"OtherFile", [](const std::string&) { return std::string("[Kavalo]\nNinzu=4\n"); },
      "not a saved match"},
-    {"LaterVersion", [](const std::string& g) { return "KavaloMatch 3" + g.substr(g.find('\n')); },
-     "another version (3)"},
+    {"LaterVersion", [](const std::string& g) { return "KavaloMatch 4" + g.substr(g.find('\n')); },
+     "another version (4)"},
     {"NoVersion", [](const std::string& g) { return "KavaloMatch 0" + g.substr(g.find('\n')); },
      "another version (0)"},
     {"LaidCardStillHeld",

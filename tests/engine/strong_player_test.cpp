@@ -35,7 +35,7 @@ struct RulesTable {
 
     explicit RulesTable(uint64_t seed) : rnd(seed), e(pd, view, rnd, clock) {
         default_sim_data(pd);
-        e.set_autoplay_seat1(true);
+        e.set_person(0);
         e.set_profile_writer(nullptr);
     }
 };
@@ -45,6 +45,8 @@ struct Snapshot {
     TurnPoint point = TurnPoint::Discard;
     CallKind call = CallKind::Tietoi;
     int32_t seat = 0;
+    int32_t offer_first = 0;  // at an offer: the seat after the discarder
+    std::vector<Move> moves;  // at an offer: the call's ways and the pass
     GameState g;
     SeededRandom rnd{0};
     size_t game = 0;  // games finished before this one in the run
@@ -59,27 +61,30 @@ class SnapshotPlayer : public Player {
         : e_(e), rnd_(rnd), games_(games), out_(out), limit_(limit) {}
 
     bool plays_itself() const override { return true; }
-    bool accept_call(const SeatView& seat, CallKind kind) override {
-        take(seat, TurnPoint::Offer, kind);
-        return rules_.accept_call(seat, kind);
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override {
+        take(seat, TurnPoint::Offer, call_kind(moves.front()), &moves);
+        return rules_.choose_call(seat, moves);
     }
     void begin_meld_phase(const SeatView& seat) override {
         take(seat, TurnPoint::MeldPhase, CallKind::Tietoi);
         rules_.begin_meld_phase(seat);
     }
-    MeldStep next_meld(const SeatView& seat) override { return rules_.next_meld(seat); }
-    int32_t choose_discard(const SeatView& seat) override {
+    Move next_meld(const SeatView& seat) override { return rules_.next_meld(seat); }
+    Move choose_discard(const SeatView& seat) override {
         take(seat, TurnPoint::Discard, CallKind::Tietoi);
         return rules_.choose_discard(seat);
     }
 
   private:
-    void take(const SeatView& seat, TurnPoint point, CallKind call) {
+    void take(const SeatView& seat, TurnPoint point, CallKind call,
+              const std::vector<Move>* moves = nullptr) {
         if (out_.size() >= limit_) return;
         Snapshot s;
         s.point = point;
         s.call = call;
         s.seat = seat.seat();
+        s.offer_first = seat.offer_first();
+        if (moves) s.moves = *moves;
         s.g = e_.state();
         if (rnd_) s.rnd = *rnd_;
         s.game = games_ ? *games_ : 0;
@@ -143,9 +148,9 @@ TEST(PlayOut, TakenUpAtAnyDecisionTheGameEndsAsItDid) {
         SeededRandom rnd = s.rnd;
         FixedClock clock;
         Engine replay(pd, view, rnd, clock);
-        replay.set_autoplay_seat1(true);
+        replay.set_person(0);
         replay.state() = s.g;
-        if (s.point == TurnPoint::Offer) replay.state().turn = s.g.saved_turn;
+        if (s.point == TurnPoint::Offer) replay.state().turn = s.offer_first;
         ASSERT_EQ(replay.play_out(s.point, s.call), EngineResult::Done);
         ASSERT_LT(s.game, ends.ends.size());
         const GameEnds::End& want = ends.ends[s.game];
@@ -174,58 +179,34 @@ class CheckedPlayer : public Player {
     int calls = 0;
 
     bool plays_itself() const override { return true; }
-    bool accept_call(const SeatView& seat, CallKind kind) override {
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override {
         ++calls;
-        return inner_->accept_call(seat, kind);
-    }
-    int choose_call_cards(const SeatView& seat, CallKind kind,
-                          const std::vector<CallCards>& ways) override {
-        const int way = inner_->choose_call_cards(seat, kind, ways);
-        illegal += way < 0 || way >= static_cast<int>(ways.size());
-        return way;
+        const Move m = inner_->choose_call(seat, moves);
+        illegal += std::find(moves.begin(), moves.end(), m) == moves.end();
+        return m;
     }
     void begin_meld_phase(const SeatView& seat) override { inner_->begin_meld_phase(seat); }
-    MeldStep next_meld(const SeatView& seat) override {
-        const MeldStep step = inner_->next_meld(seat);
-        if (step.kind == 0) return step;
+    Move next_meld(const SeatView& seat) override {
+        const Move m = inner_->next_meld(seat);
+        if (m.kind == MoveKind::Pass) return m;
         ++steps;
-        GameState g = e_.state();
-        const int32_t p = seat.seat();
-        const int32_t c = step.slot >= 1 && step.slot <= kSlots ? g.hand(p, step.slot) : 0;
-        bool ok = false;
-        switch (step.kind) {
-            case kMeldKan:
-                ok = c != 0 && g.hand_count(p) >= 4 && KAN_CHK(g, 2, c, step.slot) != 0;
-                break;
-            case kMeldPon:
-                ok = c != 0 && g.hand_count(p) >= 3 && PON_CHK(g, 2, c, step.slot) != 0;
-                break;
-            case kMeldChi:
-                ok = c != 0 && g.hand_count(p) >= 3 && TIE_CHK(g, c, step.slot) != 0;
-                break;
-            case kMeldSeven:
-                ok = g.hand_count(p) >= 1 && SEVEN_CHK(g) != 0;
-                break;
-            case kMeldTukeGroup:
-            case kMeldTukeRun: {
-                const int32_t fits = c != 0 && g.has_meld(p) == 1 && g.hand_count(p) >= 1
-                                         ? TUKERU_CHK(g, step.slot)
-                                         : 0;
-                ok = fits == step.kind || fits == kMeldTukeEither;
-                break;
-            }
-            default:
-                break;
-        }
-        illegal += !ok;
-        return step;
+        // Against the engine's own list for the seat, which it builds from the whole table.
+        auto sorted = [](Move x) {
+            std::sort(x.slot.begin(), x.slot.end());
+            return x;
+        };
+        bool listed = false;
+        for (const Move& l : e_.legal_moves(seat.seat())) listed = listed || sorted(l) == sorted(m);
+        illegal += meld_kind(m) == 0 || !listed;
+        return m;
     }
     const StrongPlayer* strong() const { return dynamic_cast<const StrongPlayer*>(inner_.get()); }
-    int32_t choose_discard(const SeatView& seat) override {
+    Move choose_discard(const SeatView& seat) override {
         ++discards;
-        const int32_t slot = inner_->choose_discard(seat);
-        illegal += slot < 1 || slot > kSlots || seat.hand(slot) == 0;
-        return slot;
+        const Move m = inner_->choose_discard(seat);
+        const int32_t slot = m.slot[0];
+        illegal += m.kind != MoveKind::Discard || slot < 1 || slot > kSlots || seat.hand(slot) == 0;
+        return m;
     }
 
   private:
@@ -296,17 +277,21 @@ GameState deal_hidden_again(const GameState& g, int32_t seat, uint64_t seed) {
 // The answer of a fresh つよい player of a fixed seed at a snapshot, as a number.
 int answer(const Snapshot& s, const GameState& g) {
     StrongPlayer player(99, 60);
-    const SeatView view(g, s.seat);
+    const SeatView view(g, s.seat, s.offer_first);
     switch (s.point) {
-        case TurnPoint::Offer:
-            return player.accept_call(view, s.call) ? 1 : 0;
+        case TurnPoint::Offer: {
+            const Move m = player.choose_call(view, s.moves);
+            return static_cast<int>(std::find(s.moves.begin(), s.moves.end(), m) - s.moves.begin());
+        }
         case TurnPoint::MeldPhase: {
             player.begin_meld_phase(view);
-            const MeldStep step = player.next_meld(view);
-            return step.kind * 100 + step.slot;
+            const Move m = player.next_meld(view);
+            int key = static_cast<int>(m.kind) * 100000 + m.onto;
+            for (int i = 0; i < m.n; ++i) key = key * 9 + m.slot[static_cast<size_t>(i)];
+            return key;
         }
         case TurnPoint::Discard:
-            return player.choose_discard(view);
+            return player.choose_discard(view).slot[0];
     }
     return -1;
 }
@@ -358,20 +343,30 @@ TEST(StrongPlayer, ChoosesTheCardsOfACallFromWhatItSees) {
     t.discarded(1, C(10, 1));
     t.g.stock_left = kCards - 4 * 7 - 1;
     t.g.turn = 2;
-    t.g.saved_turn = 2;  // the offer goes round from the seat after the discarder
-    const std::vector<CallCards> ways = {{3, 4}, {2, 3}, {1, 2}};
+    auto chi = [](int32_t a, int32_t b) {
+        Move m;
+        m.kind = MoveKind::Chi;
+        m.claims = true;
+        m.n = 3;
+        m.slot = {8, a, b, 0};
+        return m;
+    };
+    // The offer goes round from the seat after the discarder (2).
+    const std::vector<Move> moves = {chi(3, 4), chi(2, 3), chi(1, 2), Move::pass()};
 
     StrongPlayer player(99, 60);
-    const int way = player.choose_call_cards(SeatView(t.g, 2), CallKind::Chi, ways);
+    const Move made = player.choose_call(SeatView(t.g, 2, 2), moves);
+    const auto way = std::find(moves.begin(), moves.end(), made) - moves.begin();
     EXPECT_GE(way, 0);
-    EXPECT_LT(way, 3);
-    EXPECT_EQ(player.stats().decisions, 1);
+    EXPECT_LT(way, 4);
+    // Whether to call, then (called) with which cards.
+    EXPECT_EQ(player.stats().decisions, made.kind == MoveKind::Pass ? 1 : 2);
     EXPECT_EQ(player.stats().unsampled, 0);
     // Another seat's cards and the stock dealt again: the same choice.
     for (const uint64_t seed : {1u, 2u, 3u}) {
         StrongPlayer again(99, 60);
         const GameState other = deal_hidden_again(t.g, 2, seed);
-        EXPECT_EQ(again.choose_call_cards(SeatView(other, 2), CallKind::Chi, ways), way);
+        EXPECT_EQ(again.choose_call(SeatView(other, 2, 2), moves), made);
     }
 }
 

@@ -25,7 +25,7 @@ class EngineProbe {
     static void BATLE(Engine& e) { e.BATLE(); }
     static void MEKURI(Engine& e) { e.MEKURI(); }
     static void meld_phase(Engine& e) { e.meld_phase(); }
-    static void SUTERU_CHK(Engine& e) { e.SUTERU_CHK(); }
+    static void own_discard(Engine& e) { e.own_discard(); }
     static void SUTERU_RTN(Engine& e, int cd, int mai) { e.SUTERU_RTN(cd, mai); }
     static void KEISAN(Engine& e) { e.KEISAN(); }
     static void RENSYO(Engine& e) { e.RENSYO(); }

@@ -200,7 +200,7 @@ TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
         ASSERT_EQ(t.db.games(), 4);
     }
     const SavedMatch first = load(in_game_4);
-    ASSERT_EQ(first.point, SavedMatch::Point::SeatOnesTurn);
+    ASSERT_EQ(first.point, SavedMatch::Point::HomeSeatsTurn);
     ASSERT_EQ(first.game_no, 4);
     {
         // Resumed in game 4 (which is played again), ended in game 8.

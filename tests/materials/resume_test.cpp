@@ -385,7 +385,7 @@ SavedMatch finished_match() {
     sim.run();
     EXPECT_EQ(store.last.game_no, 10);
     EXPECT_EQ(store.last.point, SavedMatch::Point::BetweenGames);
-    store.last.seat1_person = true;
+    store.last.person_seat = 1;
     return store.last;
 }
 

@@ -5,26 +5,26 @@
 namespace kavalo {
 namespace {
 
-TEST(Cards, CardCnvGivesRankAndSuitAndKeepsSuitOnBadInput) {
-    GameState g;
-    EXPECT_EQ(CARD_CNV(g, 14), 1);
-    EXPECT_EQ(g.card_suit, 2);
-    EXPECT_EQ(CARD_CNV(g, 52), 13);
-    EXPECT_EQ(g.card_suit, 4);
-    EXPECT_EQ(CARD_CNV(g, 0), 0);
-    EXPECT_EQ(g.card_suit, 4);
+TEST(Cards, RankAndSuitAndNothingOutsideTheDeck) {
+    EXPECT_EQ(rank_of(14), 1);
+    EXPECT_EQ(suit_of(14), 2);
+    EXPECT_EQ(rank_of(52), 13);
+    EXPECT_EQ(suit_of(52), 4);
+    for (const int32_t bad : {0, 53, -1}) {
+        EXPECT_EQ(rank_of(bad), 0) << bad;
+        EXPECT_EQ(suit_of(bad), 0) << bad;
+    }
 }
 
-TEST(Cards, MarkCnvGivesOtherSuitsInAscendingOrder) {
+TEST(Cards, SameRankOthersInAscendingSuitOrder) {
     struct Case {
         int card, a, b, c;
-    } cases[] = {{1, 14, 27, 40}, {39, 13, 26, 52}, {46, 7, 20, 33}, {20, 7, 33, 46}};
+    } cases[] = {{1, 14, 27, 40}, {39, 13, 26, 52}, {46, 7, 20, 33}, {20, 7, 33, 46}, {0, 0, 0, 0}};
     for (const auto& k : cases) {
-        GameState g;
-        MARK_CNV(g, k.card);
-        EXPECT_EQ(g.other_suit(1), k.a) << k.card;
-        EXPECT_EQ(g.other_suit(2), k.b) << k.card;
-        EXPECT_EQ(g.other_suit(3), k.c) << k.card;
+        const auto o = same_rank_others(k.card);
+        EXPECT_EQ(o[0], k.a) << k.card;
+        EXPECT_EQ(o[1], k.b) << k.card;
+        EXPECT_EQ(o[2], k.c) << k.card;
     }
 }
 

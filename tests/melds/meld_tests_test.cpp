@@ -21,47 +21,47 @@ void tietoi_hand(GameState& g, int32_t p) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TIETOI_CHK
+// ﾁｰﾄｲﾂ: goes_out_with_pairs, pairs_caller
 
-TEST(TietoiChk, SucceedsExactlyForFourPairsOfDifferentRanks) {
+TEST(GoesOutWithPairs, SucceedsExactlyForFourPairsOfDifferentRanks) {
     struct Case {
         const char* name;
         std::vector<int32_t> hand;  // slots 1-7
         int32_t offered;
-        int32_t want;
+        bool want;
     } cases[] = {
         {"2 2 5 5 9 9 13 + 13",
          {C(2, 1), C(2, 3), C(5, 2), C(5, 4), C(9, 1), C(9, 2), C(13, 3)},
          C(13, 1),
-         1},
+         true},
         {"2 2 5 5 9 9 13 + third 9",
          {C(2, 1), C(2, 3), C(5, 2), C(5, 4), C(9, 1), C(9, 2), C(13, 3)},
          C(9, 4),
-         0},
+         false},
         {"four of a kind is not two pairs",
          {C(5, 1), C(5, 2), C(5, 3), C(5, 4), C(9, 1), C(9, 2), C(13, 3)},
          C(13, 1),
-         0},
+         false},
         {"pairs scattered over the slots",
          {C(13, 3), C(9, 1), C(2, 1), C(5, 2), C(2, 3), C(9, 2), C(5, 4)},
          C(13, 2),
-         1},
+         true},
         {"offered rank not in hand",
          {C(2, 1), C(2, 3), C(5, 2), C(5, 4), C(9, 1), C(9, 2), C(13, 3)},
          C(4, 1),
-         0},
+         false},
         {"offered rank already a pair in hand",
          {C(2, 1), C(2, 3), C(5, 2), C(5, 4), C(9, 1), C(9, 2), C(13, 3)},
          C(2, 2),
-         0},
+         false},
         {"three of a kind in hand",
          {C(2, 1), C(2, 3), C(2, 4), C(5, 4), C(9, 1), C(9, 2), C(13, 3)},
          C(13, 1),
-         0},
+         false},
         {"a single left over",
          {C(2, 1), C(2, 3), C(5, 2), C(5, 4), C(9, 1), C(10, 2), C(13, 3)},
          C(13, 1),
-         0},
+         false},
     };
     for (const auto& k : cases) {
         GameState g;
@@ -69,127 +69,99 @@ TEST(TietoiChk, SucceedsExactlyForFourPairsOfDifferentRanks) {
         set_hand(g, 3, {});
         for (int s = 1; s <= 7; ++s) g.hand(3, s) = k.hand[static_cast<size_t>(s - 1)];
         g.hand_count(3) = 7;
-        EXPECT_EQ(TIETOI_CHK(g, 2, k.offered), k.want) << k.name;
-        EXPECT_EQ(g.turn, 3) << k.name;
-        EXPECT_EQ(g.saved_turn, 3) << k.name;
+        EXPECT_EQ(goes_out_with_pairs(g, 3, k.offered), k.want) << k.name;
     }
 }
 
-TEST(TietoiChk, OnlySlotsOneToSevenAreRead) {
+TEST(GoesOutWithPairs, OnlySlotsOneToSevenAreRead) {
     GameState g;
-    g.turn = 2;
     tietoi_hand(g, 2);
-    g.hand(2, 8) = C(13, 1);  // the turn card is passed as cd_no, not read from the hand
-    EXPECT_EQ(TIETOI_CHK(g, 2, C(13, 1)), 1);
+    g.hand(2, 8) = C(13, 1);  // the turn card is passed as the card, not read from the hand
+    EXPECT_TRUE(goes_out_with_pairs(g, 2, C(13, 1)));
     g.hand(2, 8) = C(13, 2);  // a second king there would spoil the pair if it were read
-    EXPECT_EQ(TIETOI_CHK(g, 2, C(13, 1)), 1);
+    EXPECT_TRUE(goes_out_with_pairs(g, 2, C(13, 1)));
     g.hand(2, 7) = C(12, 3);
-    EXPECT_EQ(TIETOI_CHK(g, 2, C(13, 1)), 0);
+    EXPECT_FALSE(goes_out_with_pairs(g, 2, C(13, 1)));
 }
 
-TEST(TietoiChk, OfferedDiscardGoesToNearestCandidateWithSevenCards) {
-    // Player 1 discarded; turn already points at player 2. (Everybody holds the same cards:
+TEST(PairsCaller, OfferedDiscardGoesToNearestCandidateWithSevenCards) {
+    // Player 1 discarded; the search begins at player 2. (Everybody holds the same cards:
     // not a real deal, but it lets several candidates qualify at once.)
     GameState g;
     for (int p = 1; p <= 4; ++p) tietoi_hand(g, p);
-    g.turn = 2;
     g.hand_count(2) = 6;  // slots 1-7 still hold a winning hand, but 6 cards are never enough
-    EXPECT_EQ(TIETOI_CHK(g, 1, C(13, 1)), 1);
-    EXPECT_EQ(g.turn, 3);  // 3 and 4 both qualify: the nearer one calls
-    EXPECT_EQ(g.saved_turn, 2);
+    EXPECT_EQ(pairs_caller(g, 2, C(13, 1)), 3);  // 3 and 4 both qualify: the nearer one calls
+    EXPECT_FALSE(goes_out_with_pairs(g, 2, C(13, 1)));
 
     // The discarder is never examined even when nobody else qualifies.
     GameState h;
     for (int p = 1; p <= 4; ++p) tietoi_hand(h, p);
-    h.turn = 2;
     h.hand_count(2) = 6;
     h.hand_count(3) = 6;
     h.hand_count(4) = 5;
-    EXPECT_EQ(TIETOI_CHK(h, 1, C(13, 1)), 0);
-    EXPECT_EQ(h.turn, 2);
+    EXPECT_EQ(pairs_caller(h, 2, C(13, 1)), 0);
 
     // 1 follows 4: player 3 discarded, candidates 4, 1, 2.
     GameState w;
     for (int p = 1; p <= 4; ++p) tietoi_hand(w, p);
-    w.turn = 4;
     w.hand_count(4) = 6;
-    EXPECT_EQ(TIETOI_CHK(w, 1, C(13, 1)), 1);
-    EXPECT_EQ(w.turn, 1);
+    EXPECT_EQ(pairs_caller(w, 4, C(13, 1)), 1);
 }
 
-TEST(TietoiChk, OtherKbnExaminesTheCurrentPlayerOnly) {
-    GameState g;
-    for (int p = 1; p <= 4; ++p) tietoi_hand(g, p);
-    g.turn = 2;
-    g.hand_count(2) = 6;
-    EXPECT_EQ(TIETOI_CHK(g, 2, C(13, 1)), 0);
-    EXPECT_EQ(g.turn, 2);
+// The slots of a meld found, as a list (empty when none).
+std::vector<int32_t> slots_of(const MeldSlots& m) {
+    return std::vector<int32_t>(m.slot.begin(), m.slot.begin() + m.n);
 }
+using V = std::vector<int32_t>;
 
 // ---------------------------------------------------------------------------------------------
-// KAN_CHK
+// ｶﾝ: find_kan, find_kan_call
 
-TEST(KanChk, FindsTheLastCandidateAndFillsKanSlot) {
+TEST(FindKanCall, FindsTheLastCandidateWithItsSlots) {
     // Player 2 discarded the 9 of suit 1; turn is 3; 1 follows 4.
     GameState g;
     set_hand(g, 2, {C(6, 1), C(1, 1), C(2, 1), C(3, 1)});
     set_hand(g, 3, {C(1, 2), C(2, 2), C(3, 2), C(4, 2), C(5, 2)});
     set_hand(g, 4, {C(1, 3), C(2, 3), C(3, 3), C(4, 3), C(5, 3)});
     set_hand(g, 1, {C(1, 4), C(9, 4), C(2, 4), C(9, 2), C(3, 4), C(4, 4), C(9, 3)});
-    g.turn = 3;
-    EXPECT_EQ(KAN_CHK(g, 1, C(9, 1), 8), 1);
-    EXPECT_EQ(g.turn, 1);
-    EXPECT_EQ(g.saved_turn, 3);
-    EXPECT_EQ(g.kan_slot(1), 8);
-    EXPECT_EQ(g.kan_slot(2), 2);
-    EXPECT_EQ(g.kan_slot(3), 4);
-    EXPECT_EQ(g.kan_slot(4), 7);
+    const CallFound k = find_kan_call(g, 3, C(9, 1));
+    EXPECT_EQ(k.seat, 1);
+    EXPECT_EQ(slots_of(k.meld), (V{8, 2, 4, 7}));
 }
 
-TEST(KanChk, DiscarderNeverExaminedAndNearerCandidateWins) {
-    GameState g;
-    g.turn = 3;  // player 2 discarded
+TEST(FindKanCall, DiscarderNeverExaminedAndNearerCandidateWins) {
+    GameState g;  // player 2 discarded
     set_hand(g, 2, {C(9, 2), C(9, 3), C(9, 4), C(1, 1)});
     set_hand(g, 3, {C(1, 2), C(2, 2), C(3, 2), C(4, 2)});
     set_hand(g, 4, {C(1, 3), C(2, 3), C(3, 3), C(4, 3)});
     set_hand(g, 1, {C(1, 4), C(2, 4), C(3, 4), C(4, 4)});
-    EXPECT_EQ(KAN_CHK(g, 1, C(9, 1), 8), 0);
-    EXPECT_EQ(g.turn, 3);
+    EXPECT_EQ(find_kan_call(g, 3, C(9, 1)).seat, 0);
+    EXPECT_FALSE(find_kan_call(g, 3, C(9, 1)).meld);
 
     // Not a real deal (the cards are held twice), but it shows the order: 4 before 1.
     set_hand(g, 4, {C(9, 4), C(2, 3), C(9, 3), C(9, 2)});
     set_hand(g, 1, {C(9, 2), C(9, 3), C(9, 4), C(4, 4)});
-    EXPECT_EQ(KAN_CHK(g, 1, C(9, 1), 8), 1);
-    EXPECT_EQ(g.turn, 4);
-    EXPECT_EQ(g.kan_slot(2), 1);
-    EXPECT_EQ(g.kan_slot(3), 3);
-    EXPECT_EQ(g.kan_slot(4), 4);
+    const CallFound k = find_kan_call(g, 3, C(9, 1));
+    EXPECT_EQ(k.seat, 4);
+    EXPECT_EQ(slots_of(k.meld), (V{8, 1, 3, 4}));
 }
 
-TEST(KanChk, OwnHandUsesTheTurnCardSlot) {
+TEST(FindKan, OwnHandUsesTheTurnCardSlot) {
     GameState g;
-    g.turn = 4;
     set_hand(g, 4, {C(11, 2), C(3, 1), C(11, 4), C(5, 4), C(11, 1), C(6, 2), C(8, 3)});
     g.hand(4, 8) = C(11, 3);  // the drawn card is the reference
-    EXPECT_EQ(KAN_CHK(g, 2, g.hand(4, 8), 8), 1);
-    EXPECT_EQ(g.kan_slot(1), 8);
-    EXPECT_EQ(g.kan_slot(2), 1);
-    EXPECT_EQ(g.kan_slot(3), 3);
-    EXPECT_EQ(g.kan_slot(4), 5);
-    EXPECT_EQ(g.turn, 4);
+    EXPECT_EQ(slots_of(find_kan(g, 4, g.hand(4, 8), 8)), (V{8, 1, 3, 5}));
 
     // Reference in slot 3, the fourth 11 drawn into slot 8.
-    EXPECT_EQ(KAN_CHK(g, 2, g.hand(4, 3), 3), 1);
-    EXPECT_EQ(g.kan_slot(1), 3);
-    EXPECT_EQ(g.kan_slot(2), 1);
-    EXPECT_EQ(g.kan_slot(3), 5);
-    EXPECT_EQ(g.kan_slot(4), 8);
+    EXPECT_EQ(slots_of(find_kan(g, 4, g.hand(4, 3), 3)), (V{3, 1, 5, 8}));
+    // Another seat holds none of them.
+    EXPECT_FALSE(find_kan(g, 3, g.hand(4, 3), 3));
 }
 
 // ---------------------------------------------------------------------------------------------
-// PON_CHK and PON_CHK2
+// ﾎﾟﾝ: find_pon, find_pon_call, is_pon
 
-TEST(PonChk, TwoCardsGiveOneThreeGiveTwoWithTheFirstTwoSlots) {
+TEST(FindPon, TwoCardsGiveOneWayThreeGiveTwoWithTheFirstTwoSlots) {
     struct Case {
         const char* name;
         std::vector<int32_t> hand;  // slots 1-8
@@ -206,77 +178,53 @@ TEST(PonChk, TwoCardsGiveOneThreeGiveTwoWithTheFirstTwoSlots) {
     };
     for (const auto& k : cases) {
         GameState g;
-        g.turn = 2;
         set_hand(g, 2, {});
         for (int s = 1; s <= 8; ++s) g.hand(2, s) = k.hand[static_cast<size_t>(s - 1)];
         g.hand_count(2) = 5;
-        const int32_t got = PON_CHK(g, 2, C(4, 1), 8);
-        EXPECT_EQ(got, k.want) << k.name;
-        if (got == 0) continue;
-        EXPECT_EQ(g.pon_slot(1), 8) << k.name;
-        EXPECT_EQ(g.pon_slot(2), k.slot2) << k.name;
-        EXPECT_EQ(g.pon_slot(3), k.slot3) << k.name;
+        const MeldSlots got = find_pon(g, 2, C(4, 1), 8);
+        EXPECT_EQ(got.ways, k.want) << k.name;
+        if (k.want == 0) {
+            EXPECT_FALSE(got) << k.name;
+            continue;
+        }
+        EXPECT_EQ(slots_of(got), (V{8, k.slot2, k.slot3})) << k.name;
     }
 }
 
-TEST(PonChk, OfferedDiscardSkipsTheDiscarderAndWrapsAfterFour) {
-    // Player 3 discarded the 12 of suit 2; turn is 4; candidates 4, 1, 2.
+TEST(FindPonCall, OfferedDiscardSkipsTheDiscarderAndWrapsAfterFour) {
+    // Player 3 discarded the 12 of suit 2; candidates 4, 1, 2.
     GameState g;
-    g.turn = 4;
     set_hand(g, 3, {C(5, 3), C(6, 3), C(7, 3)});
     set_hand(g, 4, {C(12, 4), C(2, 1), C(3, 1)});
     set_hand(g, 1, {C(5, 1), C(6, 1), C(7, 1)});
     set_hand(g, 2, {C(5, 2), C(12, 1), C(6, 2), C(12, 3)});
-    EXPECT_EQ(PON_CHK(g, 1, C(12, 2), 8), 1);
-    EXPECT_EQ(g.turn, 2);
-    EXPECT_EQ(g.saved_turn, 4);
-    EXPECT_EQ(g.pon_slot(1), 8);
-    EXPECT_EQ(g.pon_slot(2), 2);
-    EXPECT_EQ(g.pon_slot(3), 4);
+    const CallFound k = find_pon_call(g, 4, C(12, 2));
+    EXPECT_EQ(k.seat, 2);
+    EXPECT_EQ(k.meld.ways, 1);
+    EXPECT_EQ(slots_of(k.meld), (V{8, 2, 4}));
 
     // The discarder's pair is never looked at; single cards of the rank in two other hands
     // are no ﾎﾟﾝ for anybody.
     GameState h;
-    h.turn = 4;
     set_hand(h, 3, {C(12, 1), C(12, 3), C(1, 1)});
     set_hand(h, 4, {C(12, 4), C(2, 1), C(3, 1)});
     set_hand(h, 1, {C(5, 1), C(6, 1), C(7, 1)});
     set_hand(h, 2, {C(5, 2), C(6, 2), C(7, 2)});
-    EXPECT_EQ(PON_CHK(h, 1, C(12, 2), 8), 0);
-    EXPECT_EQ(h.turn, 4);
-    EXPECT_EQ(h.saved_turn, 4);
+    EXPECT_EQ(find_pon_call(h, 4, C(12, 2)).seat, 0);
 }
 
-TEST(PonChk2, ReadsThePersonsHandInAnyOrder) {
-    GameState g;
-    g.turn = 1;
-    set_hand(g, 1, {C(3, 1), C(10, 2), C(6, 3), C(10, 4), C(8, 1), C(10, 1), C(1, 1)});
-    EXPECT_EQ(PON_CHK2(g, 6, 2, 4), 2);
-    EXPECT_EQ(g.pon_slot(1), 6);
-    EXPECT_EQ(g.pon_slot(2), 2);
-    EXPECT_EQ(g.pon_slot(3), 4);
-    EXPECT_EQ(PON_CHK2(g, 2, 4, 5), 0);
-    EXPECT_EQ(PON_CHK2(g, 1, 4, 6), 0);
-}
-
-TEST(MeldTests, PonChk2AndTieChk2TakeHandSizeFromTurnButCardsFromPlayerOne) {
-    GameState g;
-    set_hand(g, 1, {C(10, 1), C(10, 2), C(10, 3), C(4, 4), C(5, 4), C(6, 4)});
-    set_hand(g, 2, {C(5, 1), C(6, 1), C(7, 1), C(8, 1), C(9, 1), C(10, 4), C(1, 2)});
-    g.hand_count(1) = 2;
-    g.turn = 2;
-    EXPECT_EQ(PON_CHK2(g, 1, 2, 3), 2);
-    EXPECT_EQ(TIE_CHK2(g, 4, 5, 6), 3);
-    g.hand_count(1) = 7;
-    g.hand_count(2) = 2;
-    EXPECT_EQ(PON_CHK2(g, 1, 2, 3), 0);
-    EXPECT_EQ(TIE_CHK2(g, 4, 5, 6), 0);
+TEST(IsPon, ThreeCardsOfOneRankInAnyOrder) {
+    EXPECT_TRUE(is_pon(C(10, 1), C(10, 2), C(10, 4)));
+    EXPECT_TRUE(is_pon(C(10, 4), C(10, 1), C(10, 2)));
+    EXPECT_FALSE(is_pon(C(10, 2), C(10, 4), C(8, 1)));
+    EXPECT_FALSE(is_pon(C(3, 1), C(10, 4), C(10, 1)));
+    EXPECT_FALSE(is_pon(0, C(10, 4), C(10, 1)));
 }
 
 // ---------------------------------------------------------------------------------------------
-// TIE_CHK and TIE_CHK2
+// ﾁｰ: find_chi, chi_ways, is_chi
 
-TEST(TieChk, CountsCompleteShapesAndNamesTheLowestShape) {
+TEST(FindChi, CountsCompleteShapesAndNamesTheLowestShape) {
     struct Case {
         const char* name;
         std::vector<int32_t> hand;  // slots 1-8
@@ -285,7 +233,7 @@ TEST(TieChk, CountsCompleteShapesAndNamesTheLowestShape) {
         int32_t want;
         int32_t slot2, slot3;
     } cases[] = {
-        // 8 before 7 in the hand: chi_slot is in slot order, not rank order.
+        // 8 before 7 in the hand: the slots are in slot order, not rank order.
         {"4 5 7 8 + 6",
          {C(8, 2), C(4, 2), C(7, 2), C(5, 2), C(1, 1), 0, 0, 0},
          5,
@@ -378,34 +326,35 @@ TEST(TieChk, CountsCompleteShapesAndNamesTheLowestShape) {
     };
     for (const auto& k : cases) {
         GameState g;
-        g.turn = 3;
-        g.saved_turn = 77;
         set_hand(g, 3, {});
         for (int s = 1; s <= 8; ++s) g.hand(3, s) = k.hand[static_cast<size_t>(s - 1)];
         g.hand_count(3) = k.hand_count;
-        const int32_t got = TIE_CHK(g, k.offered, k.iti);
-        EXPECT_EQ(got, k.want) << k.name;
-        EXPECT_EQ(g.turn, 3) << k.name;
-        EXPECT_EQ(g.saved_turn, 77) << k.name;
-        if (got == 0) continue;
-        EXPECT_EQ(g.chi_slot(1), k.iti) << k.name;
-        EXPECT_EQ(g.chi_slot(2), k.slot2) << k.name;
-        EXPECT_EQ(g.chi_slot(3), k.slot3) << k.name;
+        const MeldSlots got = find_chi(g, 3, k.offered, k.iti);
+        EXPECT_EQ(got.ways, k.want) << k.name;
+        int32_t pairs[3][2] = {};
+        const int ways = chi_ways(g, 3, k.offered, pairs);  // the hand size aside
+        if (k.hand_count >= 3) {
+            EXPECT_EQ(ways, k.want) << k.name;
+        }
+        if (k.want == 0) {
+            EXPECT_FALSE(got) << k.name;
+            continue;
+        }
+        EXPECT_EQ(slots_of(got), (V{k.iti, k.slot2, k.slot3})) << k.name;
+        EXPECT_EQ((V{pairs[0][0], pairs[0][1]}), (V{k.slot2, k.slot3})) << k.name;
     }
 }
 
-TEST(TieChk, ExaminesOnlyTheCurrentPlayer) {
+TEST(FindChi, ExaminesOnlyTheSeatAsked) {
     GameState g;
-    g.turn = 2;
     set_hand(g, 2, {C(1, 1), C(2, 1), C(3, 1)});
     set_hand(g, 3, {C(5, 2), C(7, 2), C(9, 2)});
-    EXPECT_EQ(TIE_CHK(g, C(6, 2), 8), 0);
-    EXPECT_EQ(g.turn, 2);
+    EXPECT_FALSE(find_chi(g, 2, C(6, 2), 8));
+    EXPECT_TRUE(find_chi(g, 3, C(6, 2), 8));
 }
 
-TEST(TieChk2, AcceptsARunInAnyOrderAndRejectsOthers) {
+TEST(IsChi, AcceptsARunInAnyOrderAndRejectsOthers) {
     GameState g;
-    g.turn = 1;
     // slots: 1 = 5, 2 = 6, 3 = 7 (suit 3); 4 = 3; 5 = 7 of suit 1; 6-7 = ace, 2, 8 = 3 of suit 2
     set_hand(g, 1, {C(5, 3), C(6, 3), C(7, 3), C(3, 3), C(7, 1), C(1, 2), C(2, 2)});
     g.hand(1, 8) = C(3, 2);
@@ -414,68 +363,48 @@ TEST(TieChk2, AcceptsARunInAnyOrderAndRejectsOthers) {
     for (const auto& r : runs) {
         SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]) + "," +
                      std::to_string(r[2]));
-        g.chi_slot.fill(0);
-        EXPECT_EQ(TIE_CHK2(g, r[0], r[1], r[2]), 3);
-        EXPECT_EQ(g.chi_slot(1), r[0]);
-        EXPECT_EQ(g.chi_slot(2), r[1]);
-        EXPECT_EQ(g.chi_slot(3), r[2]);
+        EXPECT_TRUE(is_chi(g.hand(1, r[0]), g.hand(1, r[1]), g.hand(1, r[2])));
     }
     const int not_runs[][3] = {{4, 1, 3}, {1, 2, 5}, {5, 1, 2}, {7, 8, 4}, {2, 6, 7}};
     for (const auto& r : not_runs) {
         SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]) + "," +
                      std::to_string(r[2]));
-        EXPECT_EQ(TIE_CHK2(g, r[0], r[1], r[2]), 0);
+        EXPECT_FALSE(is_chi(g.hand(1, r[0]), g.hand(1, r[1]), g.hand(1, r[2])));
     }
 }
 
-TEST(TieChk2, RunsAtTheEndsOfASuitAndNoWrap) {
-    GameState g;
-    g.turn = 1;
-    set_hand(g, 1, {C(11, 4), C(12, 4), C(13, 4), C(1, 4), C(2, 4), C(1, 1), C(2, 1)});
-    g.hand(1, 8) = C(13, 1);
-    EXPECT_EQ(TIE_CHK2(g, 3, 1, 2), 3);  // K J Q
-    EXPECT_EQ(TIE_CHK2(g, 2, 3, 1), 3);  // Q K J
-    EXPECT_EQ(TIE_CHK2(g, 2, 3, 4), 0);  // Q K A
-    EXPECT_EQ(TIE_CHK2(g, 4, 3, 5), 0);  // A K 2
-    EXPECT_EQ(TIE_CHK2(g, 8, 6, 7), 0);  // K A 2
+TEST(IsChi, RunsAtTheEndsOfASuitAndNoWrap) {
+    EXPECT_TRUE(is_chi(C(13, 4), C(11, 4), C(12, 4)));  // K J Q
+    EXPECT_TRUE(is_chi(C(12, 4), C(13, 4), C(11, 4)));  // Q K J
+    EXPECT_FALSE(is_chi(C(12, 4), C(13, 4), C(1, 4)));  // Q K A
+    EXPECT_FALSE(is_chi(C(1, 4), C(13, 4), C(2, 4)));   // A K 2
+    EXPECT_FALSE(is_chi(C(13, 1), C(1, 1), C(2, 1)));   // K A 2
+    EXPECT_FALSE(is_chi(C(13, 1), C(1, 2), C(2, 2)));   // K of one suit, A 2 of the next
 }
 
 // ---------------------------------------------------------------------------------------------
-// SEVEN_CHK
+// 7s: find_sevens
 
-TEST(SevenChk, ListsSlotsOfSevensAndKeepsThemWhenTheHandIsEmpty) {
+TEST(FindSevens, ListsSlotsOfSevensWhileACardCanBeSpared) {
     GameState g;
-    g.turn = 4;
     set_hand(g, 4, {C(1, 1), C(2, 1), C(7, 3), C(9, 1)});
     g.hand(4, 8) = C(7, 2);
-    g.seven_slot.fill(9);
-    EXPECT_EQ(SEVEN_CHK(g), 4);
-    EXPECT_EQ(g.seven_slot(1), 3);
-    EXPECT_EQ(g.seven_slot(2), 8);
-    EXPECT_EQ(g.seven_slot(3), 0);
-    EXPECT_EQ(g.seven_slot(4), 0);
+    EXPECT_EQ(slots_of(find_sevens(g, 4)), (V{3, 8}));
 
     g.hand_count(4) = 0;  // the held 7s must stay for the discard
-    EXPECT_EQ(SEVEN_CHK(g), 0);
-    EXPECT_EQ(g.seven_slot(1), 3);
-    EXPECT_EQ(g.seven_slot(2), 8);
+    EXPECT_FALSE(find_sevens(g, 4));
 
     set_hand(g, 4, {C(1, 1), C(6, 2), C(8, 3)});
-    EXPECT_EQ(SEVEN_CHK(g), 0);
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(g.seven_slot(i), 0) << i;
+    EXPECT_FALSE(find_sevens(g, 4));
 
     set_hand(g, 4, {C(7, 4), C(7, 1), C(5, 1), C(7, 3), C(7, 2)});
-    EXPECT_EQ(SEVEN_CHK(g), 4);
-    EXPECT_EQ(g.seven_slot(1), 1);
-    EXPECT_EQ(g.seven_slot(2), 2);
-    EXPECT_EQ(g.seven_slot(3), 4);
-    EXPECT_EQ(g.seven_slot(4), 5);
+    EXPECT_EQ(slots_of(find_sevens(g, 4)), (V{1, 2, 4, 5}));
 }
 
 // ---------------------------------------------------------------------------------------------
-// TUKERU_CHK
+// Lay-off: lay_off_kind
 
-TEST(TukeruChk, GroupRunOrBoth) {
+TEST(LayOffKind, GroupRunOrBoth) {
     struct Case {
         const char* name;
         int32_t card;
@@ -498,42 +427,37 @@ TEST(TukeruChk, GroupRunOrBoth) {
     };
     for (const auto& k : cases) {
         GameState g;
-        g.turn = 3;
         set_hand(g, 3, {C(9, 4), C(10, 4), k.card});
         for (const int32_t c : k.runs) g.run_card(c) = 1;
         int i = 1;
         for (const int32_t r : k.groups) g.group_rank(i++) = r;
-        g.tuke_slot = 5;
-        EXPECT_EQ(TUKERU_CHK(g, 3), k.want) << k.name;
-        EXPECT_EQ(g.tuke_slot, k.want ? 3 : 0) << k.name;
+        EXPECT_EQ(lay_off_kind(g, 3, 3), k.want) << k.name;
         EXPECT_EQ(extends_run(g, k.card), k.want == 6 || k.want == 7) << k.name;
+        EXPECT_EQ(fits_group(g, k.card), k.want == 5 || k.want == 7) << k.name;
     }
 }
 
-TEST(TukeruChk, EmptySlotAndEmptyHand) {
+TEST(LayOffKind, EmptySlotAndEmptyHand) {
     GameState g;
-    g.turn = 2;
     set_hand(g, 2, {C(6, 1), C(8, 1)});
     g.run_card(C(7, 1)) = 1;
-    g.tuke_slot = 4;
-    EXPECT_EQ(TUKERU_CHK(g, 8), 0);  // no turn card
-    EXPECT_EQ(g.tuke_slot, 0);
+    EXPECT_EQ(lay_off_kind(g, 2, 8), 0);  // no turn card
+    EXPECT_EQ(lay_off_kind(g, 2, 0), 0);
+    EXPECT_EQ(lay_off_kind(g, 2, 9), 0);
 
-    g.tuke_slot = 4;
     g.hand_count(2) = 0;  // the last card is the discard
-    EXPECT_EQ(TUKERU_CHK(g, 1), 0);
-    EXPECT_EQ(g.tuke_slot, 4);
+    EXPECT_EQ(lay_off_kind(g, 2, 1), 0);
     g.hand_count(2) = 1;
-    EXPECT_EQ(TUKERU_CHK(g, 1), 6);
-    EXPECT_EQ(g.tuke_slot, 1);
+    EXPECT_EQ(lay_off_kind(g, 2, 1), 6);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Shared rules: hand-size minimums and saved_turn
+// Shared rules: hand-size minimums; the tests read nothing but the seat they are asked about
 
-// A hand in which every test finds its meld, for the current player (and for player 1).
+// A hand in which every test finds its meld, for seat p.
 void meld_rich_hand(GameState& g, int32_t p) {
-    // 9 9 9 (with 9 of suit 1 as the reference), 5 6 of suit 2, 2 2 (pairs), 7 of suit 3.
+    // 9 9 9 (with 9 of suit 1 as the reference), 5 6 of suit 2, 7 of suit 3 (next to the 8 of
+    // suit 3 in a run), 8 of suit 2, and the 4 of suit 2 as the turn card.
     set_hand(g, p, {C(9, 2), C(9, 3), C(9, 4), C(5, 2), C(6, 2), C(7, 3), C(8, 2)});
     g.hand(p, 8) = C(4, 2);
     g.run_card(C(8, 3)) = 1;
@@ -543,88 +467,49 @@ TEST(MeldTests, HandSizeMinimums) {
     struct Case {
         const char* name;
         int32_t min, max;
-        std::function<int32_t(GameState&)> call;
+        std::function<bool(GameState&)> call;
     } cases[] = {
-        {"TIETOI_CHK", 7, 7,
+        {"goes_out_with_pairs", 7, 7,
          [](GameState& g) {
-             const int32_t n = g.hand_count(g.turn);
-             tietoi_hand(g, g.turn);
-             g.hand_count(g.turn) = n;
-             return TIETOI_CHK(g, 2, C(13, 1));
+             const int32_t n = g.hand_count(1);
+             tietoi_hand(g, 1);
+             g.hand_count(1) = n;
+             return goes_out_with_pairs(g, 1, C(13, 1));
          }},
-        {"KAN_CHK", 4, 8, [](GameState& g) { return KAN_CHK(g, 2, C(9, 1), 8); }},
-        {"PON_CHK", 3, 8, [](GameState& g) { return PON_CHK(g, 2, C(9, 1), 8); }},
-        {"PON_CHK2", 3, 8, [](GameState& g) { return PON_CHK2(g, 1, 2, 3); }},
-        {"TIE_CHK", 3, 8, [](GameState& g) { return TIE_CHK(g, C(7, 2), 8); }},
-        {"TIE_CHK2", 3, 8, [](GameState& g) { return TIE_CHK2(g, 5, 4, 8); }},
-        {"SEVEN_CHK", 1, 8, [](GameState& g) { return SEVEN_CHK(g); }},
-        {"TUKERU_CHK", 1, 8, [](GameState& g) { return TUKERU_CHK(g, 6); }},
+        {"find_kan", 4, 8, [](GameState& g) { return bool(find_kan(g, 1, C(9, 1), 8)); }},
+        {"find_pon", 3, 8, [](GameState& g) { return bool(find_pon(g, 1, C(9, 1), 8)); }},
+        {"find_chi", 3, 8, [](GameState& g) { return bool(find_chi(g, 1, C(7, 2), 8)); }},
+        {"find_sevens", 1, 8, [](GameState& g) { return bool(find_sevens(g, 1)); }},
+        {"lay_off_kind", 1, 8, [](GameState& g) { return lay_off_kind(g, 1, 6) != 0; }},
     };
     for (const auto& k : cases) {
         for (int32_t n = 0; n <= 8; ++n) {
             GameState g;
-            g.turn = 1;
             meld_rich_hand(g, 1);
             g.hand_count(1) = n;
-            const bool found = k.call(g) != 0;
-            EXPECT_EQ(found, n >= k.min && n <= k.max) << k.name << " hand_count " << n;
+            EXPECT_EQ(k.call(g), n >= k.min && n <= k.max) << k.name << " hand_count " << n;
         }
     }
 }
 
-TEST(MeldTests, SavedTurnIsCopiedOnEntryByTheThreeCallTests) {
-    using Call = std::function<int32_t(GameState&, int32_t kbn)>;
-    struct Case {
-        const char* name;
-        Call call;
-    } cases[] = {
-        {"TIETOI_CHK", [](GameState& g, int32_t kbn) { return TIETOI_CHK(g, kbn, C(13, 1)); }},
-        {"KAN_CHK", [](GameState& g, int32_t kbn) { return KAN_CHK(g, kbn, C(13, 1), 8); }},
-        {"PON_CHK", [](GameState& g, int32_t kbn) { return PON_CHK(g, kbn, C(13, 1), 8); }},
-    };
-    for (const auto& k : cases) {
-        // Only player 4 can make the meld with the king of suit 1.
-        GameState g;
-        for (int p = 1; p <= 4; ++p) set_hand(g, p, {C(1, p), C(3, p), C(5, p), C(8, p)});
-        if (std::string(k.name) == "TIETOI_CHK") {
-            tietoi_hand(g, 4);
-        } else {
-            set_hand(g, 4, {C(13, 2), C(13, 3), C(13, 4), C(2, 1), C(3, 1)});
-        }
-
-        for (const int32_t kbn : {2, 0}) {  // failure, current player only
-            g.turn = 3;
-            g.saved_turn = 99;
-            EXPECT_EQ(k.call(g, kbn), 0) << k.name << " kbn " << kbn;
-            EXPECT_EQ(g.turn, 3) << k.name;
-            EXPECT_EQ(g.saved_turn, 3) << k.name;
-        }
-        g.turn = 2;  // player 1 discarded; 4 is the last candidate
-        g.saved_turn = 99;
-        EXPECT_NE(k.call(g, 1), 0) << k.name;
-        EXPECT_EQ(g.turn, 4) << k.name;
-        EXPECT_EQ(g.saved_turn, 2) << k.name;
-
-        g.turn = 4;  // and with kbn 2 for that player itself
-        g.saved_turn = 99;
-        EXPECT_NE(k.call(g, 2), 0) << k.name;
-        EXPECT_EQ(g.turn, 4) << k.name;
-        EXPECT_EQ(g.saved_turn, 4) << k.name;
-    }
-}
-
-TEST(MeldTests, OtherTestsLeaveTurnAndSavedTurnAlone) {
+TEST(MeldTests, OnlyTheSeatAskedAboutIsRead) {
+    // Seat 1 holds the rich hand; the same questions asked of seat 3 (an empty hand but for
+    // its count) find nothing, and the turn plays no part.
     GameState g;
-    g.turn = 1;
-    g.saved_turn = 42;
     meld_rich_hand(g, 1);
-    EXPECT_NE(PON_CHK2(g, 1, 2, 3), 0);
-    EXPECT_NE(TIE_CHK(g, C(7, 2), 8), 0);
-    EXPECT_NE(TIE_CHK2(g, 5, 4, 8), 0);
-    EXPECT_NE(SEVEN_CHK(g), 0);
-    EXPECT_NE(TUKERU_CHK(g, 6), 0);
-    EXPECT_EQ(g.turn, 1);
-    EXPECT_EQ(g.saved_turn, 42);
+    g.hand_count(3) = 7;
+    g.turn = 3;
+    EXPECT_TRUE(find_kan(g, 1, C(9, 1), 8));
+    EXPECT_FALSE(find_kan(g, 3, C(9, 1), 8));
+    EXPECT_TRUE(find_pon(g, 1, C(9, 1), 8));
+    EXPECT_FALSE(find_pon(g, 3, C(9, 1), 8));
+    EXPECT_TRUE(find_chi(g, 1, C(7, 2), 8));
+    EXPECT_FALSE(find_chi(g, 3, C(7, 2), 8));
+    EXPECT_TRUE(find_sevens(g, 1));
+    EXPECT_FALSE(find_sevens(g, 3));
+    EXPECT_NE(lay_off_kind(g, 1, 6), 0);
+    EXPECT_EQ(lay_off_kind(g, 3, 6), 0);
+    EXPECT_EQ(g.turn, 3);
 }
 
 }  // namespace
