@@ -120,14 +120,18 @@ int run(int argc, char** argv) {
             review_decisions(one, options);
             worst_game = std::max(worst_game, now_s() - t0);
         }
+        int marks[3] = {};
+        for (const GameReview& g : whole.games) {
+            for (const DecisionReview& r : g.decisions) ++marks[static_cast<int>(r.mark)];
+        }
         worst_match = std::max(worst_match, match_s);
         total_match += match_s;
         ++matches;
         std::printf(
             "seed %llu: %d decisions, match reviewed in %.2f s, agreement %.1f %%, "
-            "points lost %.0f\n",
+            "points lost %.0f, 疑問手 %d, 悪手 %d\n",
             static_cast<unsigned long long>(seed), whole.decisions(), match_s, whole.agreement(),
-            whole.points_lost());
+            whole.points_lost(), marks[1], marks[2]);
     }
     std::printf(
         "threads %d: game review at most %.2f s; match review mean %.2f s, at most "
