@@ -90,6 +90,34 @@ bool play_chunks(const Decision& d, const std::vector<Move>& moves, const Review
     return !stopped;
 }
 
+// Whether the moves are ones the seat could make at that point of the table: a decision read
+// from a file is played out only then.
+bool makes_sense(const Decision& d, const std::vector<Move>& moves) {
+    if (d.seat < 1 || d.seat > kPlayers || d.offer_first < 0 || d.offer_first > kPlayers) {
+        return false;
+    }
+    const SeatView seat(d.table, d.seat, d.offer_first);
+    for (const Move& m : moves) {
+        if (m.kind == MoveKind::Pass && d.point != TurnPoint::Discard) continue;
+        bool ok = false;
+        switch (d.point) {
+            case TurnPoint::Offer:
+                // The engine offers the ways its cards allow; another way falls back to the
+                // first, so only the kind matters here.
+                ok = m.claims && call_kind(m) != CallKind::Tietoi && d.offer_first != 0;
+                break;
+            case TurnPoint::MeldPhase:
+                ok = meld_kind(m) != 0 && legal_turn_move(seat, m);
+                break;
+            case TurnPoint::Discard:
+                ok = m.kind == MoveKind::Discard && legal_turn_move(seat, m);
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
 // Chunks played before the budget is set from the mean length of their games.
 constexpr int kPilotChunks = 4;
 
@@ -107,6 +135,7 @@ DecisionReview review_decision(const Decision& d, const ReviewOptions& options,
     }
     r.made = static_cast<int>(made - moves.begin());
     for (const Move& m : moves) r.choices.push_back({m, 0, 0});
+    if (!makes_sense(d, moves)) return r;
     const auto n = static_cast<int64_t>(moves.size());
     const int per_chunk = std::max(1, options.chunk_worlds);
     ReviewOptions opts = options;

@@ -82,8 +82,10 @@ struct DecisionReview {
     double loss_error = 0;              // standard error of the loss (paired by world)
     Mark mark = Mark::None;
     int worlds = 0;
-    int64_t turns = 0;     // turns played out
-    bool sampled = false;  // false: what the seat saw does not add up; nothing was played
+    int64_t turns = 0;  // turns played out
+    // false: nothing was played, as the seat is not one of the table's or a move is not one it
+    // could make at that point, or what it saw does not add up.
+    bool sampled = false;
     bool cancelled = false;
     bool agreed() const { return made == best; }
 };

@@ -175,6 +175,54 @@ TEST(Review, TheFlagStopsAReviewBeforeOrBetweenDecisions) {
     EXPECT_EQ(part.decisions(), 1);
 }
 
+// A decision that cannot have been made (as from a damaged record) is played out nowhere.
+TEST(Review, ADecisionTheSeatCouldNotMakeIsNotPlayedOut) {
+    const std::vector<Decision> all = decisions_of(2);
+    auto first = [&](TurnPoint point) {
+        for (const Decision& d : all) {
+            if (d.point == point) return d;
+        }
+        ADD_FAILURE() << "no decision at point " << static_cast<int>(point);
+        return Decision{};
+    };
+    const Decision discard = first(TurnPoint::Discard);
+    const Decision meld = first(TurnPoint::MeldPhase);
+    ASSERT_TRUE(review_decision(discard, small_budget()).sampled);
+    struct Case {
+        const char* what;
+        Decision d;
+    };
+    std::vector<Case> cases;
+    for (const int32_t seat : {0, 5, -1}) {
+        Decision d = discard;
+        d.seat = seat;
+        cases.push_back({"a seat of no table", d});
+    }
+    Decision empty_slot = discard;
+    empty_slot.made = Move::discard(0);
+    cases.push_back({"a discard of no card", empty_slot});
+    Decision far_slot = discard;
+    far_slot.moves.push_back(Move::discard(9));
+    cases.push_back({"a slot past the hand", far_slot});
+    Decision meld_at_discard = discard;
+    meld_at_discard.made = meld.moves.front();
+    cases.push_back({"a meld at the discard", meld_at_discard});
+    Decision call_in_turn = meld;
+    call_in_turn.made = Move::meld(MoveKind::Pon, MeldSlots{}, true);
+    cases.push_back({"a call in the meld phase", call_in_turn});
+    Decision call_unoffered = discard;
+    call_unoffered.point = TurnPoint::Offer;
+    call_unoffered.offer_first = 0;
+    call_unoffered.moves = {Move::meld(MoveKind::Pon, MeldSlots{}, true), Move::pass()};
+    call_unoffered.made = Move::pass();
+    cases.push_back({"a call with no discard on offer", call_unoffered});
+    for (const Case& c : cases) {
+        const DecisionReview r = review_decision(c.d, small_budget());
+        EXPECT_FALSE(r.sampled) << c.what;
+        EXPECT_EQ(r.worlds, 0) << c.what;
+    }
+}
+
 TEST(Review, MarksFollowTheThresholds) {
     ReviewOptions o;
     o.doubtful_loss = 40;
