@@ -206,10 +206,12 @@ DecisionReview review_decision(const Decision& d, const ReviewOptions& options,
 }
 
 double GameReview::agreement() const {
-    if (decisions.empty()) return 100;
-    const auto agreed = std::count_if(decisions.begin(), decisions.end(),
-                                      [](const DecisionReview& r) { return r.agreed(); });
-    return 100.0 * static_cast<double>(agreed) / static_cast<double>(decisions.size());
+    int n = 0, agreed = 0;
+    for (const DecisionReview& r : decisions) {
+        n += r.sampled ? 1 : 0;
+        agreed += r.sampled && r.agreed() ? 1 : 0;
+    }
+    return n ? 100.0 * agreed / n : 100;
 }
 
 double GameReview::points_lost() const {
@@ -236,8 +238,8 @@ double Review::agreement() const {
     int n = 0, agreed = 0;
     for (const GameReview& g : games) {
         for (const DecisionReview& r : g.decisions) {
-            ++n;
-            agreed += r.agreed() ? 1 : 0;
+            n += r.sampled ? 1 : 0;
+            agreed += r.sampled && r.agreed() ? 1 : 0;
         }
     }
     return n ? 100.0 * agreed / n : 100;

@@ -95,8 +95,8 @@ struct GameReview {
     int32_t match = 1;
     int32_t game = 0;
     std::vector<DecisionReview> decisions;
-    // The share of decisions where the move made was the engine's best, in percent; the
-    // expected points lost in all.
+    // The share of the decisions played out where the move made was the engine's best, in
+    // percent (100 for none); the expected points lost in all.
     double agreement() const;
     double points_lost() const;
     // The expected result of the move made, decision by decision (the graph of the game).
@@ -107,6 +107,7 @@ struct Review {
     std::vector<GameReview> games;
     bool cancelled = false;  // stopped by the flag: the games and decisions so far
     int decisions() const;
+    // Over every game, as GameReview's.
     double agreement() const;
     double points_lost() const;
 };
