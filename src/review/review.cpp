@@ -205,13 +205,20 @@ DecisionReview review_decision(const Decision& d, const ReviewOptions& options,
     return r;
 }
 
+int GameReview::played() const {
+    return static_cast<int>(std::count_if(decisions.begin(), decisions.end(),
+                                          [](const DecisionReview& r) { return r.sampled; }));
+}
+
+int GameReview::agreed() const {
+    return static_cast<int>(
+        std::count_if(decisions.begin(), decisions.end(),
+                      [](const DecisionReview& r) { return r.sampled && r.agreed(); }));
+}
+
 double GameReview::agreement() const {
-    int n = 0, agreed = 0;
-    for (const DecisionReview& r : decisions) {
-        n += r.sampled ? 1 : 0;
-        agreed += r.sampled && r.agreed() ? 1 : 0;
-    }
-    return n ? 100.0 * agreed / n : 100;
+    const int n = played();
+    return n ? 100.0 * agreed() / n : 100;
 }
 
 double GameReview::points_lost() const {
@@ -234,21 +241,50 @@ int Review::decisions() const {
     return n;
 }
 
-double Review::agreement() const {
+namespace {
+
+// Agreement over the sampled decisions of the games `take` accepts, in percent (100 for none).
+template <class Take>
+double agreement_of(const std::vector<GameReview>& games, Take&& take) {
     int n = 0, agreed = 0;
     for (const GameReview& g : games) {
-        for (const DecisionReview& r : g.decisions) {
-            n += r.sampled ? 1 : 0;
-            agreed += r.sampled && r.agreed() ? 1 : 0;
-        }
+        if (!take(g)) continue;
+        n += g.played();
+        agreed += g.agreed();
     }
     return n ? 100.0 * agreed / n : 100;
+}
+
+}  // namespace
+
+double Review::agreement() const {
+    return agreement_of(games, [](const GameReview&) { return true; });
 }
 
 double Review::points_lost() const {
     double lost = 0;
     for (const GameReview& g : games) lost += g.points_lost();
     return lost;
+}
+
+double Review::agreement(int32_t match) const {
+    return agreement_of(games, [&](const GameReview& g) { return g.match == match; });
+}
+
+double Review::points_lost(int32_t match) const {
+    double lost = 0;
+    for (const GameReview& g : games) lost += g.match == match ? g.points_lost() : 0;
+    return lost;
+}
+
+std::vector<double> Review::curve(int32_t match) const {
+    std::vector<double> out;
+    for (const GameReview& g : games) {
+        if (g.match != match) continue;
+        const std::vector<double> c = g.curve();
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
 }
 
 Review review_decisions(const std::vector<Decision>& decisions, const ReviewOptions& options,

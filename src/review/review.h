@@ -99,6 +99,9 @@ struct GameReview {
     // percent (100 for none); the expected points lost in all.
     double agreement() const;
     double points_lost() const;
+    // Decisions played out, and those of them where the move made was the best.
+    int played() const;
+    int agreed() const;
     // The expected result of the move made, decision by decision (the graph of the game).
     std::vector<double> curve() const;
 };
@@ -110,6 +113,10 @@ struct Review {
     // Over every game, as GameReview's.
     double agreement() const;
     double points_lost() const;
+    // The same over the games of one match (counted from 1), and its graph game after game.
+    double agreement(int32_t match) const;
+    double points_lost(int32_t match) const;
+    std::vector<double> curve(int32_t match) const;
 };
 
 // The mark of a loss under the thresholds of `options`.

@@ -67,6 +67,22 @@ std::string review_json(const Review& review, const std::vector<Decision>& decis
     put_totals(b, review.agreement(), review.points_lost());
     b += ",\"cancelled\":";
     b += review.cancelled ? "true" : "false";
+    b += ",\"matches\":[";
+    for (size_t gi = 0; gi < review.games.size(); ++gi) {
+        const int32_t m = review.games[gi].match;
+        if (gi > 0 && review.games[gi - 1].match == m) continue;
+        if (gi > 0) b += ',';
+        b += "{\"match\":" + std::to_string(m) + ',';
+        put_totals(b, review.agreement(m), review.points_lost(m));
+        b += ",\"curve\":[";
+        const std::vector<double> curve = review.curve(m);
+        for (size_t i = 0; i < curve.size(); ++i) {
+            if (i > 0) b += ',';
+            put_number(b, curve[i]);
+        }
+        b += "]}";
+    }
+    b += "]";
     b += ",\"games\":[";
     size_t k = 0;
     for (size_t gi = 0; gi < review.games.size(); ++gi) {

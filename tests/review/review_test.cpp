@@ -281,6 +281,26 @@ TEST(Review, AMatchReviewedHoldsEachDecisionWithItsBestLossAndMark) {
         lost += game_lost;
     }
     EXPECT_DOUBLE_EQ(review.points_lost(), lost);
+    // Each match on its own: its games' figures, its graph decision after decision.
+    double both = 0;
+    for (const int32_t m : {1, 2}) {
+        int n = 0, agreed_in = 0;
+        double lost_in = 0;
+        std::vector<double> curve;
+        for (const GameReview& g : review.games) {
+            if (g.match != m) continue;
+            n += g.played();
+            agreed_in += g.agreed();
+            lost_in += g.points_lost();
+            for (const double v : g.curve()) curve.push_back(v);
+        }
+        ASSERT_GT(n, 0) << m;
+        EXPECT_DOUBLE_EQ(review.agreement(m), 100.0 * agreed_in / n) << m;
+        EXPECT_DOUBLE_EQ(review.points_lost(m), lost_in) << m;
+        EXPECT_EQ(review.curve(m), curve) << m;
+        both += lost_in;
+    }
+    EXPECT_DOUBLE_EQ(both, lost);
     EXPECT_DOUBLE_EQ(review.agreement(), 100.0 * agreed / review.decisions());
     EXPECT_GT(marks[1], 0);
     EXPECT_GT(marks[2], 0);
