@@ -47,6 +47,7 @@ class ForcedPlayer : public Player {
         accept_ = accept;
         way_ = -1;
         by_move_ = false;
+        then_discard_ = 0;
     }
     // The call made as `move` (a pass declines it); a move not among the ways offered makes
     // the call the first way.
@@ -59,11 +60,19 @@ class ForcedPlayer : public Player {
         ask_ = Ask::Meld;
         move_ = move;
         way_ = -1;
+        then_discard_ = 0;
     }
     void force_discard(int32_t slot) {
         ask_ = Ask::Discard;
         slot_ = slot;
         way_ = -1;
+        then_discard_ = 0;
+    }
+    // The meld phase ended at once and `slot` discarded: a turn's discard weighed among its
+    // melds, as a person's turn offers both.
+    void force_pass_then_discard(int32_t slot) {
+        force_meld(Move::pass());
+        then_discard_ = slot;
     }
 
     // Counts the turns played (one discard each) into `turns`.
@@ -96,6 +105,11 @@ class ForcedPlayer : public Player {
     Move next_meld(const SeatView& seat) override {
         if (ask_ == Ask::Meld) {
             ask_ = Ask::None;
+            if (then_discard_ != 0) {
+                ask_ = Ask::Discard;
+                slot_ = then_discard_;
+                then_discard_ = 0;
+            }
             return move_;
         }
         const Move move = rules_.next_meld(seat);
@@ -121,6 +135,7 @@ class ForcedPlayer : public Player {
     bool by_move_ = false;  // the call is forced as move_
     Move move_;
     int32_t slot_ = 0;
+    int32_t then_discard_ = 0;  // after the forced meld (a pass): this slot's discard
 };
 
 // The look-ahead's draws: replayed from a new seed for every game it plays out, which
@@ -562,7 +577,11 @@ MoveOutcomes play_out_moves(const SeatView& seat, TurnPoint point, const std::ve
                     p.force_call_move(m);
                     break;
                 case TurnPoint::MeldPhase:
-                    p.force_meld(m);
+                    if (m.kind == MoveKind::Discard) {
+                        p.force_pass_then_discard(m.slot[0]);
+                    } else {
+                        p.force_meld(m);
+                    }
                     break;
                 case TurnPoint::Discard:
                     p.force_discard(m.slot[0]);

@@ -64,8 +64,9 @@ struct MoveOutcomes {
     int64_t turns = 0;     // turns played out
     bool sampled = false;  // false: the unseen cards do not add up, nothing was played
 };
-// point: where the moves are made (an offered call and its pass, a meld phase step and its
-// pass, a discard). Deterministic for the seed.
+// point: where the moves are made (an offered call and its pass; a meld phase step and its
+// pass, and there also discards, which end the phase with that card; a discard).
+// Deterministic for the seed.
 MoveOutcomes play_out_moves(const SeatView& seat, TurnPoint point, const std::vector<Move>& moves,
                             int worlds, uint64_t seed);
 

@@ -107,7 +107,7 @@ bool makes_sense(const Decision& d, const std::vector<Move>& moves) {
                 ok = m.claims && call_kind(m) != CallKind::Tietoi && d.offer_first != 0;
                 break;
             case TurnPoint::MeldPhase:
-                ok = meld_kind(m) != 0 && legal_turn_move(seat, m);
+                ok = (meld_kind(m) != 0 || m.kind == MoveKind::Discard) && legal_turn_move(seat, m);
                 break;
             case TurnPoint::Discard:
                 ok = m.kind == MoveKind::Discard && legal_turn_move(seat, m);

@@ -32,7 +32,8 @@ struct Decision {
     // During an offer, the seat after the discarder (SeatView::offer_first); 0 otherwise.
     int32_t offer_first = 0;
     // Offer: a call offered and its pass; MeldPhase: the next meld or lay-off, or the pass that
-    // ends the phase; Discard: the discard.
+    // ends the phase, and also the discards, which end it with that card (a person's turn as
+    // Engine::legal_moves lists it); Discard: the discard.
     TurnPoint point = TurnPoint::Discard;
     std::vector<Move> moves;  // the legal moves, in the order the engine lists them
     Move made;

@@ -13,6 +13,7 @@
 
 #include "common/hidden_cards.h"
 #include "engine/computer_player.h"
+#include "engine/strong_player.h"
 #include "review/capture.h"
 #include "sim/simulator.h"
 
@@ -221,6 +222,39 @@ TEST(Review, ADecisionTheSeatCouldNotMakeIsNotPlayedOut) {
         EXPECT_FALSE(r.sampled) << c.what;
         EXPECT_EQ(r.worlds, 0) << c.what;
     }
+}
+
+// A turn as Engine::legal_moves lists it, melds and discards together: a discard there ends
+// the meld phase with that card, and plays out as the same discard at the discard point.
+TEST(Review, ADiscardAmongATurnsMeldsPlaysAsTheDiscardItself) {
+    const std::vector<Decision> all = decisions_of(4);
+    int compared = 0;
+    for (const Decision& d : all) {
+        if (d.point != TurnPoint::Discard || compared == 3) continue;
+        ++compared;
+        const SeatView seat(d.table, 1);
+        const MoveOutcomes at_discard = play_out_moves(seat, TurnPoint::Discard, d.moves, 24, 5);
+        const MoveOutcomes in_turn = play_out_moves(seat, TurnPoint::MeldPhase, d.moves, 24, 5);
+        ASSERT_TRUE(in_turn.sampled);
+        EXPECT_EQ(in_turn.outcome, at_discard.outcome);
+        EXPECT_EQ(in_turn.turns, at_discard.turns);
+    }
+    EXPECT_EQ(compared, 3);
+
+    for (const Decision& d : all) {
+        if (d.point != TurnPoint::MeldPhase) continue;
+        Decision turn = d;
+        for (const Move& m : turn_moves(SeatView(d.table, 1))) {
+            if (m.kind == MoveKind::Discard) turn.moves.push_back(m);
+        }
+        turn.made = turn.moves.back();
+        const DecisionReview r = review_decision(turn, small_budget());
+        ASSERT_TRUE(r.sampled);
+        EXPECT_EQ(r.choices.size(), turn.moves.size());
+        EXPECT_EQ(r.choices[static_cast<size_t>(r.made)].move, turn.made);
+        return;
+    }
+    ADD_FAILURE() << "no meld phase with a choice";
 }
 
 TEST(Review, MarksFollowTheThresholds) {
