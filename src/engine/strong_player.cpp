@@ -46,16 +46,33 @@ class ForcedPlayer : public Player {
         ask_ = Ask::Call;
         accept_ = accept;
         way_ = -1;
+        by_move_ = false;
+        then_discard_ = 0;
+    }
+    // The call made as `move` (a pass declines it); a move not among the ways offered makes
+    // the call the first way.
+    void force_call_move(const Move& move) {
+        force_call(move.kind != MoveKind::Pass);
+        move_ = move;
+        by_move_ = true;
     }
     void force_meld(const Move& move) {
         ask_ = Ask::Meld;
         move_ = move;
         way_ = -1;
+        then_discard_ = 0;
     }
     void force_discard(int32_t slot) {
         ask_ = Ask::Discard;
         slot_ = slot;
         way_ = -1;
+        then_discard_ = 0;
+    }
+    // The meld phase ended at once and `slot` discarded: a turn's discard weighed among its
+    // melds, as a person's turn offers both.
+    void force_pass_then_discard(int32_t slot) {
+        force_meld(Move::pass());
+        then_discard_ = slot;
     }
 
     // Counts the turns played (one discard each) into `turns`.
@@ -72,6 +89,11 @@ class ForcedPlayer : public Player {
         if (ask_ != Ask::Call) return rules_.choose_call(seat, moves);
         ask_ = Ask::None;
         if (!accept_) return Move::pass();
+        if (by_move_) {
+            by_move_ = false;
+            const auto it = std::find(moves.begin(), moves.end(), move_);
+            return it != moves.end() ? *it : moves.front();
+        }
         const int way = way_;
         way_ = -1;
         // moves ends with the pass.
@@ -83,6 +105,11 @@ class ForcedPlayer : public Player {
     Move next_meld(const SeatView& seat) override {
         if (ask_ == Ask::Meld) {
             ask_ = Ask::None;
+            if (then_discard_ != 0) {
+                ask_ = Ask::Discard;
+                slot_ = then_discard_;
+                then_discard_ = 0;
+            }
             return move_;
         }
         const Move move = rules_.next_meld(seat);
@@ -105,8 +132,10 @@ class ForcedPlayer : public Player {
     int way_ = -1;  // forced way of making the call, -1 = the rules' way
     bool keep_sevens_ = false;
     bool accept_ = false;
+    bool by_move_ = false;  // the call is forced as move_
     Move move_;
     int32_t slot_ = 0;
+    int32_t then_discard_ = 0;  // after the forced meld (a pass): this slot's discard
 };
 
 // The look-ahead's draws: replayed from a new seed for every game it plays out, which
@@ -178,8 +207,7 @@ class StrongPlayer::Lookahead {
     template <class Force>
     int best(const SeatView& seat, int n, TurnPoint point, CallKind call, Force&& force) {
         if (n < 1 || !take_visible(seat, point)) return -1;
-        const int32_t me = seat.seat();
-        ForcedPlayer& player = *seats_[static_cast<size_t>(me)];
+        ForcedPlayer& player = *seats_[static_cast<size_t>(seat.seat())];
         const auto choices = static_cast<size_t>(n);
         const int most_worlds = std::max(kMinWorlds, rollouts_ / 2) + kRound;
         outcomes_.assign(choices * static_cast<size_t>(most_worlds), 0);
@@ -205,14 +233,8 @@ class StrongPlayer::Lookahead {
                 const uint64_t draw_seed = sampler_();
                 for (size_t i = 0; i < choices; ++i) {
                     if (!racing_[i]) continue;
-                    engine_.state() = world_;
-                    draws_.reseed(draw_seed);
-                    player.keep_sevens(keeping_sevens_);
-                    force(player, static_cast<int>(i));
-                    engine_.play_out(point, call);
-                    const GameState& end = engine_.state();
-                    const bool won = end.winner == me && end.stock_out_count != 2;
-                    outcome(i, worlds) = engine_.data().game_score(me) - (won ? kWinWeight : 0);
+                    outcome(i, worlds) =
+                        play_one(player, static_cast<int>(i), point, call, draw_seed, force);
                     ++games;
                 }
             }
@@ -238,7 +260,44 @@ class StrongPlayer::Lookahead {
         return static_cast<int>(leader(choices, worlds, outcome));
     }
 
+    // Every choice played out on each of `worlds` sampled worlds, without a race: outcome
+    // [i * worlds + w] of choice i on world w. False when nothing can be sampled.
+    template <class Force>
+    bool play_all(const SeatView& seat, int n, int worlds, TurnPoint point, CallKind call,
+                  Force&& force, std::vector<int32_t>& outcome) {
+        outcome.assign(static_cast<size_t>(n) * static_cast<size_t>(std::max(worlds, 0)), 0);
+        if (n < 1 || !take_visible(seat, point)) return false;
+        ForcedPlayer& player = *seats_[static_cast<size_t>(seat.seat())];
+        for (int w = 0; w < worlds; ++w) {
+            deal();
+            const uint64_t draw_seed = sampler_();
+            for (int i = 0; i < n; ++i) {
+                outcome[static_cast<size_t>(i) * static_cast<size_t>(worlds) +
+                        static_cast<size_t>(w)] =
+                    play_one(player, i, point, call, draw_seed, force);
+            }
+        }
+        return true;
+    }
+
+    int64_t turns_played() const { return turns_; }
+
   private:
+    // Choice i played out on the world dealt last with the draws of draw_seed: the seat's
+    // outcome (its charge, less kWinWeight for a game won).
+    template <class Force>
+    int32_t play_one(ForcedPlayer& player, int i, TurnPoint point, CallKind call,
+                     uint64_t draw_seed, Force& force) {
+        engine_.state() = world_;
+        draws_.reseed(draw_seed);
+        player.keep_sevens(keeping_sevens_);
+        force(player, i);
+        engine_.play_out(point, call);
+        const GameState& end = engine_.state();
+        const bool won = end.winner == me_ && end.stock_out_count != 2;
+        return engine_.data().game_score(me_) - (won ? kWinWeight : 0);
+    }
+
     // The choice in the race with the lowest mean so far; ties go to the lower index.
     template <class Outcome>
     size_t leader(size_t choices, int worlds, Outcome& outcome) const {
@@ -493,6 +552,40 @@ Move StrongPlayer::choose_discard(const SeatView& seat) {
         [&](ForcedPlayer& p, int choice) { p.force_discard(slots[static_cast<size_t>(choice)]); });
     stats_.unsampled += i < 0;
     return Move::discard(slots[static_cast<size_t>(std::max(i, 0))]);
+}
+
+MoveOutcomes play_out_moves(const SeatView& seat, TurnPoint point, const std::vector<Move>& moves,
+                            int worlds, uint64_t seed) {
+    MoveOutcomes out;
+    out.worlds = worlds;
+    CallKind call = CallKind::Tietoi;
+    for (const Move& m : moves) {
+        if (point == TurnPoint::Offer && m.kind != MoveKind::Pass) call = call_kind(m);
+    }
+    StrongPlayer::Lookahead look(seed, worlds);
+    out.sampled = look.play_all(
+        seat, static_cast<int>(moves.size()), worlds, point, call,
+        [&](ForcedPlayer& p, int i) {
+            const Move& m = moves[static_cast<size_t>(i)];
+            switch (point) {
+                case TurnPoint::Offer:
+                    p.force_call_move(m);
+                    break;
+                case TurnPoint::MeldPhase:
+                    if (m.kind == MoveKind::Discard) {
+                        p.force_pass_then_discard(m.slot[0]);
+                    } else {
+                        p.force_meld(m);
+                    }
+                    break;
+                case TurnPoint::Discard:
+                    p.force_discard(m.slot[0]);
+                    break;
+            }
+        },
+        out.outcome);
+    out.turns = look.turns_played();
+    return out;
 }
 
 }  // namespace kavalo

@@ -11,10 +11,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "engine/engine.h"
 #include "engine/player.h"
 
 namespace kavalo {
+
+struct MoveOutcomes;
 
 class StrongPlayer : public Player {
   public:
@@ -36,6 +40,8 @@ class StrongPlayer : public Player {
     const DecisionStats* decision_stats() const override { return &stats_; }
 
   private:
+    friend MoveOutcomes play_out_moves(const SeatView&, TurnPoint, const std::vector<Move>&, int,
+                                       uint64_t);
     // Drops the plan of keeping the 7s once none is held or a new game has begun, and hands
     // it to the look-ahead.
     void follow_plan(const SeatView& seat);
@@ -46,5 +52,22 @@ class StrongPlayer : public Player {
     bool keeping_sevens_ = false;  // the seat keeps its 7s until they let it go out
     int32_t plan_game_ = 0;
 };
+
+// The look-ahead's measure of given moves at one decision of a seat, for a review of the game:
+// each move is played out on every one of `worlds` worlds sampled from what the seat sees (the
+// same deals and draws for every move), every later choice by the computer players' rules.
+struct MoveOutcomes {
+    int worlds = 0;
+    // The seat's outcome of move i on world w at [i * worlds + w]: its charge, 1000 less for a
+    // game won (lower is better).
+    std::vector<int32_t> outcome;
+    int64_t turns = 0;     // turns played out
+    bool sampled = false;  // false: the unseen cards do not add up, nothing was played
+};
+// point: where the moves are made (an offered call and its pass; a meld phase step and its
+// pass, and there also discards, which end the phase with that card; a discard).
+// Deterministic for the seed.
+MoveOutcomes play_out_moves(const SeatView& seat, TurnPoint point, const std::vector<Move>& moves,
+                            int worlds, uint64_t seed);
 
 }  // namespace kavalo

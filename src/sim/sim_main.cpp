@@ -1,5 +1,9 @@
 // kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] [--resume PATH]
-// [--players N,S,S,S]
+// [--players N,S,S,S] [--review-seed N]
+//
+// --review-seed N plays the matches of seed N as --seed N does, keeping seat 1's decisions, then
+// reviews them with the look-ahead on every core and prints the review as one JSON document
+// (review/review_json.h) in place of the summary line.
 //
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
@@ -12,21 +16,32 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/splitmix64.h"
+#include "review/capture.h"
+#include "review/review.h"
+#include "review/review_json.h"
 #include "sim/simulator.h"
 
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+// The review looks at this between its chunks of play-outs (an atomic flag is safe to set from
+// a signal handler when it is lock-free, as a bool's is).
+std::atomic<bool> review_stop{false};
 
 extern "C" void on_sigint(int) {
     interrupted = 1;
+    review_stop = true;
 }
 
 // The handler only sets the flag; the simulation looks at it between events. SA_RESETHAND
@@ -108,6 +123,14 @@ int main(int argc, char** argv) {
     sim.set_stop_flag(&interrupted);
     if (!opt.save_match_path.empty()) sim.set_match_file(opt.save_match_path);
     if (saved.status == SavedMatchLoad::Status::Ok) sim.resume_from(saved.match);
+    DecisionCapture* capture = nullptr;
+    if (opt.review) {
+        // Seat 1 as the simulator seats it (the same player and seed), its decisions kept.
+        auto player = std::make_unique<DecisionCapture>(
+            make_computer_player(opt.players[0], splitmix64_at(seed, 1)));
+        capture = player.get();
+        sim.set_player(1, std::move(player));
+    }
     bool resumed = true;
     SimSummary sum = sim.run(&resumed);
     if (!resumed) {
@@ -123,6 +146,18 @@ int main(int argc, char** argv) {
         return write_failed(trace_name, sim.trace_error());
     }
     if (trace && trace != stdout && std::fclose(trace) != 0) return write_failed(trace_name, errno);
+    if (capture && !interrupted) {
+        const std::vector<Decision>& decisions = capture->decisions();
+        ReviewOptions options;
+        options.seed = seed;
+        const Review review = review_decisions(decisions, options, &review_stop);
+        if (!review.cancelled) {
+            if (const int err = put_line(review_json(review, decisions))) {
+                return write_failed(kStdout, err);
+            }
+            return 0;
+        }
+    }
     const std::string summary =
         opt.players_given ? strength_summary_json(sum, opt.players) : summary_json(sum);
     if (const int err = put_line(summary)) return write_failed(kStdout, err);

@@ -8,7 +8,7 @@ namespace kavalo {
 
 const char* const kSimUsage =
     "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] "
-    "[--resume PATH] [--players N,S,S,S]";
+    "[--resume PATH] [--players N,S,S,S] [--review-seed N]";
 
 namespace {
 
@@ -76,20 +76,21 @@ std::string strength_letters() {
 
 bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
     bool have_seed = false, have_matches = false, have_trace = false, have_save = false,
-         have_resume = false, have_players = false;
+         have_resume = false, have_players = false, have_review = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             out.help = true;
             continue;
         }
-        bool* const have = a == "--seed"         ? &have_seed
-                           : a == "--matches"    ? &have_matches
-                           : a == "--trace"      ? &have_trace
-                           : a == "--save-match" ? &have_save
-                           : a == "--resume"     ? &have_resume
-                           : a == "--players"    ? &have_players
-                                                 : nullptr;
+        bool* const have = a == "--seed"          ? &have_seed
+                           : a == "--matches"     ? &have_matches
+                           : a == "--trace"       ? &have_trace
+                           : a == "--save-match"  ? &have_save
+                           : a == "--resume"      ? &have_resume
+                           : a == "--players"     ? &have_players
+                           : a == "--review-seed" ? &have_review
+                                                  : nullptr;
         if (!have) {
             error = (a.size() > 1 && a[0] == '-' ? "unknown option '" : "unexpected argument '") +
                     a + "'";
@@ -105,9 +106,10 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
             return false;
         }
         const char* v = argv[++i];
-        if (a == "--seed") {
+        if (a == "--seed" || a == "--review-seed") {
             if (!parse_number(a, v, uint64_t{0}, out.seed, error)) return false;
             out.seeded = true;
+            out.review = a == "--review-seed";
         } else if (a == "--matches") {
             if (!parse_number(a, v, 1, out.matches, error)) return false;
         } else if (a == "--players") {
@@ -131,6 +133,13 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
             }
             (a == "--save-match" ? out.save_match_path : out.resume_path) = v;
         }
+    }
+    // A review is of the seeded matches played from their start.
+    if (have_review && (have_seed || have_save || have_resume)) {
+        error = std::string("--review-seed goes with neither ") + (have_seed   ? "--seed"
+                                                                   : have_save ? "--save-match"
+                                                                               : "--resume");
+        return false;
     }
     return true;
 }

@@ -22,6 +22,9 @@ struct SimOptions {
     // S = つよい); the summary then tells each seat's results with their confidence intervals.
     bool players_given = false;
     std::array<Strength, 4> players{};
+    // --review-seed N: the matches of seed N played, then the review of seat 1's decisions
+    // printed as JSON in place of the summary.
+    bool review = false;
 };
 
 extern const char* const kSimUsage;

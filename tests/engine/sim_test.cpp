@@ -347,6 +347,11 @@ TEST(SimProgram, BadArgumentsSayWhatWasWrong) {
         {{"--help", "--x"}, "unknown option '--x'"},
         {{"extra"}, "unexpected argument 'extra'"},
         {{"--seed", "1", "2"}, "unexpected argument '2'"},
+        {{"--review-seed", "x"}, "--review-seed needs a whole number, got 'x'"},
+        {{"--review-seed", "1", "--seed", "1"}, "--review-seed goes with neither --seed"},
+        {{"--resume", "m", "--review-seed", "1"}, "--review-seed goes with neither --resume"},
+        {{"--review-seed", "1", "--save-match", "m"},
+         "--review-seed goes with neither --save-match"},
     };
     for (const Case& k : cases) {
         const Exit e = run_sim(k.args);
@@ -489,6 +494,35 @@ TEST(SimProgram, CtrlCEndsWithWholeLinesAndTheSummarySoFar) {
     const std::string full = run_to_text(7, s.matches + 1);
     const std::string trace = out.substr(0, out.size() - summary.size() - 1);
     EXPECT_EQ(full.compare(0, trace.size(), trace), 0);
+}
+
+// --review-seed plays the seed's match as --seed does (the same trace), then prints the review
+// of seat 1's decisions as one JSON line in place of the summary.
+TEST(SimProgram, ReviewSeedPlaysTheSeedsMatchAndPrintsTheReviewOfSeatOne) {
+    const Exit plain = run_sim({"--seed", "7", "--trace", "-"});
+    const Exit review = run_sim({"--review-seed", "7", "--trace", "-"});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    ASSERT_EQ(review.code, 0) << review.err;
+    auto last_line = [](const std::string& s) { return s.rfind('\n', s.size() - 2) + 1; };
+    const size_t trace_end = last_line(plain.out);
+    ASSERT_EQ(review.out.substr(0, last_line(review.out)), plain.out.substr(0, trace_end));
+    const std::string json = review.out.substr(last_line(review.out));
+    ASSERT_EQ(json.rfind("{\"measure\":", 0), 0u) << json.substr(0, 80);
+    const size_t at = json.find("\"decisions\":") + 12;
+    const int decisions = std::atoi(json.c_str() + at);
+    EXPECT_GT(decisions, 10);
+    int points = 0, games = 0;
+    for (size_t p = json.find("\"point\":"); p != std::string::npos;
+         p = json.find("\"point\":", p + 1)) {
+        ++points;
+    }
+    for (size_t p = json.find("\"game\":"); p != std::string::npos;
+         p = json.find("\"game\":", p + 1)) {
+        ++games;
+    }
+    EXPECT_EQ(points, decisions);
+    EXPECT_EQ(games, 10);
+    EXPECT_EQ(review.err, "");
 }
 
 #endif  // KAVALO_SIM_PATH

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hidden_cards.h"
 #include "engine/computer_player.h"
 #include "invariant_checker.h"
 #include "melds/meld_tests.h"
@@ -242,36 +243,6 @@ TEST(StrongPlayer, EveryMoveIsLegalAndTheTableStaysWhole) {
             EXPECT_EQ(p->strong()->stats().unsampled, 0);
         }
     }
-}
-
-// The same table with the cards the seat cannot see dealt again: the other hands (same sizes)
-// and the stock hold the same cards among them in another way.
-GameState deal_hidden_again(const GameState& g, int32_t seat, uint64_t seed) {
-    GameState out = g;
-    std::vector<int32_t> hidden;
-    for (int p = 1; p <= kPlayers; ++p) {
-        if (p == seat) continue;
-        for (int s = 1; s <= kSlots; ++s) {
-            if (g.hand(p, s) != 0) hidden.push_back(g.hand(p, s));
-        }
-    }
-    for (int c = 1; c <= kCards; ++c) {
-        if (g.used_card(c) == 0) hidden.push_back(c);
-    }
-    std::mt19937_64 gen(seed);
-    std::shuffle(hidden.begin(), hidden.end(), gen);
-    size_t k = 0;
-    for (int p = 1; p <= kPlayers; ++p) {
-        if (p == seat) continue;
-        for (int s = 1; s <= kSlots; ++s) {
-            if (g.hand(p, s) != 0) out.hand(p, s) = hidden[k++];
-        }
-    }
-    for (int c = 1; c <= kCards; ++c) {
-        if (g.used_card(c) == 0) out.used_card(c) = -1;
-    }
-    for (; k < hidden.size(); ++k) out.used_card(hidden[k]) = 0;
-    return out;
 }
 
 // The answer of a fresh つよい player of a fixed seed at a snapshot, as a number.
