@@ -521,7 +521,8 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
     const json::Value* finished = f.need(v, "finished", T::Bool);
     if (!finished) return false;
     g.finished = finished->b;
-    if (g.finished && (!f.four(v, "scores", g.scores) || !f.four(v, "totals_after", g.totals_after))) {
+    if (g.finished &&
+        (!f.four(v, "scores", g.scores) || !f.four(v, "totals_after", g.totals_after))) {
         return false;
     }
     std::string why;

@@ -66,8 +66,7 @@ std::string encode_json(const std::vector<RecordedGame>& games);
 bool decode_json(std::string_view text, std::vector<RecordedGame>& out, std::string& reason);
 
 // Reads and writes a record file (the JSON document); reason says why it failed.
-bool read_record_file(const std::string& path, std::vector<RecordedGame>& out,
-                      std::string& reason);
+bool read_record_file(const std::string& path, std::vector<RecordedGame>& out, std::string& reason);
 bool write_record_file(const std::string& path, const std::vector<RecordedGame>& games,
                        std::string& reason);
 

@@ -191,7 +191,8 @@ class Relay : public GameObserver {
         if (pending_) f.seat = pending_seat_;
         pending_ = false;
         f.state = e_.state();
-        for (int p = 1; p <= 4; ++p) f.totals[static_cast<size_t>(p - 1)] = e_.data().total_score(p);
+        for (int p = 1; p <= 4; ++p)
+            f.totals[static_cast<size_t>(p - 1)] = e_.data().total_score(p);
         frames.push_back(std::move(f));
     }
 
@@ -230,10 +231,8 @@ GameReplay::GameReplay(const RecordedGame& game) : t_(std::make_unique<Table>(ga
     Engine& engine = t_->engine;
     ProgramData& pd = t_->pd;
     default_table_data(pd);
-    engine.set_profile_writer(
-        [](const std::string&, const std::string&, const std::string&, const std::string&) {
-            return true;
-        });
+    engine.set_profile_writer([](const std::string&, const std::string&, const std::string&,
+                                 const std::string&) { return true; });
     t_->view.set_answerer([](const std::string&, const std::string& title, Buttons buttons) {
         if (title == texts::kTitleRetry) return Answer::No;
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;

@@ -5,8 +5,8 @@
 
 #include "common/splitmix64.h"
 #include "model/texts.h"
-#include "settings/settings.h"
 #include "record/replay.h"
+#include "settings/settings.h"
 #include "sim/trace_writer.h"
 
 namespace kavalo {
