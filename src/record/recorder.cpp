@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/cards.h"
+#include "record/replay.h"
 
 namespace kavalo {
 
@@ -38,10 +39,26 @@ void GameRecorder::on_resume(int match, int games_finished) {
     }
 }
 
-void GameRecorder::take_up(std::vector<RecordedGame> finished,
-                           std::optional<RecordedGame> in_play) {
-    games_ = std::move(finished);
-    in_play_ = std::move(in_play);
+std::string GameRecorder::take_up(std::vector<RecordedGame> kept, const SavedMatch& at) {
+    const bool in_game = at.point == SavedMatch::Point::HomeSeatsTurn;
+    const int32_t done = in_game ? at.game_no - 1 : at.game_no;
+    games_.clear();
+    in_play_.reset();
+    for (RecordedGame& g : kept) {
+        const bool ahead = g.match > at.match_count || (g.match == at.match_count && g.game > done);
+        if (!ahead) {
+            if (g.finished) games_.push_back(std::move(g));
+        } else if (in_game && g.match == at.match_count && g.game == at.game_no) {
+            g.finished = false;
+            g.scores = {};
+            g.totals_after = {};
+            in_play_ = std::move(g);
+        }
+    }
+    if (!in_game) return {};
+    std::string reason = "no record of it was kept";
+    if (in_play_ && !fit_to_table(*in_play_, at.state, reason)) in_play_.reset();
+    return in_play_ ? std::string() : reason;
 }
 
 void GameRecorder::on_deal(int game, int first) {

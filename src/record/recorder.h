@@ -32,10 +32,12 @@ class GameRecorder : public GameObserver {
     const std::vector<RecordedGame>& games() const { return games_; }
     // The game in play (nullptr between games): its record up to now.
     const RecordedGame* in_play() const { return in_play_ ? &*in_play_ : nullptr; }
-    // A match resumed in the middle of a game goes on with that game's record as it was kept at
-    // the quiet point (the game's number and match must be the resumed ones). Before the
-    // engine's resume.
-    void take_up(std::vector<RecordedGame> finished, std::optional<RecordedGame> in_play);
+    // A resumed match goes on with the records kept with it (before the engine's resume). They
+    // were written before the match at each quiet point, so they may be one quiet point ahead of
+    // it: a game finished after the kept point is played again, and the game in play is cut
+    // back to the kept table. Answers why the game in play's record is lost, "" when it is not
+    // (between games nothing is).
+    std::string take_up(std::vector<RecordedGame> kept, const SavedMatch& at);
 
   private:
     const Engine& engine_;

@@ -1,5 +1,6 @@
 #include "record/replay.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/engine.h"
@@ -51,6 +52,7 @@ class CardSource : public RandomSource {
     void randomize() override {}
     bool dry() const { return dry_; }
     bool all_used() const { return next_ == values_.size(); }
+    size_t used() const { return next_; }
 
   private:
     std::vector<double> values_;
@@ -227,6 +229,14 @@ struct GameReplay::Table {
     bool ran = false;
 };
 
+namespace {
+bool same_table(const GameState& a, const GameState& b) {
+    return a.hand == b.hand && a.hand_count == b.hand_count && a.stock_left == b.stock_left &&
+           a.discard_pile == b.discard_pile && a.discard_count == b.discard_count &&
+           a.turn == b.turn && a.run_card == b.run_card && a.group_rank == b.group_rank;
+}
+}  // namespace
+
 GameReplay::GameReplay(const RecordedGame& game) : t_(std::make_unique<Table>(game)) {
     Engine& engine = t_->engine;
     ProgramData& pd = t_->pd;
@@ -260,6 +270,11 @@ GameReplay::~GameReplay() = default;
 
 const Engine& GameReplay::engine() const {
     return t_->engine;
+}
+
+size_t GameReplay::draws_used() const {
+    const size_t before = (t_->game.winner == 0 ? 1 : 0) + 28;
+    return t_->cards.used() > before ? t_->cards.used() - before : 0;
 }
 
 const HeadlessView& GameReplay::view() const {
@@ -301,6 +316,30 @@ ReplayResult GameReplay::run(GameObserver* listener, bool frames) {
 
 ReplayResult replay_game(const RecordedGame& game, GameObserver* listener, bool frames) {
     return GameReplay(game).run(listener, frames);
+}
+
+}  // namespace kavalo
+
+namespace kavalo {
+
+bool fit_to_table(RecordedGame& game, const GameState& table, std::string& reason) {
+    if (game.finished) {
+        reason = "the game is finished";
+        return false;
+    }
+    for (size_t k = game.moves.size() + 1; k-- > 0;) {
+        RecordedGame cut = game;
+        cut.moves.resize(k);
+        GameReplay replay(cut);
+        const ReplayResult r = replay.run(nullptr);
+        if (!r.ok) continue;
+        if (!same_table(replay.engine().state(), table)) continue;
+        cut.draws.resize(std::min(replay.draws_used(), cut.draws.size()));
+        game = std::move(cut);
+        return true;
+    }
+    reason = "its moves never reach the table kept with the match";
+    return false;
 }
 
 }  // namespace kavalo

@@ -53,11 +53,18 @@ class GameReplay {
     // original game's observer did, with the match numbered as in the record. frames: keep a
     // frame per event. A game in play ends where its record does.
     ReplayResult run(GameObserver* listener, bool frames = false);
+    // After run(): how many of the recorded draws the game took.
+    size_t draws_used() const;
 
   private:
     struct Table;
     std::unique_ptr<Table> t_;
 };
+
+// A game in play whose record was kept at a quiet point, at most one ahead of the table kept
+// with the match: cuts its moves and draws back to the point where replaying it reaches
+// `table` (the hands, the stock, the pile and the turn). False when no point does.
+bool fit_to_table(RecordedGame& game, const GameState& table, std::string& reason);
 
 // The same, on a table of its own.
 ReplayResult replay_game(const RecordedGame& game, GameObserver* listener, bool frames = false);

@@ -166,19 +166,20 @@ int main(int argc, char** argv) {
         return true;
     };
     if (!opt.record_path.empty()) {
-        std::optional<RecordedGame> in_play;
-        if (!kept.empty() && !kept.back().finished) {
-            in_play = kept.back();
-            kept.pop_back();
+        if (saved.status == SavedMatchLoad::Status::Ok) {
+            const std::string lost = recorder.take_up(std::move(kept), saved.match);
+            if (!lost.empty()) {
+                std::fprintf(stderr, "kavalo-sim: the record of the game in play is lost: %s\n",
+                             lost.c_str());
+            }
         }
-        recorder.take_up(std::move(kept), std::move(in_play));
         sim.set_listener(&recorder);
     }
     sim.set_trace(trace);
     sim.set_stop_flag(&interrupted);
     if (!opt.save_match_path.empty()) sim.set_match_file(opt.save_match_path);
     if (!opt.save_match_path.empty() && !opt.record_path.empty()) {
-        sim.set_after_save([&] { write_records(); });
+        sim.set_before_save([&] { write_records(); });
     }
     if (saved.status == SavedMatchLoad::Status::Ok) sim.resume_from(saved.match);
     bool resumed = true;

@@ -42,11 +42,11 @@ class Simulation::RunView : public HeadlessView {
 class Simulation::TraceFlushingStore : public MatchStore {
   public:
     TraceFlushingStore(const std::string& path, TraceWriter& rec) : file_(path), rec_(rec) {}
-    std::function<void()> after_save;
+    std::function<void()> before_save;
     bool save(const SavedMatch& match) override {
+        if (before_save) before_save();
         const bool ok = file_.save(match);
         rec_.flush(true);
-        if (after_save) after_save();
         return ok;
     }
     void remove() override {
@@ -115,8 +115,8 @@ void Simulation::set_match_file(const std::string& path) {
     engine_.set_match_store(match_store_.get());
 }
 
-void Simulation::set_after_save(std::function<void()> hook) {
-    if (match_store_) match_store_->after_save = std::move(hook);
+void Simulation::set_before_save(std::function<void()> hook) {
+    if (match_store_) match_store_->before_save = std::move(hook);
 }
 
 void Simulation::resume_from(const SavedMatch& match) {

@@ -56,8 +56,9 @@ class Simulation {
     // Keeps the match in the file at `path` at each quiet point (saved_match.h), flushing the
     // trace after each save so that the trace written never runs ahead of the saved match.
     void set_match_file(const std::string& path);
-    // Called after each save of that file (the game records kept beside it follow it).
-    void set_after_save(std::function<void()> hook);
+    // Called before each save of that file: what is kept with the match (the game records) is
+    // then never behind it, at most one quiet point ahead.
+    void set_before_save(std::function<void()> hook);
     // run() goes on from this saved match instead of starting a new one; its trace begins with
     // the first event after the quiet point. Matches are counted from the saved match's number.
     void resume_from(const SavedMatch& match);
