@@ -39,6 +39,9 @@ class GameObserver {
     virtual void on_game_end(int /*game*/, bool /*drawn*/) {}
     // After the streak step of every game (totals include any bonus).
     virtual void on_streak() {}
+    // A quiet point at which the match is about to be kept (Engine::set_match_store): what a
+    // listener keeps with the match (the record of the game in play) is written before it.
+    virtual void on_quiet_point() {}
     // After game 10, before the totals are reset (match_rank as last shown).
     virtual void on_match_end() {}
 };
