@@ -70,10 +70,14 @@ class TraceWriter : public GameObserver {
         if (extra) extra->on_deal(game, first);
         between_events();
     }
-    // No trace line (the trace stays as it was); a listener hears it.
+    // No trace line for these two (the trace stays as it was); a listener hears them.
     void on_move(int p, const Move& move) override {
         if (stopped) return;
         if (extra) extra->on_move(p, move);
+    }
+    void on_quiet_point() override {
+        if (stopped) return;
+        if (extra) extra->on_quiet_point();
     }
     void on_call(int p, CallKind kind, int card) override {
         if (stopped) return;
