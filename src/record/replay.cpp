@@ -113,12 +113,45 @@ class ScriptedPlayer : public Player {
     int32_t seat_;
 };
 
-// Ends the replay at the next game's start.
+// The person's seat: the engine asks it only about calls (its turns wait for clicks, which the
+// replay makes from the record). A call with more than one way leaves the cards to be picked:
+// the claim is kept for the clicks.
+class ScriptedPerson : public Player {
+  public:
+    explicit ScriptedPerson(Script& script, int32_t seat) : s_(script), seat_(seat) {}
+    bool plays_itself() const override { return false; }
+    Move choose_call(const SeatView&, const std::vector<Move>&) override {
+        const Move* m = s_.peek(seat_);
+        if (!m || (m->kind != MoveKind::Pass && !m->claims)) {
+            s_.off = true;
+            return Move::pass();
+        }
+        const Move answer = s_.moves[s_.next++].move;
+        claim = answer;
+        return answer;
+    }
+    Move next_meld(const SeatView&) override { return Move::pass(); }
+    Move choose_discard(const SeatView&) override { return Move::pass(); }
+    Move claim;
+
+  private:
+    Script& s_;
+    int32_t seat_;
+};
+
+// Ends the replay at the next game's start; answers the questions of a replay.
 class ReplayView : public HeadlessView {
   public:
     bool game_done = false;
+    Answer lay_off_answer = Answer::Yes;  // onto the group (Yes) or the run (No)
     void reset_table(int) override {
         if (game_done) throw TableGone{};
+    }
+    Answer message(const std::string& text, const std::string& title, Buttons buttons,
+                   Icon) override {
+        if (title == texts::kTitleRetry) return Answer::No;
+        if (text == texts::kAskAddToPon) return lay_off_answer;
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
 };
 
@@ -137,7 +170,9 @@ class Relay : public GameObserver {
         if (out_) out_->on_deal(game, first);
         frame(ReplayFrame::Event::Deal, 0);
     }
+    int moves_made = 0;
     void on_move(int p, const Move& move) override {
+        ++moves_made;
         if (out_) out_->on_move(p, move);
         pending_ = true;
         pending_seat_ = p;
@@ -226,8 +261,67 @@ struct GameReplay::Table {
     FixedClock clock;
     Script script;
     Engine engine;
+    ScriptedPerson* person = nullptr;
     bool ran = false;
+
+    // The person's next move made as the person makes it: the cards clicked, then the button.
+    // False when the record holds none here or the engine did not take it.
+    bool person_moves(Relay& relay);
 };
+
+bool GameReplay::Table::person_moves(Relay& relay) {
+    const int32_t p = game.person_seat;
+    GameState& g = engine.state();
+    Move m;
+    if (g.select_mode != 0) {
+        m = person->claim;  // the call's cards, its answer taken already
+    } else {
+        if (script.next >= script.moves.size()) {
+            script.ran_out = true;
+            return false;
+        }
+        if (script.moves[script.next].seat != p) return false;
+        m = script.moves[script.next++].move;
+    }
+    auto click = [&](int32_t slot) {
+        if (slot >= 1 && slot <= kSlots && g.hand(p, slot) != 0) engine.click_card(g.hand(p, slot));
+    };
+    Cmd cmd = kCmdSute;
+    switch (m.kind) {
+        case MoveKind::Tietoi:
+            cmd = kCmdTietoi;
+            break;
+        case MoveKind::Kan:
+            cmd = kCmdKan;
+            break;
+        case MoveKind::Pon:
+            cmd = kCmdPon;
+            break;
+        case MoveKind::Chi:
+            cmd = kCmdTie;
+            break;
+        case MoveKind::Seven:
+            cmd = kCmd7;
+            break;
+        case MoveKind::LayOffGroup:
+        case MoveKind::LayOffRun:
+            cmd = kCmdTuke;
+            view.lay_off_answer = m.kind == MoveKind::LayOffGroup ? Answer::Yes : Answer::No;
+            break;
+        case MoveKind::Discard:
+            break;
+        case MoveKind::Pass:
+            return false;
+    }
+    // A claim's slot 8 is the discard it takes: the person picks the other two.
+    for (int i = 0; i < m.n; ++i) {
+        const int32_t slot = m.slot[static_cast<size_t>(i)];
+        if (!(m.claims && slot == kSlots)) click(slot);
+    }
+    const int before = relay.moves_made;
+    if (engine.command(cmd) == EngineResult::TableGone) return true;
+    return relay.moves_made > before;
+}
 
 namespace {
 bool same_table(const GameState& a, const GameState& b) {
@@ -243,13 +337,15 @@ GameReplay::GameReplay(const RecordedGame& game) : t_(std::make_unique<Table>(ga
     default_table_data(pd);
     engine.set_profile_writer([](const std::string&, const std::string&, const std::string&,
                                  const std::string&) { return true; });
-    t_->view.set_answerer([](const std::string&, const std::string& title, Buttons buttons) {
-        if (title == texts::kTitleRetry) return Answer::No;
-        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    });
     engine.set_person(0);
     for (int p = 1; p <= 4; ++p) {
-        engine.set_player(p, std::make_unique<ScriptedPlayer>(t_->script, p));
+        if (p == game.person_seat) {
+            auto person = std::make_unique<ScriptedPerson>(t_->script, p);
+            t_->person = person.get();
+            engine.set_player(p, std::move(person));
+        } else {
+            engine.set_player(p, std::make_unique<ScriptedPlayer>(t_->script, p));
+        }
     }
     engine.table_load();
     for (int p = 1; p <= 4; ++p) {
@@ -292,7 +388,15 @@ ReplayResult GameReplay::run(GameObserver* listener, bool frames) {
     if (!plausible(game, out.reason)) return out;
     Relay relay(t_->engine, t_->view, listener, game.match, frames);
     t_->engine.set_observer(&relay);
-    t_->engine.mnu_kaisi();
+    EngineResult step = t_->engine.mnu_kaisi();
+    // Back from the engine at the person's turn: the person's next move, until the game ends.
+    while (step == EngineResult::Done && t_->person && !t_->view.game_done && !t_->script.off &&
+           !t_->script.ran_out && !t_->engine.gone()) {
+        if (!t_->person_moves(relay)) {
+            if (!t_->script.ran_out) t_->script.off = true;
+            break;
+        }
+    }
     t_->engine.set_observer(nullptr);
     out.frames = std::move(relay.frames);
     const Script& script = t_->script;

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "model/texts.h"
 #include "record/recorder.h"
 #include "record/replay.h"
 #include "sim/simulator.h"
@@ -360,6 +362,140 @@ TEST(Record, AResumedMatchRecordsEveryGameWholeFromRecordsKeptAtOrAheadOfItsPoin
     }
     EXPECT_GT(resumed_in_game, 0);
     EXPECT_GT(between, 0);
+}
+
+// The person's seat played by clicks and buttons, as the table window drives the engine, with a
+// random source reseeded before every draw as the program's is (from the clock): the record
+// still replays to the same trace.
+class PersonDriver {
+  public:
+    explicit PersonDriver(Engine& e, uint64_t seed) : e_(e), x_(seed | 1) {}
+
+    // One step of the person's: a call's cards, going out, a meld or lay-off, or the discard.
+    void step() {
+        const GameState& g = e_.state();
+        std::vector<Move> moves = e_.legal_moves(1);
+        if (g.cmd_enabled[kCmdTietoi]) {
+            e_.command(kCmdTietoi);
+            return;
+        }
+        if (moves.empty()) return;
+        if (g.select_mode != 0) {  // the two cards of the call
+            const Move& m = moves[pick(moves.size())];
+            e_.click_card(g.hand(1, m.slot[1]));
+            e_.click_card(g.hand(1, m.slot[2]));
+            e_.command(m.kind == MoveKind::Pon ? kCmdPon : kCmdTie);
+            return;
+        }
+        std::vector<Move> melds, discards;
+        for (const Move& m : moves) (m.kind == MoveKind::Discard ? discards : melds).push_back(m);
+        const Move m = !melds.empty() && pick(2) == 0 ? melds[pick(melds.size())]
+                                                      : discards[pick(discards.size())];
+        for (int i = 0; i < m.n; ++i) e_.click_card(g.hand(1, m.slot[static_cast<size_t>(i)]));
+        switch (m.kind) {
+            case MoveKind::Kan:
+                e_.command(kCmdKan);
+                break;
+            case MoveKind::Pon:
+                e_.command(kCmdPon);
+                break;
+            case MoveKind::Chi:
+                e_.command(kCmdTie);
+                break;
+            case MoveKind::Seven:
+                e_.command(kCmd7);
+                break;
+            case MoveKind::LayOffGroup:
+            case MoveKind::LayOffRun:
+                e_.command(kCmdTuke);
+                break;
+            default:
+                e_.command(kCmdSute);
+                break;
+        }
+    }
+
+  private:
+    size_t pick(size_t n) {
+        x_ ^= x_ << 13;
+        x_ ^= x_ >> 7;
+        x_ ^= x_ << 17;
+        return static_cast<size_t>(x_ % n);
+    }
+    Engine& e_;
+    uint64_t x_;
+};
+
+// Like the program's source, reseeded before every draw, but from a counter, not the clock, so
+// that a failure repeats.
+class ReseededRandom : public RandomSource {
+  public:
+    explicit ReseededRandom(uint64_t seed) : seed_(seed), gen_(seed) {}
+    double rnd() override { return std::uniform_real_distribution<double>(0.0, 1.0)(gen_); }
+    void randomize() override { gen_.seed(seed_ * 1000003u + ++count_); }
+    // Only so that the match is kept at its quiet points (not resumed from it here).
+    std::string state_text() const override { return std::to_string(count_); }
+
+  private:
+    uint64_t seed_;
+    uint64_t count_ = 0;
+    std::mt19937_64 gen_;
+};
+
+TEST(Record, APersonsMatchWithAReseededSourceReplaysToItsTrace) {
+    int person_moves = 0, person_points = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        ProgramData pd;
+        default_sim_data(pd);
+        HeadlessView view;
+        ReseededRandom random(seed);
+        FixedClock clock;
+        Engine e(pd, view, random, clock);
+        view.set_answerer([](const std::string&, const std::string& title, Buttons buttons) {
+            if (title == texts::kTitleRetry) return Answer::No;
+            return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+        });
+        e.set_profile_writer([](const std::string&, const std::string&, const std::string&,
+                                const std::string&) { return true; });
+        MemoryTrace trace;
+        GameRecorder rec(e);
+        TraceWriter writer(e, view);
+        writer.out = trace.file();
+        writer.extra = &rec;
+        e.set_observer(&writer);
+        KeepingStore store(rec);
+        e.set_match_store(&store);
+        e.table_load();
+        e.mnu_kaisi();
+        PersonDriver person(e, seed);
+        for (int i = 0; i < 100000 && !e.state().kaisi_enabled; ++i) person.step();
+        writer.flush(true);
+        ASSERT_TRUE(e.state().kaisi_enabled) << "the match did not end";
+        ASSERT_EQ(rec.games().size(), 10u);
+        for (const RecordedGame& g : rec.games()) {
+            EXPECT_EQ(g.person_seat, 1);
+            for (const SeatMove& m : g.moves) person_moves += m.seat == 1;
+        }
+        std::string failure;
+        EXPECT_EQ(replayed_trace(rec.games(), &failure), trace.text()) << "seed " << seed;
+        EXPECT_EQ(failure, "");
+        // At the person's quiet points (in the turn, after a meld too) the kept record of the
+        // game in play reaches the kept table, also from the next quiet point's records.
+        for (size_t q = seed % 5; q + 1 < store.points.size(); q += 5) {
+            const KeepingStore::Point& at = store.points[q];
+            if (at.match.point != SavedMatch::Point::HomeSeatsTurn) continue;
+            for (const size_t kept : {q, q + 1}) {
+                GameRecorder again(e);
+                EXPECT_EQ(again.take_up(store.points[kept].records, at.match), "")
+                    << "seed " << seed << ", quiet point " << q << ", records of " << kept;
+                ASSERT_NE(again.in_play(), nullptr);
+                EXPECT_EQ(again.in_play()->game, at.match.game_no);
+                ++person_points;
+            }
+        }
+    }
+    EXPECT_GT(person_moves, 1000);
+    EXPECT_GT(person_points, 100);
 }
 
 #ifdef KAVALO_SIM_PATH
