@@ -1,13 +1,17 @@
 // Game records: seeded simulator games (also with a seat that plays at random) replay to the
-// same trace byte for byte, also after a resume at any quiet point; both forms round-trip; a
+// same trace byte for byte, also after a resume at any quiet point and after kavalo-sim is
+// killed and resumed; a person's clicked match replays too; both forms round-trip; a
 // damaged record or file is refused with its reason; and kavalo-sim --record / --replay.
 
 #include "record/record.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -540,6 +544,62 @@ TEST(RecordProgram, RecordThenReplayPrintsTheTraceAndBadFilesExitOne) {
         EXPECT_EQ(code, 1) << b.file;
         EXPECT_NE(err.find(b.says), std::string::npos) << err;
     }
+    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
+}
+
+// kavalo-sim killed (SIGKILL) at points through a match and resumed with --resume and the same
+// --record: the record file replays to the uninterrupted run's trace.
+TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
+    char dir[] = "/tmp/kavalo-record-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    const std::string sim = KAVALO_SIM_PATH;
+    int code = -1;
+    run(sim + " --seed 14 --matches 3 --trace " + d + "/full.jsonl", &code);
+    ASSERT_EQ(code, 0);
+    const std::string full = slurp(d + "/full.jsonl");
+    int resumed = 0;
+    ASSERT_GT(full.size(), 40000u);
+    for (size_t target = 2000; target + 12000 < full.size(); target += full.size() / 8) {
+        SCOPED_TRACE("killed after byte " + std::to_string(target));
+        const std::string save = d + "/Kavalo.match", rec = d + "/rec.json";
+        std::remove(save.c_str());
+        std::remove(rec.c_str());
+        // A pipe of one page: the simulator waits for the reader, so it is killed where the
+        // reader stands (a page or a save's lines ahead), not wherever it has got to by then.
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        ASSERT_GT(fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            execl(sim.c_str(), sim.c_str(), "--seed", "14", "--matches", "3", "--trace", "-",
+                  "--save-match", save.c_str(), "--record", rec.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        size_t got = 0;
+        char buf[4096];
+        while (got < target) {
+            const ssize_t n = read(fds[0], buf, std::min(sizeof buf, target - got));
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(fds[0]);
+        ASSERT_EQ(got, target) << "the simulator ended before the kill";
+        ASSERT_EQ(access(save.c_str(), F_OK), 0) << "no match kept in the middle of the match";
+        run(sim + " --resume " + save + " --matches 3 --record " + rec + " --trace /dev/null",
+            &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(run(sim + " --replay " + rec, &code), full);
+        EXPECT_EQ(code, 0);
+        ++resumed;
+    }
+    EXPECT_GE(resumed, 5);
     EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 #endif
