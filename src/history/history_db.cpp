@@ -526,6 +526,16 @@ std::vector<CharacterStats> HistoryDatabase::character_stats() {
     return out;
 }
 
+// Whether the query's read failed; a failure that meets a damaged file sets it aside.
+bool HistoryDatabase::read_failed(QSqlQuery& query) {
+    if (!query.lastError().isValid()) return false;
+    error_ = query.lastError().text();
+    const QSqlError e = query.lastError();
+    query.finish();
+    damaged(e);
+    return true;
+}
+
 std::vector<MatchTotal> HistoryDatabase::totals_of(const std::string& name) {
     std::vector<MatchTotal> out;
     if (!ok_) return out;
@@ -540,13 +550,7 @@ std::vector<MatchTotal> HistoryDatabase::totals_of(const std::string& name) {
     if (query.exec()) {
         while (query.next()) out.push_back({query.value(0).toLongLong(), query.value(1).toInt()});
     }
-    if (query.lastError().isValid()) {
-        error_ = query.lastError().text();
-        const QSqlError e = query.lastError();
-        query.finish();
-        damaged(e);
-        return {};
-    }
+    if (read_failed(query)) return {};
     return out;
 }
 
@@ -582,13 +586,7 @@ std::vector<StoredRecord> HistoryDatabase::game_records(int64_t match_id) {
                            query.value(2).toInt() == 0});
         }
     }
-    if (query.lastError().isValid()) {
-        error_ = query.lastError().text();
-        const QSqlError e = query.lastError();
-        query.finish();
-        damaged(e);
-        return {};
-    }
+    if (read_failed(query)) return {};
     return out;
 }
 

@@ -144,6 +144,7 @@ class HistoryDatabase {
                        const GameRecord& game);
     int64_t in_transaction(const std::function<int64_t(QSqlQuery&)>& body);
     static bool is_damage(const QSqlError& e);
+    bool read_failed(QSqlQuery& query);
     void damaged(const QSqlError& e);
     QString set_aside_notice() const;
     bool create_schema();

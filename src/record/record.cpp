@@ -323,6 +323,11 @@ namespace {
 void put_int(std::string& b, int64_t v) {
     b += std::to_string(v);
 }
+// A key (with what goes before it) and its number.
+void put_key(std::string& b, const char* key, int64_t v) {
+    b += key;
+    put_int(b, v);
+}
 void put_ints(std::string& b, const int32_t* v, size_t n) {
     b += '[';
     for (size_t i = 0; i < n; ++i) {
@@ -333,33 +338,24 @@ void put_ints(std::string& b, const int32_t* v, size_t n) {
 }
 
 void put_game(std::string& b, const RecordedGame& g) {
-    b += "{\"match\":";
-    put_int(b, g.match);
-    b += ",\"game\":";
-    put_int(b, g.game);
-    b += ",\"person_seat\":";
-    put_int(b, g.person_seat);
+    put_key(b, "{\"match\":", g.match);
+    put_key(b, ",\"game\":", g.game);
+    put_key(b, ",\"person_seat\":", g.person_seat);
     b += ",\n   \"members\":[";
     for (size_t p = 0; p < 4; ++p) {
         if (p) b += ',';
         b += "{\"name\":";
         json::put_string(b, g.members[p]);
-        b += ",\"no\":";
-        put_int(b, g.member_no[p]);
-        b += ",\"sex\":";
-        put_int(b, g.member_sex[p]);
+        put_key(b, ",\"no\":", g.member_no[p]);
+        put_key(b, ",\"sex\":", g.member_sex[p]);
         b += '}';
     }
     b += "],\n   \"start\":{\"totals\":";
     put_ints(b, g.totals.data(), 4);
-    b += ",\"winner\":";
-    put_int(b, g.winner);
-    b += ",\"streak_player\":";
-    put_int(b, g.streak_player);
-    b += ",\"streak_count\":";
-    put_int(b, g.streak_count);
-    b += "},\n   \"first\":";
-    put_int(b, g.first);
+    put_key(b, ",\"winner\":", g.winner);
+    put_key(b, ",\"streak_player\":", g.streak_player);
+    put_key(b, ",\"streak_count\":", g.streak_count);
+    put_key(b, "},\n   \"first\":", g.first);
     b += ",\"deal\":[";
     for (size_t p = 0; p < 4; ++p) {
         if (p) b += ',';
@@ -371,8 +367,7 @@ void put_game(std::string& b, const RecordedGame& g) {
     for (size_t i = 0; i < g.moves.size(); ++i) {
         const SeatMove& sm = g.moves[i];
         b += i ? ",\n    " : "\n    ";
-        b += "{\"p\":";
-        put_int(b, sm.seat);
+        put_key(b, "{\"p\":", sm.seat);
         b += ",\"move\":\"";
         b += kKindNames[static_cast<int>(sm.move.kind)];
         b += '"';
@@ -382,8 +377,7 @@ void put_game(std::string& b, const RecordedGame& g) {
             put_ints(b, sm.move.slot.data(), static_cast<size_t>(sm.move.n));
         }
         if (sm.move.onto != 0) {
-            b += ",\"onto\":";
-            put_int(b, sm.move.onto);
+            put_key(b, ",\"onto\":", sm.move.onto);
         }
         b += '}';
     }
@@ -535,8 +529,7 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
 std::string encode_json(const std::vector<RecordedGame>& games) {
     std::string b = "{\"format\":\"";
     b += kFormatName;
-    b += "\",\"version\":";
-    put_int(b, kRecordVersion);
+    put_key(b, "\",\"version\":", kRecordVersion);
     b += ",\n \"games\":[";
     for (size_t i = 0; i < games.size(); ++i) {
         b += i ? ",\n  " : "\n  ";

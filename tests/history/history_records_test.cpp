@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_trace.h"
 #include "engine/saved_match.h"
 #include "history/history_db.h"
 #include "history/history_recorder.h"
+#include "history/recorded_table.h"
 #include "record/record.h"
 #include "record/replay.h"
 #include "sim/simulator.h"
@@ -27,37 +30,7 @@
 namespace kavalo {
 namespace {
 
-// Every row of the four tables of version 1, as text.
-std::vector<std::string> rows_of(const QString& path, const char* extra_sql = nullptr) {
-    std::vector<std::string> out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "rows");
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        std::vector<const char*> sql = {
-            "SELECT id, started_at, finished FROM matches ORDER BY id",
-            "SELECT match_id, seat, name, total, rank FROM match_seats ORDER BY match_id, seat",
-            "SELECT id, match_id, game_no, ended, winner, played_at FROM games ORDER BY id",
-            "SELECT game_id, seat, score, streak_bonus, total FROM game_seats "
-            "ORDER BY game_id, seat"};
-        if (extra_sql) sql.push_back(extra_sql);
-        for (const char* s : sql) {
-            EXPECT_TRUE(q.exec(QString::fromLatin1(s))) << s;
-            while (q.next()) {
-                std::string line;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    line += q.value(i).toString().toStdString() + "|";
-                }
-                out.push_back(line);
-            }
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("rows");
-    return out;
-}
+using test::MemoryTrace;
 
 int user_version(const QString& path) {
     int v = -1;
@@ -73,76 +46,6 @@ int user_version(const QString& path) {
     QSqlDatabase::removeDatabase("version");
     return v;
 }
-
-class MemoryTrace {
-  public:
-    MemoryTrace() : f_(open_memstream(&buf_, &size_)) {}
-    ~MemoryTrace() {
-        if (f_) std::fclose(f_);
-        std::free(buf_);
-    }
-    MemoryTrace(const MemoryTrace&) = delete;
-    MemoryTrace& operator=(const MemoryTrace&) = delete;
-    std::FILE* file() { return f_; }
-    std::string text() {
-        std::fflush(f_);
-        return std::string(buf_, size_);
-    }
-
-  private:
-    char* buf_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* f_;
-};
-
-// Every event on to the recorder; a test may act after each discard and streak step.
-class Relay : public GameObserver {
-  public:
-    explicit Relay(HistoryRecorder& rec) : rec_(rec) {}
-    std::function<void(int game, int discards, int p)> at_discard;
-    std::function<void(int game)> at_streak;
-
-    void on_match(int m) override { rec_.on_match(m); }
-    void on_resume(int m, int finished) override { rec_.on_resume(m, finished); }
-    void on_deal(int game, int first) override {
-        game_ = game;
-        discards_ = 0;
-        rec_.on_deal(game, first);
-    }
-    void on_draw(int p, int card, int left) override { rec_.on_draw(p, card, left); }
-    void on_move(int p, const Move& m) override { rec_.on_move(p, m); }
-    void on_quiet_point() override { rec_.on_quiet_point(); }
-    void on_discard(int p, int) override {
-        if (at_discard) at_discard(game_, ++discards_, p);
-    }
-    void on_game_end(int game, bool drawn) override { rec_.on_game_end(game, drawn); }
-    void on_streak() override {
-        rec_.on_streak();
-        if (at_streak) at_streak(game_);
-    }
-
-  private:
-    HistoryRecorder& rec_;
-    int game_ = 0;
-    int discards_ = 0;
-};
-
-struct RecordedTable {
-    RecordedTable(const QString& path, uint64_t seed, const std::string& match_file = {})
-        : db(path),
-          sim(seed, 1),
-          rec(
-              sim.engine(), [this] { return &db; },
-              [](const QString& t) { ADD_FAILURE() << t.toStdString(); }),
-          relay(rec) {
-        sim.set_listener(&relay);
-        if (!match_file.empty()) sim.set_match_file(match_file);
-    }
-    HistoryDatabase db;
-    Simulation sim;
-    HistoryRecorder rec;
-    Relay relay;
-};
 
 // The simulator's trace of the games the file's newest match holds records of.
 std::string replayed(HistoryDatabase& db, int* games, int* in_play = nullptr) {
@@ -265,7 +168,7 @@ TEST(HistoryRecords, AVersionOneFileIsUpgradedInPlaceWithAllItsRows) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_EQ(user_version(path), 1);
     const std::vector<std::string> before = rows_of(path);
-    ASSERT_GT(before.size(), 100u);
+    ASSERT_EQ(before.size(), 3u * 4u + 26u * 4u);
     {
         HistoryDatabase db(path);
         ASSERT_TRUE(db.ok()) << db.last_error().toStdString();
@@ -285,9 +188,11 @@ TEST(HistoryRecords, AVersionOneFileIsUpgradedInPlaceWithAllItsRows) {
     }
     const std::vector<std::string> after = rows_of(path);
     ASSERT_GT(after.size(), before.size());
-    // The old rows lead the file as they were (the new match's rows come after theirs).
-    std::vector<std::string> old_matches(before.begin(), before.begin() + 3);
-    EXPECT_TRUE(std::equal(old_matches.begin(), old_matches.end(), after.begin()));
+    // The old rows are there as they were, with the new match's.
+    ASSERT_EQ(after.size(), before.size() + 4u + 40u);
+    for (const std::string& row : before) {
+        EXPECT_NE(std::find(after.begin(), after.end(), row), after.end()) << row;
+    }
     // A version 2 file opens again as it is.
     HistoryDatabase again(path);
     EXPECT_TRUE(again.ok());

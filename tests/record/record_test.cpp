@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_trace.h"
 #include "model/texts.h"
 #include "record/recorder.h"
 #include "record/replay.h"
@@ -29,32 +30,28 @@
 namespace kavalo {
 namespace {
 
-class MemoryTrace {
+using test::MemoryTrace;
+
+// Choices from a seed (xorshift): 0..n-1.
+class Chooser {
   public:
-    MemoryTrace() : f_(open_memstream(&buf_, &size_)) {}
-    ~MemoryTrace() {
-        if (f_) std::fclose(f_);
-        std::free(buf_);
-    }
-    MemoryTrace(const MemoryTrace&) = delete;
-    MemoryTrace& operator=(const MemoryTrace&) = delete;
-    std::FILE* file() { return f_; }
-    std::string text() {
-        std::fflush(f_);
-        return std::string(buf_, size_);
+    explicit Chooser(uint64_t seed) : x_(seed * 2654435761u + 1) {}
+    size_t operator()(size_t n) {
+        x_ ^= x_ << 13;
+        x_ ^= x_ >> 7;
+        x_ ^= x_ << 17;
+        return static_cast<size_t>(x_ % n);
     }
 
   private:
-    char* buf_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* f_;
+    uint64_t x_;
 };
 
 // A seat that makes any legal choice, from a seed: calls it may decline, melds and lay-offs in
 // any order, any discard. It reaches choices the rules player never makes.
 class RandomSeat : public Player {
   public:
-    explicit RandomSeat(uint64_t seed) : x_(seed * 2654435761u + 1) {}
+    explicit RandomSeat(uint64_t seed) : pick(seed) {}
     bool plays_itself() const override { return true; }
     Move choose_call(const SeatView&, const std::vector<Move>& moves) override {
         return moves[pick(moves.size())];
@@ -75,13 +72,7 @@ class RandomSeat : public Player {
     }
 
   private:
-    size_t pick(size_t n) {
-        x_ ^= x_ << 13;
-        x_ ^= x_ >> 7;
-        x_ ^= x_ << 17;
-        return static_cast<size_t>(x_ % n);
-    }
-    uint64_t x_;
+    Chooser pick;
 };
 
 struct Played {
@@ -373,7 +364,7 @@ TEST(Record, AResumedMatchRecordsEveryGameWholeFromRecordsKeptAtOrAheadOfItsPoin
 // still replays to the same trace.
 class PersonDriver {
   public:
-    explicit PersonDriver(Engine& e, uint64_t seed) : e_(e), x_(seed | 1) {}
+    explicit PersonDriver(Engine& e, uint64_t seed) : e_(e), pick(seed) {}
 
     // One step of the person's: a call's cards, going out, a meld or lay-off, or the discard.
     void step() {
@@ -420,14 +411,8 @@ class PersonDriver {
     }
 
   private:
-    size_t pick(size_t n) {
-        x_ ^= x_ << 13;
-        x_ ^= x_ >> 7;
-        x_ ^= x_ << 17;
-        return static_cast<size_t>(x_ % n);
-    }
     Engine& e_;
-    uint64_t x_;
+    Chooser pick;
 };
 
 // Like the program's source, reseeded before every draw, but from a counter, not the clock, so
