@@ -91,15 +91,18 @@ SavedMatch load(const std::string& path) {
 
 // A match ended twice before its end (the second time just after a game was written, but before
 // the match was kept past it) and resumed each time leaves the history the uninterrupted match
-// leaves: one match, its ten games once each, the same totals and places.
+// leaves: one match, its ten games once each, the same totals and places, and the records of
+// the ten games, which replay to the uninterrupted match's trace.
 TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr uint64_t kSeed = 11;
 
     const QString whole = dir.filePath("whole.sqlite");
+    test::MemoryTrace trace;
     {
         RecordedTable t(whole, kSeed);
+        t.sim.set_trace(trace.file());
         t.sim.run();
     }
     const std::vector<std::string> expected = rows_of(whole);
@@ -148,6 +151,10 @@ TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
         t.sim.run(&resumed);
         ASSERT_TRUE(resumed);
         EXPECT_FALSE(saved_match_exists(save));
+        // Each game's record whole, game 4 and 8 from the records kept in them.
+        int games = 0;
+        EXPECT_EQ(replayed(t.db, &games), trace.text());
+        EXPECT_EQ(games, 10);
     }
     EXPECT_EQ(rows_of(cut), expected);
 }

@@ -1,6 +1,6 @@
 // Game records in the history: each game's record is written with its scores and replays to
-// the game the simulator traced; a match resumed in a game records that game whole; a file of
-// version 1 (written by the program before records) is upgraded in place with all its rows.
+// the game the simulator traced (a resumed match: history_recorder_test); a file of version 1
+// (written by the program before records) is upgraded in place with all its rows.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -47,33 +47,6 @@ int user_version(const QString& path) {
     return v;
 }
 
-// The simulator's trace of the games the file's newest match holds records of.
-std::string replayed(HistoryDatabase& db, int* games, int* in_play = nullptr) {
-    const std::optional<StoredMatch> last = db.last_match();
-    EXPECT_TRUE(last.has_value());
-    if (!last) return {};
-    MemoryTrace out;
-    *games = 0;
-    for (const StoredRecord& r : db.game_records(last->id)) {
-        if (r.in_play) {
-            if (in_play) ++*in_play;
-            continue;
-        }
-        RecordedGame g;
-        std::string why;
-        EXPECT_TRUE(decode_binary(r.record, g, why)) << why;
-        EXPECT_EQ(g.game, r.game_no);
-        GameReplay table(g);
-        TraceWriter trace(table.engine(), table.view());
-        trace.out = out.file();
-        const ReplayResult res = table.run(&trace);
-        trace.flush(true);
-        EXPECT_TRUE(res.ok) << "game " << g.game << ": " << res.reason;
-        ++*games;
-    }
-    return out.text();
-}
-
 TEST(HistoryRecords, EachGamesRecordIsWrittenWithItsScoresAndReplaysToItsTrace) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -99,63 +72,6 @@ TEST(HistoryRecords, EachGamesRecordIsWrittenWithItsScoresAndReplaysToItsTrace) 
     EXPECT_EQ(games, 10);
     EXPECT_EQ(in_play, 0) << "nothing in play after the match";
     EXPECT_EQ(user_version(path), 2);
-}
-
-// Kept in game 4 and ended just after game 4 was written; resumed in game 4 (played again) and
-// ended in the middle of game 8; resumed there: the file holds the records of the ten games,
-// and they replay to the uninterrupted match's trace.
-TEST(HistoryRecords, AMatchResumedInAGameRecordsEveryGameWhole) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    constexpr uint64_t kSeed = 11;
-    MemoryTrace whole;
-    {
-        Simulation sim(kSeed, 1);
-        sim.set_trace(whole.file());
-        sim.run();
-    }
-    const QString cut = dir.filePath("cut.sqlite");
-    const std::string save = dir.filePath("Kavalo.match").toStdString();
-    const std::string in_game_4 = dir.filePath("in-game-4.match").toStdString();
-    volatile std::sig_atomic_t stop = 0;
-    {
-        RecordedTable t(cut, kSeed, save);
-        t.relay.at_discard = [&](int game, int, int p) {
-            if (game == 4 && p == 1 && !std::filesystem::exists(in_game_4))
-                std::filesystem::copy_file(save, in_game_4);
-        };
-        t.relay.at_streak = [&](int game) { stop = game == 4; };
-        t.sim.set_stop_flag(&stop);
-        t.sim.run();
-    }
-    const SavedMatchLoad first = load_saved_match(in_game_4, false);
-    ASSERT_EQ(first.status, SavedMatchLoad::Status::Ok);
-    ASSERT_EQ(first.match.point, SavedMatch::Point::HomeSeatsTurn);
-    {
-        stop = 0;
-        RecordedTable t(cut, kSeed, save);
-        t.relay.at_discard = [&](int game, int discards, int) {
-            stop = game == 8 && discards == 9;
-        };
-        t.sim.set_stop_flag(&stop);
-        t.sim.resume_from(first.match);
-        bool resumed = false;
-        t.sim.run(&resumed);
-        ASSERT_TRUE(resumed);
-    }
-    {
-        RecordedTable t(cut, kSeed, save);
-        const SavedMatchLoad second = load_saved_match(save, false);
-        ASSERT_EQ(second.status, SavedMatchLoad::Status::Ok);
-        ASSERT_EQ(second.match.game_no, 8);
-        t.sim.resume_from(second.match);
-        bool resumed = false;
-        t.sim.run(&resumed);
-        ASSERT_TRUE(resumed);
-        int games = 0;
-        EXPECT_EQ(replayed(t.db, &games), whole.text());
-        EXPECT_EQ(games, 10);
-    }
 }
 
 // A file written by the program before game records (kept under data/): opened, it is of
@@ -197,6 +113,31 @@ TEST(HistoryRecords, AVersionOneFileIsUpgradedInPlaceWithAllItsRows) {
     HistoryDatabase again(path);
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(again.games(), 36);
+}
+
+// A file that says version 2 but lacks the record tables is not one this program wrote: set
+// aside, and a new one started.
+TEST(HistoryRecords, AVersionTwoFileWithoutItsRecordTablesIsSetAside) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Kavalo-history.sqlite");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVALO_HISTORY_DATA "/history-version1.sqlite"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "raw");
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("PRAGMA user_version=2"));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    HistoryDatabase db(path);
+    EXPECT_TRUE(db.ok());
+    EXPECT_FALSE(db.set_aside_path().isEmpty());
+    EXPECT_EQ(db.games(), 0);
+    EXPECT_EQ(user_version(db.set_aside_path()), 2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A simulated one-match table whose HistoryRecorder writes into a history file, with a relay
-// that lets a test act on a game's events.
+// that lets a test act on a game's events; the rows of such a file, and the trace its records
+// replay to.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "common/memory_trace.h"
 #include "history/history_db.h"
 #include "history/history_recorder.h"
+#include "record/record.h"
+#include "record/replay.h"
 #include "sim/simulator.h"
+#include "sim/trace_writer.h"
 
 namespace kavalo {
 
@@ -97,5 +102,33 @@ struct RecordedTable {
     HistoryRecorder rec;
     Relay relay;
 };
+
+inline  // The simulator's trace of the games the file's newest match holds records of.
+    std::string
+    replayed(HistoryDatabase& db, int* games, int* in_play = nullptr) {
+    const std::optional<StoredMatch> last = db.last_match();
+    EXPECT_TRUE(last.has_value());
+    if (!last) return {};
+    test::MemoryTrace out;
+    *games = 0;
+    for (const StoredRecord& r : db.game_records(last->id)) {
+        if (r.in_play) {
+            if (in_play) ++*in_play;
+            continue;
+        }
+        RecordedGame g;
+        std::string why;
+        EXPECT_TRUE(decode_binary(r.record, g, why)) << why;
+        EXPECT_EQ(g.game, r.game_no);
+        GameReplay table(g);
+        TraceWriter trace(table.engine(), table.view());
+        trace.out = out.file();
+        const ReplayResult res = table.run(&trace);
+        trace.flush(true);
+        EXPECT_TRUE(res.ok) << "game " << g.game << ": " << res.reason;
+        ++*games;
+    }
+    return out.text();
+}
 
 }  // namespace kavalo
