@@ -82,9 +82,14 @@ bool plausible(const RecordedGame& g, std::string& reason) {
         reason = "a game far too long";
         return false;
     }
-    for (const auto& name : g.members) {
-        if (name.size() > kMaxName) {
+    for (size_t p = 0; p < 4; ++p) {
+        if (g.members[p].size() > kMaxName) {
             reason = "a member's name far too long";
+            return false;
+        }
+        // As a saved match bounds them: the member's place in the settings file and sex.
+        if (!in(g.member_no[p], 1, 20) || !in(g.member_sex[p], 1, 2)) {
+            reason = "a member out of range";
             return false;
         }
     }
@@ -261,8 +266,8 @@ bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reaso
     for (int p = 0; p < 4; ++p) {
         const auto i = static_cast<size_t>(p);
         g.members[i] = r.text(kMaxName);
-        g.member_no[i] = r.small(-kBig, kBig);
-        g.member_sex[i] = r.small(-kBig, kBig);
+        g.member_no[i] = r.small(1, 20);
+        g.member_sex[i] = r.small(1, 2);
     }
     get_four(r, g.totals);
     g.winner = r.small(0, 4);
@@ -480,8 +485,8 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
         const json::Value* name = f.need(m, "name", T::String);
         if (!name) return false;
         g.members[p] = name->s;
-        if (!f.integer(m, "no", g.member_no[p], -kBig, kBig) ||
-            !f.integer(m, "sex", g.member_sex[p], -kBig, kBig)) {
+        if (!f.integer(m, "no", g.member_no[p], 1, 20) ||
+            !f.integer(m, "sex", g.member_sex[p], 1, 2)) {
             return false;
         }
     }

@@ -223,6 +223,7 @@ TEST(Record, DamagedOrForeignFilesAreRefusedWithTheirReason) {
         {replaced("{\"match\":1,", "{\"match\":1,\"match\":1,"), "given twice"},
         {std::string(5000, '[') + std::string(5000, ']'), "nested too deeply"},
         {replaced("\"draws\":[", "\"draws\":[53,"), "\"draws\" holds a bad value"},
+        {replaced("\"no\":1,", "\"no\":21,"), "\"no\" is out of range"},
     };
     for (const Case& c : cases) {
         std::vector<RecordedGame> out;
