@@ -1,5 +1,7 @@
 // The statistics window opened and drawn over a history of 10,000 finished matches (100,000
 // games) of eight characters; "あなた" played all of them, so its chart has 10,000 points.
+// Every game has its record (the binary form of src/record, real games of the simulator), as
+// the history keeps them; the file's size is printed (goal: under 100 MB).
 // Goal: under 200 ms. Two figures: with the database already open (the table window keeps it
 // open once a game has been recorded) and with the opening (and its check) included.
 //
@@ -8,13 +10,19 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "history/history_db.h"
+#include "record/record.h"
+#include "record/recorder.h"
+#include "sim/simulator.h"
 #include "table/statistics_window.h"
 
 namespace kavalo {
@@ -25,18 +33,36 @@ const char* const kNames[] = {"あなた", "ミカ", "ユイ", "サキ", "レン
 
 // Written in one transaction straight into the schema: the recorder's one transaction per
 // game would take minutes for a hundred thousand games.
+// The records of a few simulated matches, stored round and round.
+std::vector<QByteArray> sample_records() {
+    std::vector<QByteArray> out;
+    for (const uint64_t seed : {1u, 2u, 3u}) {
+        Simulation sim(seed, 1);
+        GameRecorder rec(sim.engine());
+        sim.set_listener(&rec);
+        sim.run();
+        for (const RecordedGame& g : rec.games()) {
+            const std::string b = encode_binary(g);
+            out.emplace_back(b.data(), static_cast<qsizetype>(b.size()));
+        }
+    }
+    return out;
+}
+
 struct History {
     QTemporaryDir dir;
     QString path = dir.filePath("Kavalo-history.sqlite");
 
     History() {
         { HistoryDatabase create(path); }
+        const std::vector<QByteArray> records = sample_records();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fill");
             db.setDatabaseName(path);
             db.open();
             db.transaction();
-            QSqlQuery match(db), seat(db), game(db), game_seat(db);
+            QSqlQuery match(db), seat(db), game(db), game_seat(db), record(db);
+            record.prepare("INSERT INTO game_records(game_id, record) VALUES(?, ?)");
             match.prepare("INSERT INTO matches(id, started_at, finished) VALUES(?, ?, 1)");
             seat.prepare(
                 "INSERT INTO match_seats(match_id, seat, name, total, rank) VALUES(?, ?, ?, ?, ?)");
@@ -78,12 +104,18 @@ struct History {
                         game_seat.addBindValue(10 * s * g);
                         game_seat.exec();
                     }
+                    record.addBindValue(game_id);
+                    record.addBindValue(records[static_cast<size_t>(game_id) % records.size()]);
+                    record.exec();
                 }
             }
             db.commit();
+            QSqlQuery(db).exec("PRAGMA wal_checkpoint(TRUNCATE)");
             db.close();
         }
         QSqlDatabase::removeDatabase("fill");
+        std::printf("history of %d matches with their records: %.1f MB\n", kMatches,
+                    static_cast<double>(QFileInfo(path).size()) / 1e6);
     }
 };
 

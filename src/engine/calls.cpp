@@ -92,6 +92,7 @@ Engine::Offer Engine::offer_call(int32_t p, MoveKind kind, const MeldSlots& foun
     const Move answer = players_[p]->choose_call(view_of(p), offered_);
     offered_to_ = 0;
     if (answer.kind == MoveKind::Pass) {
+        if (obs_) obs_->on_move(p, answer);
         g_.turn = offer_first_;
         return Offer::None;
     }
@@ -113,6 +114,7 @@ Engine::Offer Engine::offer_call(int32_t p, MoveKind kind, const MeldSlots& foun
 }
 
 void Engine::make_move(int32_t p, const Move& m) {
+    if (obs_) obs_->on_move(p, m);
     switch (m.kind) {
         case MoveKind::Discard: {
             const int32_t slot = m.slot[0];

@@ -41,6 +41,7 @@ SavedMatch Engine::saved_match(SavedMatch::Point point) const {
 
 void Engine::quiet_point(SavedMatch::Point point) {
     if (!match_store_ || result_unsaved_) return;
+    if (obs_) obs_->on_quiet_point();
     const SavedMatch m = saved_match(point);
     // A source whose state cannot be kept would resume with other cards than the match had.
     match_saved_ = !m.random_state.empty() && match_store_->save(m);

@@ -8,6 +8,7 @@
 namespace kavalo {
 
 enum class CallKind { Tietoi, Kan, Pon, Chi };
+struct Move;
 
 class GameObserver {
   public:
@@ -19,6 +20,10 @@ class GameObserver {
     virtual void on_resume(int /*match*/, int /*games_finished*/) {}
     // After the deal and the sort of the person's hand; first = the player of the first turn.
     virtual void on_deal(int /*game*/, int /*first*/) {}
+    // A decision of seat p carried out (a call made, a meld, lay-off, ﾁｰﾄｲﾂ or discard), or a
+    // call offered to it declined (a pass); reported before its events. With the cards dealt
+    // and drawn, these are all a game needs to be played again (src/record).
+    virtual void on_move(int /*p*/, const Move& /*move*/) {}
     // Player p claims the last discard; reported before the card leaves the pile.
     virtual void on_call(int /*p*/, CallKind /*kind*/, int /*card*/) {}
     // A draw from the stock; stock_left after the draw.
@@ -34,6 +39,9 @@ class GameObserver {
     virtual void on_game_end(int /*game*/, bool /*drawn*/) {}
     // After the streak step of every game (totals include any bonus).
     virtual void on_streak() {}
+    // A quiet point at which the match is about to be kept (Engine::set_match_store): what a
+    // listener keeps with the match (the record of the game in play) is written before it.
+    virtual void on_quiet_point() {}
     // After game 10, before the totals are reset (match_rank as last shown).
     virtual void on_match_end() {}
 };

@@ -10,8 +10,10 @@
 #include <QVariant>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -73,6 +75,22 @@ const char* const kSchema[] = {
     "CREATE INDEX match_seats_by_name ON match_seats(name, match_id, total, rank)",
     "CREATE INDEX games_by_end ON games(ended, match_id, winner)",
 };
+
+// Version 2 adds the record of each game (src/record, its binary form) and of the game in play
+// at the last quiet point of a match. A file of version 1 gets these tables in place.
+const char* const kRecordTables[] = {
+    "CREATE TABLE game_records("
+    " game_id INTEGER PRIMARY KEY REFERENCES games(id),"
+    " record BLOB NOT NULL)",
+    "CREATE TABLE games_in_play("
+    " match_id INTEGER PRIMARY KEY REFERENCES matches(id),"
+    " game_no INTEGER NOT NULL,"
+    " record BLOB NOT NULL)",
+};
+
+QByteArray blob(const std::string& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 }  // namespace
 
@@ -156,7 +174,7 @@ bool HistoryDatabase::open_file() {
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    if (version == 0 && !create_schema()) {
+    if ((version == 0 && !create_schema()) || (version == 1 && !upgrade_schema())) {
         db.close();
         return false;
     }
@@ -196,6 +214,17 @@ bool HistoryDatabase::readable() {
         damaged_ = true;
         return false;
     }
+    if (version >= 2) {
+        if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name IN ('game_records', 'games_in_play')")) ||
+            !check.next())
+            return failed();
+        if (check.value(0).toInt() != 2) {
+            error_ = QStringLiteral("tables missing");
+            damaged_ = true;
+            return false;
+        }
+    }
     for (const char* table : {"matches", "match_seats", "games", "game_seats"}) {
         if (!check.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table))))
             return failed();
@@ -231,13 +260,25 @@ QString HistoryDatabase::set_aside_notice() const {
 }
 
 bool HistoryDatabase::create_schema() {
+    return run_schema(true);
+}
+
+// Version 1 to 2 in one transaction: the rows stay as they are, the record tables are added.
+bool HistoryDatabase::upgrade_schema() {
+    return run_schema(false);
+}
+
+bool HistoryDatabase::run_schema(bool whole) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction()) {
         error_ = db.lastError().text();
         return false;
     }
     QSqlQuery query(db);
-    for (const char* statement : kSchema) {
+    std::vector<const char*> statements;
+    if (whole) statements.assign(std::begin(kSchema), std::end(kSchema));
+    statements.insert(statements.end(), std::begin(kRecordTables), std::end(kRecordTables));
+    for (const char* statement : statements) {
         if (!query.exec(QString::fromLatin1(statement))) {
             error_ = query.lastError().text();
             db.rollback();
@@ -376,12 +417,14 @@ int64_t HistoryDatabase::write_game(QSqlQuery& query, int64_t match_id, const Ma
         if (match_id == 0) return 0;
     }
     // The game played again after a resume replaces the one written before.
-    query.prepare(
-        QStringLiteral("DELETE FROM game_seats WHERE game_id IN "
-                       "(SELECT id FROM games WHERE match_id = ? AND game_no = ?)"));
-    query.addBindValue(static_cast<qlonglong>(match_id));
-    query.addBindValue(game.game_no);
-    if (!query.exec()) return 0;
+    for (const char* table : {"game_seats", "game_records"}) {
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE game_id IN "
+                                     "(SELECT id FROM games WHERE match_id = ? AND game_no = ?)")
+                          .arg(QLatin1String(table)));
+        query.addBindValue(static_cast<qlonglong>(match_id));
+        query.addBindValue(game.game_no);
+        if (!query.exec()) return 0;
+    }
     query.prepare(QStringLiteral("DELETE FROM games WHERE match_id = ? AND game_no = ?"));
     query.addBindValue(static_cast<qlonglong>(match_id));
     query.addBindValue(game.game_no);
@@ -407,6 +450,16 @@ int64_t HistoryDatabase::write_game(QSqlQuery& query, int64_t match_id, const Ma
         query.addBindValue(game.total[i]);
         if (!query.exec()) return 0;
     }
+    if (!game.record.empty()) {
+        query.prepare(QStringLiteral("INSERT INTO game_records(game_id, record) VALUES(?, ?)"));
+        query.addBindValue(game_id);
+        query.addBindValue(blob(game.record));
+        if (!query.exec()) return 0;
+    }
+    // The game in play is this one, or at the game's end none.
+    query.prepare(QStringLiteral("DELETE FROM games_in_play WHERE match_id = ?"));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    if (!query.exec()) return 0;
     if (match.finished) {
         query.prepare(
             QStringLiteral("UPDATE match_seats SET total = ?, rank = ? WHERE match_id = ? AND "
@@ -474,6 +527,16 @@ std::vector<CharacterStats> HistoryDatabase::character_stats() {
     return out;
 }
 
+// Whether the query's read failed; a failure that meets a damaged file sets it aside.
+bool HistoryDatabase::read_failed(QSqlQuery& query) {
+    if (!query.lastError().isValid()) return false;
+    error_ = query.lastError().text();
+    const QSqlError e = query.lastError();
+    query.finish();
+    damaged(e);
+    return true;
+}
+
 std::vector<MatchTotal> HistoryDatabase::totals_of(const std::string& name) {
     std::vector<MatchTotal> out;
     if (!ok_) return out;
@@ -488,13 +551,43 @@ std::vector<MatchTotal> HistoryDatabase::totals_of(const std::string& name) {
     if (query.exec()) {
         while (query.next()) out.push_back({query.value(0).toLongLong(), query.value(1).toInt()});
     }
-    if (query.lastError().isValid()) {
-        error_ = query.lastError().text();
-        const QSqlError e = query.lastError();
-        query.finish();
-        damaged(e);
-        return {};
+    if (read_failed(query)) return {};
+    return out;
+}
+
+bool HistoryDatabase::keep_game_in_play(int64_t match_id, int game_no, const std::string& record) {
+    return in_transaction([&](QSqlQuery& query) -> int64_t {
+               query.prepare(
+                   QStringLiteral("INSERT OR REPLACE INTO games_in_play(match_id, game_no, record) "
+                                  "VALUES(?, ?, ?)"));
+               query.addBindValue(static_cast<qlonglong>(match_id));
+               query.addBindValue(game_no);
+               query.addBindValue(blob(record));
+               return query.exec() ? 1 : 0;
+           }) != 0;
+}
+
+std::vector<StoredRecord> HistoryDatabase::game_records(int64_t match_id) {
+    std::vector<StoredRecord> out;
+    if (!ok_) return out;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT g.game_no, r.record, 1 FROM games g JOIN game_records r ON r.game_id = g.id "
+        "WHERE g.match_id = ? UNION ALL "
+        "SELECT game_no, record, 0 FROM games_in_play WHERE match_id = ? ORDER BY 1, 3 DESC"));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    if (query.exec()) {
+        while (query.next()) {
+            const QByteArray b = query.value(1).toByteArray();
+            out.push_back({query.value(0).toInt(),
+                           std::string(b.constData(), static_cast<size_t>(b.size())),
+                           query.value(2).toInt() == 0});
+        }
     }
+    if (read_failed(query)) return {};
     return out;
 }
 

@@ -30,6 +30,8 @@ struct GameRecord {
     std::array<int32_t, 4> streak{};  // the streak step's change of the total
     std::array<int32_t, 4> total{};   // the match total after the game, bonus included
     std::string played_at;            // "yyyy-MM-dd HH:mm:ss", local time
+    // The game's record (record/record.h, binary form) for replaying it; empty: none.
+    std::string record;
 };
 
 // The members of a match, and, once game 10 is written, its totals and places.
@@ -51,6 +53,13 @@ struct StoredMatch {
     std::vector<std::array<int32_t, 4>> game_totals;
 };
 
+// A game's record as the file keeps it (binary form, record/record.h).
+struct StoredRecord {
+    int game_no = 0;
+    std::string record;
+    bool in_play = false;  // the game in play at the match's last quiet point
+};
+
 // One character's figures over the finished matches it played.
 struct CharacterStats {
     std::string name;
@@ -69,7 +78,8 @@ struct MatchTotal {
 
 class HistoryDatabase {
   public:
-    static constexpr int kSchemaVersion = 1;
+    // 2: the games' records; a file of version 1 is upgraded in place when opened.
+    static constexpr int kSchemaVersion = 2;
 
     // The database's file for a settings file: beside it, in the same folder.
     static QString path_beside(const std::string& ini_path);
@@ -108,6 +118,11 @@ class HistoryDatabase {
     // A game of the same number already in that match is replaced: a match resumed from a
     // quiet point before the game's end plays that game again, to the same result.
     int64_t record_game(int64_t match_id, const MatchRecord& match, const GameRecord& game);
+    // Keeps the record of the match's game in play (at a quiet point), replacing the one kept
+    // before; record_game of that match removes it. False when it could not be written.
+    bool keep_game_in_play(int64_t match_id, int game_no, const std::string& record);
+    // The records of a match's games in the order played, the game in play last.
+    std::vector<StoredRecord> game_records(int64_t match_id);
     // The match written last (the highest id), with its games; nullopt when there is none or
     // the file cannot be read.
     std::optional<StoredMatch> last_match();
@@ -129,9 +144,12 @@ class HistoryDatabase {
                        const GameRecord& game);
     int64_t in_transaction(const std::function<int64_t(QSqlQuery&)>& body);
     static bool is_damage(const QSqlError& e);
+    bool read_failed(QSqlQuery& query);
     void damaged(const QSqlError& e);
     QString set_aside_notice() const;
     bool create_schema();
+    bool upgrade_schema();
+    bool run_schema(bool whole);
     bool set_aside();
 
     QString path_;

@@ -20,7 +20,7 @@ std::string now_text() {
 
 HistoryRecorder::HistoryRecorder(const Engine& engine, std::function<HistoryDatabase*()> open,
                                  std::function<void(const QString&)> report)
-    : engine_(engine), open_(std::move(open)), report_(std::move(report)) {}
+    : engine_(engine), games_(engine), open_(std::move(open)), report_(std::move(report)) {}
 
 std::array<std::string, 4> members_of(const ProgramData& pd) {
     std::array<std::string, 4> out;
@@ -29,7 +29,8 @@ std::array<std::string, 4> members_of(const ProgramData& pd) {
     return out;
 }
 
-void HistoryRecorder::on_match(int) {
+void HistoryRecorder::on_match(int match) {
+    games_.on_match(match);
     match_ = MatchRecord{};
     match_.members = members_of(engine_.data());
     match_id_ = 0;
@@ -42,7 +43,8 @@ void HistoryRecorder::on_match(int) {
 // games finished here, with the same totals after the last of them; it may hold one game more
 // (written just before the program ended, before the match was kept past it), which is played
 // again and replaced. Otherwise the match goes on in a row of its own from here.
-void HistoryRecorder::on_resume(int, int games_finished) {
+void HistoryRecorder::on_resume(int match, int games_finished) {
+    games_.on_resume(match, games_finished);
     const ProgramData& pd = engine_.data();
     match_ = MatchRecord{};
     match_.members = members_of(pd);
@@ -61,6 +63,7 @@ void HistoryRecorder::on_resume(int, int games_finished) {
     if (same) {
         match_id_ = last->id;
         match_.started_at = last->started_at;
+        take_up_records(*db, match, games_finished);
     } else {
         start_new_match(*db);
     }
@@ -91,7 +94,32 @@ void HistoryRecorder::write_failed(HistoryDatabase& db) {
                    .append(QStringLiteral("\n%1\n%2").arg(db.path(), db.last_error())));
 }
 
+// The records of the match's games so far, the game in play cut back to the resumed table.
+// A record that cannot be read or does not reach the table is left out (its game keeps its
+// scores); the game then goes on without one.
+void HistoryRecorder::take_up_records(HistoryDatabase& db, int match, int games_finished) {
+    std::vector<RecordedGame> kept;
+    for (const StoredRecord& r : db.game_records(match_id_)) {
+        RecordedGame g;
+        std::string why;
+        if (!decode_binary(r.record, g, why)) continue;
+        g.match = match;  // the run's count of matches may differ from the one it was kept in
+        kept.push_back(std::move(g));
+    }
+    const bool in_game = engine_.data().game_no != games_finished;
+    games_.take_up(std::move(kept), engine_.saved_match(in_game ? SavedMatch::Point::HomeSeatsTurn
+                                                                : SavedMatch::Point::BetweenGames));
+}
+
+void HistoryRecorder::on_quiet_point() {
+    const RecordedGame* g = games_.in_play();
+    if (!in_match_ || match_id_ == 0 || !g) return;
+    HistoryDatabase* db = database();
+    if (db && !db->keep_game_in_play(match_id_, g->game, encode_binary(*g))) write_failed(*db);
+}
+
 void HistoryRecorder::on_game_end(int game, bool drawn) {
+    games_.on_game_end(game, drawn);
     if (!in_match_) return;
     const ProgramData& pd = engine_.data();
     const GameState& g = engine_.state();
@@ -108,6 +136,7 @@ void HistoryRecorder::on_game_end(int game, bool drawn) {
 }
 
 void HistoryRecorder::on_streak() {
+    games_.on_streak();
     if (!in_match_ || !game_open_) return;
     game_open_ = false;
     const ProgramData& pd = engine_.data();
@@ -117,6 +146,9 @@ void HistoryRecorder::on_streak() {
         game_.streak[i] = game_.total[i] - before_streak_[i];
     }
     game_.played_at = now_text();
+    if (!games_.games().empty() && games_.games().back().game == game_.game_no) {
+        game_.record = encode_binary(games_.games().back());
+    }
     if (game_.game_no == 10) {
         // The places as the results window shows them: ties share a place.
         match_.finished = true;

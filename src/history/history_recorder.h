@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/observer.h"
 #include "history/history_db.h"
+#include "record/recorder.h"
 
 namespace kavalo {
 
@@ -24,8 +25,13 @@ class HistoryRecorder : public GameObserver {
 
     void on_match(int match) override;
     void on_resume(int match, int games_finished) override;
+    void on_deal(int game, int first) override { games_.on_deal(game, first); }
+    void on_draw(int p, int card, int stock_left) override { games_.on_draw(p, card, stock_left); }
+    void on_move(int p, const Move& move) override { games_.on_move(p, move); }
     void on_game_end(int game, bool drawn) override;
     void on_streak() override;
+    // The record of the game in play is kept with the match.
+    void on_quiet_point() override;
 
     // The match the games are written to (0 before the first game of a match is written).
     int64_t match_id() const { return match_id_; }
@@ -36,8 +42,10 @@ class HistoryRecorder : public GameObserver {
     HistoryDatabase* database();
     void write_failed(HistoryDatabase& db);
     void start_new_match(HistoryDatabase& db);
+    void take_up_records(HistoryDatabase& db, int match, int games_finished);
 
     const Engine& engine_;
+    GameRecorder games_;  // each game's record, written with its scores
     std::function<HistoryDatabase*()> open_;
     std::function<void(const QString&)> report_;
     MatchRecord match_;

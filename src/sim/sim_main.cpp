@@ -1,9 +1,15 @@
 // kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] [--resume PATH]
-// [--players N,S,S,S] [--review-seed N]
+// [--players N,S,S,S] [--record PATH] [--review-seed N]
+// kavalo-sim --replay PATH
 //
 // --review-seed N plays the matches of seed N as --seed N does, keeping seat 1's decisions, then
 // reviews them with the look-ahead on every core and prints the review as one JSON document
 // (review/review_json.h) in place of the summary line.
+//
+// --record writes the records of the games played to PATH (one JSON document, the format of
+// docs/record-format.md), at the end and, with --save-match, at each quiet point; a resumed
+// run goes on with the records already there. --replay plays the games of such a file again
+// and prints their trace, the lines --trace printed for them.
 //
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
@@ -23,14 +29,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/splitmix64.h"
+#include "record/record.h"
+#include "record/recorder.h"
+#include "record/replay.h"
 #include "review/capture.h"
 #include "review/review.h"
 #include "review/review_json.h"
 #include "sim/simulator.h"
+#include "sim/trace_writer.h"
 
 namespace {
 
@@ -72,6 +83,31 @@ int put_line(const std::string& text) {
 
 const char* const kStdout = "standard output";
 
+// The trace of every game of a record file, on standard output.
+int replay(const std::string& path) {
+    using namespace kavalo;
+    std::vector<RecordedGame> games;
+    std::string reason;
+    if (!read_record_file(path, games, reason)) {
+        std::fprintf(stderr, "kavalo-sim: cannot replay %s\n", reason.c_str());
+        return 1;
+    }
+    for (const RecordedGame& game : games) {
+        GameReplay table(game);
+        TraceWriter trace(table.engine(), table.view());
+        trace.out = stdout;
+        const ReplayResult r = table.run(&trace);
+        trace.flush(true);
+        if (trace.error != 0) return write_failed(kStdout, trace.error);
+        if (!r.ok) {
+            std::fprintf(stderr, "kavalo-sim: cannot replay %s: match %d game %d: %s\n",
+                         path.c_str(), game.match, game.game, r.reason.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +122,7 @@ int main(int argc, char** argv) {
         const int err = put_line(kSimUsage);
         return err != 0 ? write_failed(kStdout, err) : 0;
     }
+    if (!opt.replay_path.empty()) return replay(opt.replay_path);
     const uint64_t seed =
         opt.seeded
             ? opt.seed
@@ -117,11 +154,47 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A resumed run goes on with the records the first part kept.
+    std::vector<RecordedGame> kept;
+    if (!opt.record_path.empty() && saved.status == SavedMatchLoad::Status::Ok &&
+        saved_match_exists(opt.record_path)) {
+        std::string reason;
+        if (!read_record_file(opt.record_path, kept, reason)) {
+            std::fprintf(stderr, "kavalo-sim: cannot go on with the records %s\n", reason.c_str());
+            if (trace && trace != stdout) std::fclose(trace);
+            return 1;
+        }
+    }
+
     catch_sigint();
     Simulation sim(seed, opt.matches, opt.players);
+    GameRecorder recorder(sim.engine());
+    auto write_records = [&]() {
+        std::vector<RecordedGame> all = recorder.games();
+        if (const RecordedGame* g = recorder.in_play()) all.push_back(*g);
+        std::string reason;
+        if (!write_record_file(opt.record_path, all, reason)) {
+            std::fprintf(stderr, "kavalo-sim: %s\n", reason.c_str());
+            return false;
+        }
+        return true;
+    };
+    if (!opt.record_path.empty()) {
+        if (saved.status == SavedMatchLoad::Status::Ok) {
+            const std::string lost = recorder.take_up(std::move(kept), saved.match);
+            if (!lost.empty()) {
+                std::fprintf(stderr, "kavalo-sim: the record of the game in play is lost: %s\n",
+                             lost.c_str());
+            }
+        }
+        sim.set_listener(&recorder);
+    }
     sim.set_trace(trace);
     sim.set_stop_flag(&interrupted);
     if (!opt.save_match_path.empty()) sim.set_match_file(opt.save_match_path);
+    if (!opt.save_match_path.empty() && !opt.record_path.empty()) {
+        sim.set_before_save([&] { write_records(); });
+    }
     if (saved.status == SavedMatchLoad::Status::Ok) sim.resume_from(saved.match);
     DecisionCapture* capture = nullptr;
     if (opt.review) {
@@ -146,6 +219,7 @@ int main(int argc, char** argv) {
         return write_failed(trace_name, sim.trace_error());
     }
     if (trace && trace != stdout && std::fclose(trace) != 0) return write_failed(trace_name, errno);
+    if (!opt.record_path.empty() && !write_records()) return 1;
     if (capture && !interrupted) {
         const std::vector<Decision>& decisions = capture->decisions();
         ReviewOptions options;

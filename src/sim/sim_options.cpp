@@ -8,7 +8,8 @@ namespace kavalo {
 
 const char* const kSimUsage =
     "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] "
-    "[--resume PATH] [--players N,S,S,S] [--review-seed N]";
+    "[--resume PATH] [--players N,S,S,S] [--record PATH] [--review-seed N]\n"
+    "       kavalo-sim --replay PATH";
 
 namespace {
 
@@ -76,7 +77,8 @@ std::string strength_letters() {
 
 bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
     bool have_seed = false, have_matches = false, have_trace = false, have_save = false,
-         have_resume = false, have_players = false, have_review = false;
+         have_resume = false, have_players = false, have_record = false, have_replay = false,
+         have_review = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -89,6 +91,8 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
                            : a == "--save-match"  ? &have_save
                            : a == "--resume"      ? &have_resume
                            : a == "--players"     ? &have_players
+                           : a == "--record"      ? &have_record
+                           : a == "--replay"      ? &have_replay
                            : a == "--review-seed" ? &have_review
                                                   : nullptr;
         if (!have) {
@@ -131,8 +135,16 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
                 error = a + " needs a file name";
                 return false;
             }
-            (a == "--save-match" ? out.save_match_path : out.resume_path) = v;
+            (a == "--save-match" ? out.save_match_path
+             : a == "--resume"   ? out.resume_path
+             : a == "--record"   ? out.record_path
+                                 : out.replay_path) = v;
         }
+    }
+    if (have_replay && (have_seed || have_matches || have_trace || have_save || have_resume ||
+                        have_players || have_record)) {
+        error = "--replay takes no other option";
+        return false;
     }
     // A review is of the seeded matches played from their start.
     if (have_review && (have_seed || have_save || have_resume)) {

@@ -18,6 +18,8 @@ struct SimOptions {
     std::string trace_path;       // "-" = standard output
     std::string save_match_path;  // the match kept at each quiet point; "" = not kept
     std::string resume_path;      // a saved match to go on from; "" = a new match
+    std::string record_path;      // the records of the games played, one JSON file; "" = none
+    std::string replay_path;      // a record file whose games are played again for their trace
     // --players: the strength of each seat by its letter (engine/strengths.h: N = ふつう,
     // S = つよい); the summary then tells each seat's results with their confidence intervals.
     bool players_given = false;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@
 #include "sim/summary.h"
 
 namespace kavalo {
+
+class TraceWriter;
 
 // Date and time that never change, so a run is the same for the same seed.
 class FixedClock : public Clock {
@@ -53,6 +56,9 @@ class Simulation {
     // Keeps the match in the file at `path` at each quiet point (saved_match.h), flushing the
     // trace after each save so that the trace written never runs ahead of the saved match.
     void set_match_file(const std::string& path);
+    // Called before each save of that file: what is kept with the match (the game records) is
+    // then never behind it, at most one quiet point ahead.
+    void set_before_save(std::function<void()> hook);
     // run() goes on from this saved match instead of starting a new one; its trace begins with
     // the first event after the quiet point. Matches are counted from the saved match's number.
     void resume_from(const SavedMatch& match);
@@ -68,7 +74,6 @@ class Simulation {
     DecisionStats decision_stats() const;
 
   private:
-    class Recorder;
     class RunView;
     class TraceFlushingStore;
     ProgramData pd_;
@@ -76,7 +81,7 @@ class Simulation {
     SeededRandom rnd_;
     FixedClock clock_;
     Engine engine_;
-    std::unique_ptr<Recorder> rec_;
+    std::unique_ptr<TraceWriter> rec_;
     std::unique_ptr<TraceFlushingStore> match_store_;
     std::unique_ptr<SavedMatch> resume_;
     int matches_;

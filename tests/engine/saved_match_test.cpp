@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/memory_trace.h"
 #include "common/other_user.h"
 #include "engine/computer_player.h"
 #include "sim/simulator.h"
@@ -32,6 +33,8 @@
 
 namespace kavalo {
 namespace {
+
+using test::MemoryTrace;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -44,26 +47,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     }
     return out;
 }
-
-// The trace of a simulation written to memory.
-class MemoryTrace {
-  public:
-    MemoryTrace() : f_(open_memstream(&buf_, &size_)) {}
-    ~MemoryTrace() {
-        if (f_) std::fclose(f_);
-        std::free(buf_);
-    }
-    std::FILE* file() { return f_; }
-    std::string text() {
-        std::fflush(f_);
-        return std::string(buf_, size_);
-    }
-
-  private:
-    char* buf_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* f_;
-};
 
 class EventCounter : public GameObserver {
   public:

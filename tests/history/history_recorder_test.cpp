@@ -17,6 +17,7 @@
 
 #include "engine/saved_match.h"
 #include "history/history_db.h"
+#include "history/recorded_table.h"
 #include "sim/simulator.h"
 
 namespace kavalo {
@@ -81,84 +82,6 @@ TEST(HistoryRecorder, AFailedWriteIsToldOnceAndTheGameGoesOn) {
 }
 
 // Every row of a history file but the clock's stamps, one line each, in a fixed order.
-std::vector<std::string> rows_of(const QString& path) {
-    std::vector<std::string> out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "rows");
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const char* sql :
-             {"SELECT m.id, m.finished, s.seat, s.name, s.total, s.rank FROM matches m "
-              "JOIN match_seats s ON s.match_id = m.id ORDER BY m.id, s.seat",
-              "SELECT g.match_id, g.game_no, g.ended, g.winner, s.seat, s.score, s.streak_bonus, "
-              "s.total FROM games g JOIN game_seats s ON s.game_id = g.id "
-              "ORDER BY g.match_id, g.game_no, s.seat"}) {
-            EXPECT_TRUE(q.exec(QString::fromLatin1(sql)));
-            while (q.next()) {
-                std::string line;
-                for (int i = 0; i < q.record().count(); ++i) {
-                    line += q.value(i).toString().toStdString() + "|";
-                }
-                out.push_back(line);
-            }
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("rows");
-    return out;
-}
-
-// Passes every event the recorder listens to on, and lets a test act on each game's events.
-class Relay : public GameObserver {
-  public:
-    explicit Relay(HistoryRecorder& rec) : rec_(rec) {}
-    std::function<void(int game, int discards, int p)> at_discard;  // discards so far in the game
-    std::function<void(int game)> at_streak;
-
-    void on_match(int m) override { rec_.on_match(m); }
-    void on_resume(int m, int finished) override { rec_.on_resume(m, finished); }
-    void on_deal(int game, int) override {
-        game_ = game;
-        discards_ = 0;
-    }
-    void on_discard(int p, int) override {
-        if (at_discard) at_discard(game_, ++discards_, p);
-    }
-    void on_game_end(int game, bool drawn) override {
-        game_ = game;
-        rec_.on_game_end(game, drawn);
-    }
-    void on_streak() override {
-        rec_.on_streak();
-        if (at_streak) at_streak(game_);
-    }
-
-  private:
-    HistoryRecorder& rec_;
-    int game_ = 0;
-    int discards_ = 0;
-};
-
-// A simulated one-match table whose recorder writes into the history file at `path`, keeping
-// its match in `match_file` when one is given. A failure to record fails the test.
-struct RecordedTable {
-    RecordedTable(const QString& path, uint64_t seed, const std::string& match_file = {})
-        : db(path),
-          sim(seed, 1),
-          rec(
-              sim.engine(), [this] { return &db; },
-              [](const QString& t) { ADD_FAILURE() << t.toStdString(); }),
-          relay(rec) {
-        sim.set_listener(&relay);
-        if (!match_file.empty()) sim.set_match_file(match_file);
-    }
-    HistoryDatabase db;
-    Simulation sim;
-    HistoryRecorder rec;
-    Relay relay;
-};
 
 SavedMatch load(const std::string& path) {
     const SavedMatchLoad l = load_saved_match(path, false);
@@ -168,15 +91,18 @@ SavedMatch load(const std::string& path) {
 
 // A match ended twice before its end (the second time just after a game was written, but before
 // the match was kept past it) and resumed each time leaves the history the uninterrupted match
-// leaves: one match, its ten games once each, the same totals and places.
+// leaves: one match, its ten games once each, the same totals and places, and the records of
+// the ten games, which replay to the uninterrupted match's trace.
 TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     constexpr uint64_t kSeed = 11;
 
     const QString whole = dir.filePath("whole.sqlite");
+    test::MemoryTrace trace;
     {
         RecordedTable t(whole, kSeed);
+        t.sim.set_trace(trace.file());
         t.sim.run();
     }
     const std::vector<std::string> expected = rows_of(whole);
@@ -225,6 +151,10 @@ TEST(HistoryRecorder, AResumedMatchIsRecordedOnceAsTheUninterruptedOne) {
         t.sim.run(&resumed);
         ASSERT_TRUE(resumed);
         EXPECT_FALSE(saved_match_exists(save));
+        // Each game's record whole, game 4 and 8 from the records kept in them.
+        int games = 0;
+        EXPECT_EQ(replayed(t.db, &games), trace.text());
+        EXPECT_EQ(games, 10);
     }
     EXPECT_EQ(rows_of(cut), expected);
 }

@@ -28,6 +28,8 @@
 #include "common/qt_test_support.h"
 #include "history/history_db.h"
 #include "model/cards.h"
+#include "record/record.h"
+#include "record/replay.h"
 #include "settings/settings.h"
 #include "table/card_art.h"
 #include "table/cutin_screen.h"
@@ -726,6 +728,25 @@ TEST_F(TableTest, WholeMatchThroughTheEndScreens) {
     EXPECT_EQ(history->path(), dir_.filePath("help/Kavalo-history.sqlite"));
     EXPECT_EQ(history->games(), 10);
     EXPECT_EQ(history->finished_matches(), 1);
+    // With each game's record, the person's clicks too, which plays the game again to its end.
+    const std::optional<StoredMatch> match = history->last_match();
+    ASSERT_TRUE(match.has_value());
+    const std::vector<StoredRecord> records = history->game_records(match->id);
+    ASSERT_EQ(records.size(), 10u);
+    int persons_moves = 0;
+    for (const StoredRecord& r : records) {
+        RecordedGame g;
+        std::string why;
+        ASSERT_TRUE(decode_binary(r.record, g, why)) << why;
+        EXPECT_FALSE(r.in_play);
+        EXPECT_EQ(g.person_seat, 1);
+        for (const SeatMove& m : g.moves) persons_moves += m.seat == 1;
+        const ReplayResult replay = replay_game(g, nullptr);
+        EXPECT_TRUE(replay.ok) << "game " << g.game << ": " << replay.reason;
+        ASSERT_EQ(match->game_totals.size(), 10u);
+        EXPECT_EQ(g.totals_after, match->game_totals[static_cast<size_t>(g.game - 1)]);
+    }
+    EXPECT_GT(persons_moves, 10);
 }
 
 // Without Qt's SQLite driver the first 成績 says which package is missing, in a box that stands
