@@ -73,16 +73,10 @@ struct Script {
             ran_out = true;
             throw TableGone{};
         }
-        return moves[next].seat == seat && moves[next].seat == seat ? &moves[next].move : nullptr;
+        return moves[next].seat == seat ? &moves[next].move : nullptr;
     }
-    // Whether every decision was made (the person's ﾁｰﾄｲﾂ, which the engine makes by itself for
-    // a seat that plays itself, may be left).
-    bool done() const {
-        for (size_t i = next; i < moves.size(); ++i) {
-            if (moves[i].move.kind != MoveKind::Tietoi) return false;
-        }
-        return true;
-    }
+    // Whether every decision was made.
+    bool done() const { return next == moves.size(); }
 };
 
 class ScriptedPlayer : public Player {

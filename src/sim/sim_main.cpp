@@ -14,10 +14,10 @@
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
 //
-// Exit codes: 0 all played and written; 1 the trace or the summary could not be written, or the
-// match to resume could not be used (the reason on standard error); 2 bad arguments; 130 stopped by
-// Ctrl+C (SIGINT) after writing the trace up to its last whole line and the summary of what was
-// played until then.
+// Exit codes: 0 all played and written; 1 the trace, the records or the summary could not be
+// written, a record file could not be read, or the match to resume could not be used (the reason on
+// standard error); 2 bad arguments; 130 stopped by Ctrl+C (SIGINT) after writing the trace up to
+// its last whole line and the summary of what was played until then.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -169,12 +169,14 @@ int main(int argc, char** argv) {
     catch_sigint();
     Simulation sim(seed, opt.matches, opt.players);
     GameRecorder recorder(sim.engine());
+    bool record_failed = false;  // told once; the run goes on, and exits 1 at its end
     auto write_records = [&]() {
         std::vector<RecordedGame> all = recorder.games();
         if (const RecordedGame* g = recorder.in_play()) all.push_back(*g);
         std::string reason;
         if (!write_record_file(opt.record_path, all, reason)) {
-            std::fprintf(stderr, "kavalo-sim: %s\n", reason.c_str());
+            if (!record_failed) std::fprintf(stderr, "kavalo-sim: %s\n", reason.c_str());
+            record_failed = true;
             return false;
         }
         return true;
@@ -219,7 +221,7 @@ int main(int argc, char** argv) {
         return write_failed(trace_name, sim.trace_error());
     }
     if (trace && trace != stdout && std::fclose(trace) != 0) return write_failed(trace_name, errno);
-    if (!opt.record_path.empty() && !write_records()) return 1;
+    if (!opt.record_path.empty() && (!write_records() || record_failed)) return 1;
     if (capture && !interrupted) {
         const std::vector<Decision>& decisions = capture->decisions();
         ReviewOptions options;

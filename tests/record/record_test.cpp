@@ -530,6 +530,10 @@ TEST(RecordProgram, RecordThenReplayPrintsTheTraceAndBadFilesExitOne) {
         EXPECT_EQ(code, 1) << b.file;
         EXPECT_NE(err.find(b.says), std::string::npos) << err;
     }
+    const std::string err =
+        run(sim + " --seed 1 --record " + d + "/no-folder/r.json 2>&1 >/dev/null", &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("cannot write " + d + "/no-folder/r.json"), std::string::npos) << err;
     EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 
