@@ -78,7 +78,9 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
 QPoint TableWindow::call_question_place(QSize box) const {
     // Centred over the table with its bottom on the table's top edge: over seat 3's backs and
     // the labels, never over the pile in the middle or the hand below. Kept on the screen.
-    const QRect felt = to_screen(QRect(L_, T_, R_ - L_, B_ - T_));
+    const QRect felt =
+        to_screen(QRect(layout_.left(), layout_.top(), layout_.right() - layout_.left(),
+                        layout_.bottom() - layout_.top()));
     QPoint at = surface_->mapToGlobal(
         QPoint(felt.center().x() - box.width() / 2, felt.top() - box.height()));
     if (const QScreen* scr = screen()) {
@@ -94,13 +96,12 @@ QPoint TableWindow::call_question_place(QSize box) const {
 // --- table and labels
 
 void TableWindow::reset_table(int stock_count) {
-    const QPoint stock(L_ + 5 * w_, T_ + h_);
     for (CardPicture* c : img_) {
-        put(c, stock);
+        put(c, layout_.stock());
         c->hide();
         c->setEnabled(false);
     }
-    img(86)->set_art(86);
+    img(PictureId::discard_top())->set_art(PictureId::discard_top());
     for (CardPicture* c : img_) {
         c->set_marker(0);
         c->set_gap_before(false);
@@ -116,7 +117,7 @@ void TableWindow::reset_table(int stock_count) {
     lblzan2_->show();
     lblzan1_->raise();
     lblzan2_->raise();
-    img(0)->show();
+    img(PictureId::stock())->show();
 }
 
 void TableWindow::labels_changed(const TableLabels& labels) {
@@ -161,7 +162,8 @@ void TableWindow::controls_changed(const Controls& controls) {
 void TableWindow::card_raised(int cd_no, bool raised) {
     if (cd_no < 1 || cd_no > kCards) return;
     raised_[static_cast<size_t>(cd_no)] = raised;
-    put(img(cd_no), base(img(cd_no)).x(), B_ + 20 - (raised ? 10 : 0));
+    put(img(cd_no), base(img(cd_no)).x(),
+        layout_.seat_pos(1, 0).y() - (raised ? TableLayout::kRaise : 0));
 }
 
 void TableWindow::arrange(int seat) {
@@ -206,7 +208,7 @@ void TableWindow::deal_card(int seat, int i, int cd_no) {
     }
     put(img(cd_no), to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    IDO(PictureId::back(seat, i), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::draw_card(int seat, int cd_no) {
@@ -220,31 +222,32 @@ void TableWindow::draw_card(int seat, int cd_no) {
     }
     put(img(cd_no), to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    IDO(PictureId::back(seat, kSlots), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::discard_card(int seat, int slot, int cd_no) {
     last_discarder_ = seat;
     if (focus_card_ == cd_no) move_focus(0);
-    img(slot_first(seat) + slot - 1)->hide();
+    img(PictureId::back(seat, slot))->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     CardPicture* face = img(cd_no);
     const QPoint to = pile_pos();
     const QPoint from = base(face).topLeft();
     IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
-    img(86)->set_art(cd_no);
-    img(86)->show();
-    img(86)->raise();
+    CardPicture* top = img(PictureId::discard_top());
+    top->set_art(PictureId::face(cd_no));
+    top->show();
+    top->raise();
     face->hide();
 }
 
 void TableWindow::pile_changed() {
     const GameState& g = engine_->state();
     if (g.discard_count > 0) {
-        img(86)->set_art(g.discard_pile(g.discard_count));
-        img(86)->show();
+        img(PictureId::discard_top())->set_art(PictureId::face(g.discard_pile(g.discard_count)));
+        img(PictureId::discard_top())->show();
     } else {
-        img(86)->hide();
+        img(PictureId::discard_top())->hide();
     }
 }
 
@@ -257,15 +260,15 @@ void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     QPoint to;
     if (group >= 1 && group <= 8) {
         pl = {Place::Group, group, 0};
-        to = group_pos(group, suit_of(cd_no));
+        to = layout_.group_pos(group, suit_of(cd_no));
     } else if (group == 0) {
         pl = {Place::Run, 0, 0};
-        to = run_pos(cd_no);
+        to = layout_.run_pos(cd_no);
     } else {
         pl = {Place::Ninth, 0, 0};
-        to = ninth_pos(suit_of(cd_no));
+        to = layout_.ninth_pos(suit_of(cd_no));
     }
-    img(slot_first(seat) + slot - 1)->hide();
+    img(PictureId::back(seat, slot))->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     place_[static_cast<size_t>(cd_no)] = pl;
     if (focus_card_ == cd_no) move_focus(0);
@@ -305,10 +308,8 @@ void TableWindow::restack(int cd_no) {
 void TableWindow::tietoi_claim(int seat, int cd_no) {
     const GameState& g = engine_->state();
     const QPoint seventh = base(img(g.hand(seat, 7))).topLeft();
-    QPoint step = seat == 1   ? QPoint(w_, 0)
-                  : seat == 2 ? QPoint(0, -hs_)
-                  : seat == 3 ? QPoint(-w_, 0)
-                              : QPoint(0, hs_);
+    // Beside the seventh card: along the hand line, at seat 3 to its left.
+    const QPoint step = seat == 3 ? -TableLayout::hand_step(3) : TableLayout::hand_step(seat);
     const QPoint to = seventh + step;
     CardPicture* face = img(cd_no);
     const QPoint from = base(face).topLeft();
@@ -319,13 +320,12 @@ void TableWindow::tietoi_claim(int seat, int cd_no) {
 void TableWindow::open_winner_hand(int seat) {
     if (seat < 2 || seat > kPlayers) return;
     const GameState& g = engine_->state();
-    const bool side = seat != 3;
     QPoint last;
     int last_q = 0;
     for (int s = 1; s <= kSlots; ++s) {
         const int cd = g.hand(seat, s);
         if (cd == 0) continue;
-        CardPicture* back = img(slot_first(seat) + s - 1);
+        CardPicture* back = img(PictureId::back(seat, s));
         QPoint at;
         int q;
         if (s < kSlots) {
@@ -333,14 +333,11 @@ void TableWindow::open_winner_hand(int seat) {
             q = q_of_slot(seat, s);
         } else {
             // One picture beyond slot 7 along the hand line.
-            const QPoint step = seat == 2   ? QPoint(0, -hs_)
-                                : seat == 3 ? QPoint(w_, 0)
-                                            : QPoint(0, hs_);
-            at = last + step;
+            at = last + TableLayout::hand_step(seat);
             q = last_q + 1;
         }
         back->hide();
-        CardPicture* face = img(side ? cd + 86 : cd);
+        CardPicture* face = img(PictureId::open_face(seat, cd));
         put(face, at);
         face->show();
         face->raise();
@@ -359,8 +356,8 @@ void TableWindow::open_hands(int seat_mask) {
         for (int s = 1; s <= kSlots; ++s) {
             const int cd = g.hand(seat, s);
             if (cd == 0) continue;
-            CardPicture* back = img(slot_first(seat) + s - 1);
-            CardPicture* face = img(seat == 3 ? cd : cd + 86);
+            CardPicture* back = img(PictureId::back(seat, s));
+            CardPicture* face = img(PictureId::open_face(seat, cd));
             put(face, base(back).topLeft());
             back->hide();
             face->show();
@@ -373,12 +370,12 @@ void TableWindow::open_hands(int seat_mask) {
 
 void TableWindow::stock_refill(bool stock_shown) {
     if (stock_shown) {
-        img(0)->show();
+        img(PictureId::stock())->show();
         return;
     }
     const GameState& g = engine_->state();
-    img(0)->hide();
-    img(86)->hide();
+    img(PictureId::stock())->hide();
+    img(PictureId::discard_top())->hide();
     for (int i = 1; i <= g.discard_count; ++i) {
         const int cd = g.discard_pile(i);
         if (cd >= 1 && cd <= kCards) img(cd)->hide();
@@ -398,11 +395,12 @@ void TableWindow::speech(int speaker, const std::string& text, int ms) {
     const QRect frame(-kBorder, kBorder + kClientHeight - static_cast<int>(kOuterHeight),
                       static_cast<int>(kOuterWidth), static_cast<int>(kOuterHeight));
     QRect r = SpeechWindow::placement(frame, speaker);
-    const int hand_top = B_ + 20 - 10 - 2;  // a raised card's top, and a little air
+    const int hand_top = layout_.seat_pos(1, 0).y() - TableLayout::kRaise -
+                         2;  // a raised card's top, and a little air
     if (speaker >= 1 && speaker <= kPlayers && r.bottom() >= hand_top) r.moveBottom(hand_top - 1);
     QRect g = to_screen(r);
     g.moveTopLeft(surface_->mapToGlobal(g.topLeft()));
-    speech_->present_scaled(g, scale_, speaker, text_of(text), picture);
+    speech_->present_scaled(g, stage_.scale, speaker, text_of(text), picture);
     struct Hide {
         SpeechWindow* s;
         ~Hide() { s->hide(); }

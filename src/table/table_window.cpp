@@ -47,10 +47,6 @@ int nint(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-bool is_side_picture(int i) {
-    return (i >= 62 && i <= 69) || (i >= 78 && i <= 85) || i >= 87;
-}
-
 const char* const kCaption = QT_TRANSLATE_NOOP("Kavalo", "OrivaのKavalo(Ver1.10)");
 
 // The keys of the seven buttons, in Cmd order: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ, 7, 付ける, 捨てる.
@@ -414,14 +410,14 @@ void TableWindow::build_controls() {
     // hidden, enabled and disabled later.
     for (int i = 0; i < kPictures; ++i) {
         auto* c = new CardPicture(i, surface_);
-        size_to(c, is_side_picture(i) ? QSize(ws_, hs_) : QSize(w_, h_));
+        size_to(c, TableLayout::picture_size(i));
         c->hide();
         start_disabled(c);
         connect(c, &CardPicture::clicked, this, &TableWindow::on_card_clicked);
         img_[static_cast<size_t>(i)] = c;
     }
-    img(0)->set_art(0);
-    img(86)->set_art(86);
+    img(PictureId::stock())->set_art(PictureId::stock());
+    img(PictureId::discard_top())->set_art(PictureId::discard_top());
 
     auto label = [this](const QString& name, QSize size, const QFont& font, const char* color) {
         auto* l = new BoxLabel(surface_, QColor(QString::fromLatin1(color)));
@@ -499,106 +495,31 @@ void TableWindow::build_controls() {
 // Layout
 
 void TableWindow::compute_table_rect(QSize area) {
-    const int sw = area.width(), sh = area.height();
-    L_ = nint((sw - 13.0 * w_) / 2);
-    R_ = nint(sw - static_cast<double>(L_));
-    T_ = nint((sh - 4.0 * h_) / 2);
-    B_ = nint(sh - static_cast<double>(T_));
-    surface_->draw_table(L_, T_, R_, B_, w_, area);
+    layout_ = TableLayout(area);
+    surface_->draw_table(layout_.left(), layout_.top(), layout_.right(), layout_.bottom(),
+                         TableLayout::kUpright.width(), area);
 }
 
-void TableWindow::place_labels_and_buttons(QSize area, double a) {
-    auto at = [this](QWidget* wd, int x, int y) { put(wd, x, y); };
-    QLabel* t0 = lblten_[0];
-    QLabel* t1 = lblten_[1];
-    QLabel* t2 = lblten_[2];
-    QLabel* t3 = lblten_[3];
-    QPushButton* kan = cmd_[kCmdKan];
-    const auto x = [this](QWidget* wd) { return base(wd).x(); };
-    const auto y = [this](QWidget* wd) { return base(wd).y(); };
-    const auto wid = [this](QWidget* wd) { return base(wd).width(); };
-    const auto hei = [this](QWidget* wd) { return base(wd).height(); };
-    at(t0, R_ - 3 * wid(cmd_[kCmd7]), B_ + 20);
-    at(t1, L_ - wid(t1), area.height() - 2 * hei(lblname_[0]) - hei(t1) - 10);
-    at(t2, L_ + w_ + 10, T_ - hs_ - hei(t2));
-    at(t3, R_, hei(t3));
-    at(kan, x(t0), y(t0) + hei(t0));
-    at(cmd_[kCmdPon], x(kan) + wid(kan), y(kan));
-    at(cmd_[kCmdTie], x(cmd_[kCmdPon]) + wid(cmd_[kCmdPon]), y(kan));
-    at(cmd_[kCmdTietoi], x(cmd_[kCmdTie]), y(kan) - hei(cmd_[kCmdTietoi]));
-    at(cmd_[kCmd7], x(kan), y(kan) + hei(kan));
-    at(cmd_[kCmdTuke], x(cmd_[kCmd7]) + wid(cmd_[kCmd7]), y(cmd_[kCmd7]));
-    at(cmd_[kCmdSute], x(cmd_[kCmdTuke]) + wid(cmd_[kCmdTuke]), y(cmd_[kCmd7]));
-    at(lblname_[0], x(t0), y(t0) + 3 * hei(t0));
-    for (size_t i = 1; i < 4; ++i) {
-        at(lblname_[i], x(lblten_[i]), y(lblten_[i]) + hei(lblten_[i]));
+void TableWindow::place_labels_and_buttons() {
+    for (int p = 1; p <= kPlayers; ++p) {
+        const auto i = static_cast<size_t>(p - 1);
+        put_rect(lblten_[i], layout_.score_box(p));
+        put_rect(lblname_[i], layout_.name_plate(p));
     }
-    at(lblkai_, nint(350 * a), 10);
-    at(lblhiname_, nint(100 * a), y(lblkai_));
-    at(lblscore_, nint(600 * a), y(lblkai_));
-    for (size_t i = 0; i < 2; ++i) {
-        QLabel* box = i == 0 ? lblhiname_ : lblscore_;
-        at(lblhicap_[i], x(box) + (wid(box) - wid(lblhicap_[i])) / 2, y(box) + hei(box) + 1);
-    }
-    put_rect(lblinfo_, QRect(L_ + nint(100 * a), area.height() - 40, 360, hei(lblinfo_)));
-}
-
-QPoint TableWindow::stock_pos() const {
-    return base(img(0)).topLeft();
-}
-QPoint TableWindow::pile_pos() const {
-    return base(img(0)).topLeft() + QPoint(0, base(img(0)).height());
+    for (int c = 0; c < kCmdCount; ++c)
+        put_rect(cmd_[static_cast<size_t>(c)], layout_.button(static_cast<Cmd>(c)));
+    put_rect(lblkai_, layout_.game_box());
+    put_rect(lblhiname_, layout_.high_name_box());
+    put_rect(lblscore_, layout_.high_score_box());
+    for (size_t i = 0; i < 2; ++i) put_rect(lblhicap_[i], layout_.header_caption(int(i)));
+    put_rect(lblinfo_, layout_.banner());
 }
 
 void TableWindow::place_middle_column() {
-    put(img(0), L_ + 5 * w_, T_ + h_);
-    put(img(86), L_ + 5 * w_, T_ + 2 * h_);
-    const int zh = base(lblzan1_).height();
-    const QPoint stock = base(img(0)).topLeft();
-    put(lblzan1_, stock.x(), stock.y() - 3 * zh);
-    put(lblzan2_, stock.x(), stock.y() - 2 * zh);
-}
-
-QPoint TableWindow::seat_pos(int seat, int q) const {
-    switch (seat) {
-        case 1:
-            return {L_ + q * w_, B_ + 20};
-        case 2:
-            return {5, base(lblten_[1]).y() - q * hs_};
-        case 3:
-            return {base(lblten_[2]).right() + 1 + (q - 1) * w_, T_ - h_ - 10};
-        default:
-            return {L_ + 13 * w_ + 5, base(lblname_[3]).bottom() + 1 + (q - 1) * hs_};
-    }
-}
-
-// No card on the table ever crosses its border (the rounding of the table's width would clip
-// a run's K by a pixel).
-QPoint TableWindow::inside_table(QPoint p) const {
-    return {std::clamp(p.x(), L_, std::max(L_, R_ - w_)),
-            std::clamp(p.y(), T_, std::max(T_, B_ - h_))};
-}
-
-// KAN_ZAHYO's place: group place d (1-8), the suits of one rank at half-card steps.
-QPoint TableWindow::group_pos(int d, int suit) const {
-    double x = L_ + (w_ / 2.0) * (suit - 1);
-    if (d % 2 == 0) x += 2.5 * w_;
-    const int row = (d - 1) / 2;
-    return inside_table({nint(x), nint(T_ + static_cast<double>(row) * h_)});
-}
-
-// TIE_ZAHYO's place: column by rank, row by suit.
-QPoint TableWindow::run_pos(int cd_no) const {
-    const int r = rank_of(cd_no), s = suit_of(cd_no);
-    return inside_table(
-        {nint(L_ + 6.0 * w_ + (w_ / 2.0) * (r - 1)), nint(T_ + static_cast<double>(s - 1) * h_)});
-}
-
-// A ninth rank has no group place: it goes to the free bottom cell of the middle column,
-// under the discard pile, its suits fanned a twelfth of a card apart and ending on the
-// table's bottom edge.
-QPoint TableWindow::ninth_pos(int suit) const {
-    return inside_table({L_ + 5 * w_, B_ - h_ - nint(h_ * (4 - suit) / 12.0)});
+    put(img(PictureId::stock()), layout_.stock());
+    put(img(PictureId::discard_top()), layout_.discard_top());
+    put(lblzan1_, layout_.stock_caption());
+    put(lblzan2_, layout_.stock_count());
 }
 
 int TableWindow::q_of_slot(int seat, int slot) const {
@@ -631,7 +552,7 @@ void TableWindow::place_hand(int seat, bool show_backs) {
             if (show_backs) img(cd)->setEnabled(false);
             continue;
         }
-        CardPicture* back = img(slot_first(seat) + s - 1);
+        CardPicture* back = img(PictureId::back(seat, s));
         if (cd == 0) {
             if (show_backs) back->hide();
             continue;
@@ -649,19 +570,17 @@ void TableWindow::place_table_card(int cd) {
     const Place& pl = place_[static_cast<size_t>(cd)];
     switch (pl.kind) {
         case Place::Group:
-            put(img(cd), group_pos(pl.a, suit_of(cd)));
+            put(img(cd), layout_.group_pos(pl.a, suit_of(cd)));
             break;
         case Place::Run:
-            put(img(cd), run_pos(cd));
+            put(img(cd), layout_.run_pos(cd));
             break;
         case Place::Ninth:
-            put(img(cd), ninth_pos(suit_of(cd)));
+            put(img(cd), layout_.ninth_pos(suit_of(cd)));
             break;
-        case Place::Seat: {
-            const int pic = (pl.a == 2 || pl.a == 4) ? cd + 86 : cd;
-            put(img(pic), seat_pos(pl.a, pl.q));
+        case Place::Seat:
+            put(img(PictureId::open_face(pl.a, cd)), seat_pos(pl.a, pl.q));
             break;
-        }
         case Place::None:
             break;
     }
@@ -673,30 +592,21 @@ void TableWindow::place_table_card(int cd) {
 void TableWindow::relayout_for(QSize area) {
     ++layout_count_;
     const QSize stage(kClientWidth, kClientHeight);
-    scale_ = std::max(
-        0.1, std::min(area.width() / double(kClientWidth), area.height() / double(kClientHeight)));
-    origin_ = QPointF((area.width() - kClientWidth * scale_) / 2,
-                      (area.height() - kClientHeight * scale_) / 2);
-    surface_->set_stage(scale_, origin_);
+    stage_ = Stage::fit(area);
+    surface_->set_stage(stage_.scale, stage_.origin);
     for (auto& [widget, font] : base_font_) {
         QFont f = font;
         if (font.pixelSize() > 0)
-            f.setPixelSize(std::max(1, nint(font.pixelSize() * scale_)));
+            f.setPixelSize(std::max(1, nint(font.pixelSize() * stage_.scale)));
         else
-            f.setPointSizeF(font.pointSizeF() * scale_);
+            f.setPointSizeF(font.pointSizeF() * stage_.scale);
         const_cast<QWidget*>(widget)->setFont(f);
     }
-    w_ = 49;
-    h_ = 65;
-    ws_ = 65;
-    hs_ = 49;
-    for (int i = 0; i < kPictures; ++i) {
-        size_to(img(i), is_side_picture(i) ? QSize(ws_, hs_) : QSize(w_, h_));
-    }
+    for (int i = 0; i < kPictures; ++i) size_to(img(i), TableLayout::picture_size(i));
     compute_table_rect(stage);
-    place_labels_and_buttons(stage, 1.0);
+    place_labels_and_buttons();
     for (int cd = 1; cd <= kCards; ++cd) {
-        if (cd != moving_ && cd + 86 != moving_) place_table_card(cd);
+        if (cd != moving_ && PictureId::side_face(cd) != moving_) place_table_card(cd);
     }
     place_middle_column();
     for (int seat = 1; seat <= kPlayers; ++seat) place_hand(seat, false);
@@ -707,21 +617,11 @@ void TableWindow::relayout_for(QSize area) {
     }
 }
 
-QRect TableWindow::to_screen(const QRect& r) const {
-    const int x1 = nint(origin_.x() + r.x() * scale_);
-    const int y1 = nint(origin_.y() + r.y() * scale_);
-    const int x2 = nint(origin_.x() + (r.x() + r.width()) * scale_);
-    const int y2 = nint(origin_.y() + (r.y() + r.height()) * scale_);
-    return QRect(x1, y1, x2 - x1, y2 - y1);
-}
-
 QRect TableWindow::base(const QWidget* w) const {
     const auto it = base_.find(w);
     if (it != base_.end() && it->second.shown == w->geometry()) return it->second.base;
     // Not placed here, or moved directly since: its place as the unscaled layout sees it.
-    const QRect g = w->geometry();
-    return QRect(nint((g.x() - origin_.x()) / scale_), nint((g.y() - origin_.y()) / scale_),
-                 nint(g.width() / scale_), nint(g.height() / scale_));
+    return stage_.to_base(w->geometry());
 }
 
 void TableWindow::put_rect(QWidget* w, const QRect& r) {
@@ -744,7 +644,7 @@ void TableWindow::size_to(QWidget* w, QSize size) {
 }
 
 QRect TableWindow::stage_rect() const {
-    return to_screen(QRect(0, 0, kClientWidth, kClientHeight));
+    return stage_.rect();
 }
 
 void TableWindow::form_resize() {

@@ -17,6 +17,7 @@
 #include "engine/view.h"
 #include "model/program_data.h"
 #include "table/preferences.h"
+#include "table/table_layout.h"
 
 class QAction;
 class QKeyEvent;
@@ -109,9 +110,9 @@ struct TableHooks {
 class TableWindow : public QMainWindow, public View {
     Q_OBJECT
   public:
-    static constexpr int kPictures = 139;
-    static constexpr int kClientWidth = 792;     // client area below the menu bar of an outer
-    static constexpr int kClientHeight = 520;    // size of 12000 x 8500 twips
+    static constexpr int kPictures = PictureId::kCount;
+    static constexpr int kClientWidth = TableLayout::kBaseWidth;
+    static constexpr int kClientHeight = TableLayout::kBaseHeight;
     static constexpr double kOuterWidth = 800;   // 12000 twips
     static constexpr double kOuterHeight = 567;  // 8500 twips
 
@@ -141,12 +142,12 @@ class TableWindow : public QMainWindow, public View {
     void set_history_driver(const QString& driver) { history_driver_ = driver; }
     int resize_state() const { return resize_state_; }
     int layout_count() const { return layout_count_; }
-    QSize upright_size() const { return {w_, h_}; }
-    QSize side_size() const { return {ws_, hs_}; }
-    QRect table_rect() const { return QRect(QPoint(L_, T_), QPoint(R_, B_)); }
+    QSize upright_size() const { return TableLayout::kUpright; }
+    QSize side_size() const { return TableLayout::kSide; }
+    QRect table_rect() const { return layout_.table(); }
     // The table is laid out at 792 x 520 and shown scaled by stage_scale() into stage_rect()
     // (surface pixels); base_rect() is a control's place in the unscaled layout.
-    double stage_scale() const { return scale_; }
+    double stage_scale() const { return stage_.scale; }
     QRect stage_rect() const;
     QRect base_rect(const QWidget* w) const { return base(w); }
     // The seat whose turn it is (0 = none) and the prompt of the message bar.
@@ -223,7 +224,7 @@ class TableWindow : public QMainWindow, public View {
     void form_resize();
     void relayout_for(QSize area);
     void compute_table_rect(QSize area);
-    void place_labels_and_buttons(QSize area, double a);
+    void place_labels_and_buttons();
     void place_middle_column();
     void place_hand(int seat, bool show_backs);
     void place_table_card(int cd_no);
@@ -235,9 +236,7 @@ class TableWindow : public QMainWindow, public View {
     void put(QWidget* w, int x, int y) { put(w, QPoint(x, y)); }
     void put_rect(QWidget* w, const QRect& r);
     void size_to(QWidget* w, QSize size);
-    QRect to_screen(const QRect& r) const;
-    // A table card's place kept inside the table's rectangle.
-    QPoint inside_table(QPoint p) const;
+    QRect to_screen(const QRect& r) const { return stage_.to_screen(r); }
 
     // Whose turn it is and what the person is to do: name plates and the message bar.
     void show_turn();
@@ -253,14 +252,10 @@ class TableWindow : public QMainWindow, public View {
     bool may_throw_match_away(const QString& why);
     bool confirm_deferred_exit(bool kept);
 
-    int k_of(int n) const { return n <= 4 ? 4 : 8 - n; }
-    QPoint seat_pos(int seat, int q) const;
-    QPoint group_pos(int d, int suit) const;
-    QPoint run_pos(int cd_no) const;
-    QPoint ninth_pos(int suit) const;
-    QPoint stock_pos() const;
-    QPoint pile_pos() const;
-    int slot_first(int seat) const { return 54 + (seat - 1) * 8; }
+    int k_of(int n) const { return TableLayout::first_place(n); }
+    QPoint seat_pos(int seat, int q) const { return layout_.seat_pos(seat, q); }
+    QPoint stock_pos() const { return layout_.stock(); }
+    QPoint pile_pos() const { return layout_.discard_top(); }
     int q_of_slot(int seat, int slot) const;
 
     int scaled(int ms) const;
@@ -334,8 +329,7 @@ class TableWindow : public QMainWindow, public View {
 
     // Layout state
     int resize_state_ = 0;
-    int L_ = 0, R_ = 0, T_ = 0, B_ = 0;
-    int w_ = 49, h_ = 65, ws_ = 65, hs_ = 49;
+    TableLayout layout_;  // the base layout; shown through stage_
     int layout_count_ = 0;
     int moving_ = -1;  // picture in motion; a re-layout leaves it on its course
     std::array<Place, kCards + 1> place_{};
@@ -346,8 +340,7 @@ class TableWindow : public QMainWindow, public View {
     };
     std::unordered_map<const QWidget*, Placed> base_;
     std::unordered_map<const QWidget*, QFont> base_font_;
-    double scale_ = 1;
-    QPointF origin_;
+    Stage stage_;
     int turn_seat_ = 0;
     int focus_card_ = 0;
     int focus_pos_ = 0;  // the focus's position in the hand, kept when its card leaves
