@@ -59,7 +59,7 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
         g.last_discard >= 1 && g.last_discard <= kCards) {
         extras.object_name = QStringLiteral("call_question");
         extras.detail =
-            QCoreApplication::translate("Kavalo", "捨て札：%1（%2）")
+            QCoreApplication::translate("TableWindow", "捨て札：%1（%2）")
                 .arg(card_name(g.last_discard),
                      last_discarder_ >= 1 && last_discarder_ <= kPlayers
                          ? QString::fromStdString(pd_.member_name(last_discarder_)).trimmed()
@@ -68,8 +68,8 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
     }
     // The engine's fixed texts come from the catalogue; a text without a translation, such as
     // one composed with a name, comes back as it is.
-    const Answer a = show_message_box(this, QCoreApplication::translate("Kavalo", text.c_str()),
-                                      QCoreApplication::translate("Kavalo", title.c_str()), buttons,
+    const Answer a = show_message_box(this, QCoreApplication::translate("Engine", text.c_str()),
+                                      QCoreApplication::translate("Engine", title.c_str()), buttons,
                                       icon, extras);
     throw_if_gone();
     return a;
@@ -128,7 +128,7 @@ void TableWindow::labels_changed(const TableLabels& labels) {
     // lblkai keeps the last game's number between matches.
     if (labels.game > 0)
         lblkai_->setText(
-            QCoreApplication::translate("Kavalo", "%1回戦").arg(QString::number(labels.game)));
+            QCoreApplication::translate("TableWindow", "%1回戦").arg(QString::number(labels.game)));
     lblzan2_->setText(QString::number(labels.stock));
     high_score_changed(labels.hi_name, labels.hi_score);
     banner_changed(labels.banner);

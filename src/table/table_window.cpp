@@ -47,7 +47,7 @@ int nint(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-const char* const kCaption = QT_TRANSLATE_NOOP("Kavalo", "OrivaのKavalo(Ver1.10)");
+const char* const kCaption = QT_TRANSLATE_NOOP("TableWindow", "OrivaのKavalo(Ver1.10)");
 
 // The keys of the seven buttons, in Cmd order: ﾁｰﾄｲﾂ, ｶﾝ, ﾎﾟﾝ, ﾁｰ, 7, 付ける, 捨てる.
 constexpr char kCommandKeys[kCmdCount + 1] = "TKPCSLD";
@@ -289,7 +289,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     resize_state_ = 0;  // no re-layout until start-up has finished
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QCoreApplication::translate("Kavalo", kCaption));
+    setWindowTitle(QCoreApplication::translate("TableWindow", kCaption));
     install_font_substitutions();
 
     // The menu belongs to the window (the client area lies below it), never to a desktop's
@@ -368,36 +368,36 @@ void TableWindow::build_menu() {
     QMenuBar* bar = menuBar();
     auto add = [this](QMenu* m, QAction*& a, const char* name, const char* text, Qt::Key key,
                       void (TableWindow::*slot)()) {
-        a = m->addAction(QCoreApplication::translate("Kavalo", text));
+        a = m->addAction(QCoreApplication::translate("TableWindow", text));
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(Qt::CTRL | key));
         connect(a, &QAction::triggered, this, slot);
     };
     // The conventional keys of Linux games next to the window's own.
     auto also = [](QAction* a, QKeySequence extra) { a->setShortcuts({a->shortcut(), extra}); };
-    QMenu* file = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾌｧｲﾙ(&F)"));
+    QMenu* file = bar->addMenu(QCoreApplication::translate("TableWindow", "ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
-    add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("Kavalo", "ゲーム開始(&S)"), Qt::Key_S,
-        &TableWindow::on_kaisi);
-    add(file, mnu_bgm_, "mnu_bgm", QT_TRANSLATE_NOOP("Kavalo", "ＢＧＭ演奏(&G)"), Qt::Key_G,
+    add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("TableWindow", "ゲーム開始(&S)"),
+        Qt::Key_S, &TableWindow::on_kaisi);
+    add(file, mnu_bgm_, "mnu_bgm", QT_TRANSLATE_NOOP("TableWindow", "ＢＧＭ演奏(&G)"), Qt::Key_G,
         &TableWindow::on_bgm);
     mnu_bgm_->setCheckable(true);
-    add(file, mnu_hint_, "mnu_hint", QT_TRANSLATE_NOOP("Kavalo", "ヒント(&H)"), Qt::Key_H,
+    add(file, mnu_hint_, "mnu_hint", QT_TRANSLATE_NOOP("TableWindow", "ヒント(&H)"), Qt::Key_H,
         &TableWindow::on_hint);
     mnu_hint_->setShortcut(QKeySequence(Qt::Key_H));
-    add(file, mnu_replay_, "mnu_replay", QT_TRANSLATE_NOOP("Kavalo", "最初から始める(&R)"),
+    add(file, mnu_replay_, "mnu_replay", QT_TRANSLATE_NOOP("TableWindow", "最初から始める(&R)"),
         Qt::Key_R, &TableWindow::on_replay);
-    add(file, mnu_clear_, "mnu_clear", QT_TRANSLATE_NOOP("Kavalo", "ランキングのクリア(&Ｃ)"),
+    add(file, mnu_clear_, "mnu_clear", QT_TRANSLATE_NOOP("TableWindow", "ランキングのクリア(&Ｃ)"),
         Qt::Key_C, &TableWindow::on_clear);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_sp1"));
-    add(file, mnu_end_, "mnu_end", QT_TRANSLATE_NOOP("Kavalo", "終了(&X)"), Qt::Key_X,
+    add(file, mnu_end_, "mnu_end", QT_TRANSLATE_NOOP("TableWindow", "終了(&X)"), Qt::Key_X,
         &TableWindow::on_end);
 
-    QMenu* help = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾍﾙﾌﾟ(&H)"));
+    QMenu* help = bar->addMenu(QCoreApplication::translate("TableWindow", "ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("mnu_help"));
-    add(help, menu_rule_, "menu_rule", QT_TRANSLATE_NOOP("Kavalo", "ルール説明(&B)"), Qt::Key_B,
-        &TableWindow::on_rule);
-    add(help, mnu_version_, "mnu_version", QT_TRANSLATE_NOOP("Kavalo", "ﾊﾞｰｼﾞｮﾝ情報(&A)"),
+    add(help, menu_rule_, "menu_rule", QT_TRANSLATE_NOOP("TableWindow", "ルール説明(&B)"),
+        Qt::Key_B, &TableWindow::on_rule);
+    add(help, mnu_version_, "mnu_version", QT_TRANSLATE_NOOP("TableWindow", "ﾊﾞｰｼﾞｮﾝ情報(&A)"),
         Qt::Key_A, &TableWindow::on_version);
     also(mnu_kaisi_, QKeySequence(Qt::Key_F2));
     also(mnu_end_, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -440,10 +440,10 @@ void TableWindow::build_controls() {
     lblhiname_ = label(QStringLiteral("lblhiname"), QSize(80, 25), f12b, "#ff00ff");
     lblscore_ = label(QStringLiteral("lblscore"), QSize(80, 25), f12b, "#ff00ff");
     // Small captions under the high-score boxes, which otherwise show "???" and "10000" alone.
-    static const char* const hicaps[2] = {QT_TRANSLATE_NOOP("Kavalo", "ハイスコアの人"),
-                                          QT_TRANSLATE_NOOP("Kavalo", "ハイスコア")};
+    static const char* const hicaps[2] = {QT_TRANSLATE_NOOP("TableWindow", "ハイスコアの人"),
+                                          QT_TRANSLATE_NOOP("TableWindow", "ハイスコア")};
     for (size_t i = 0; i < 2; ++i) {
-        auto* c = new QLabel(QCoreApplication::translate("Kavalo", hicaps[i]), surface_);
+        auto* c = new QLabel(QCoreApplication::translate("TableWindow", hicaps[i]), surface_);
         c->setObjectName(QStringLiteral("lblhicap_%1").arg(i));
         c->setAlignment(Qt::AlignCenter);
         QFont cf = default_ui_font();
@@ -459,7 +459,7 @@ void TableWindow::build_controls() {
                      japanese_font(kPGothic, 11.25, true), "#ff00ff");
     lblzan1_ = label(QStringLiteral("lblzan1"), QSize(49, 17), default_ui_font(), "#000000");
     lblzan2_ = label(QStringLiteral("lblzan2"), QSize(49, 17), default_ui_font(), "#000000");
-    lblzan1_->setText(QCoreApplication::translate("Kavalo", "残り"));
+    lblzan1_->setText(QCoreApplication::translate("TableWindow", "残り"));
     for (QLabel* l : {lblzan1_, lblzan2_}) {
         start_disabled(l);
         l->hide();
@@ -467,15 +467,15 @@ void TableWindow::build_controls() {
 
     static const char* const names[kCmdCount] = {"cmdtietoi", "cmdkan",  "cmdpon", "cmdtie",
                                                  "cmd7",      "cmdtuke", "cmdsute"};
-    static const char* const captions[kCmdCount] = {QT_TRANSLATE_NOOP("Kavalo", "ﾁｰﾄｲﾂ"),
-                                                    QT_TRANSLATE_NOOP("Kavalo", "ｶﾝ"),
-                                                    QT_TRANSLATE_NOOP("Kavalo", "ﾎﾟﾝ"),
-                                                    QT_TRANSLATE_NOOP("Kavalo", "ﾁｰ"),
+    static const char* const captions[kCmdCount] = {QT_TRANSLATE_NOOP("TableWindow", "ﾁｰﾄｲﾂ"),
+                                                    QT_TRANSLATE_NOOP("TableWindow", "ｶﾝ"),
+                                                    QT_TRANSLATE_NOOP("TableWindow", "ﾎﾟﾝ"),
+                                                    QT_TRANSLATE_NOOP("TableWindow", "ﾁｰ"),
                                                     "7",
-                                                    QT_TRANSLATE_NOOP("Kavalo", "付ける"),
-                                                    QT_TRANSLATE_NOOP("Kavalo", "捨てる")};
+                                                    QT_TRANSLATE_NOOP("TableWindow", "付ける"),
+                                                    QT_TRANSLATE_NOOP("TableWindow", "捨てる")};
     for (int c = 0; c < kCmdCount; ++c) {
-        auto* b = new CommandButton(QCoreApplication::translate("Kavalo", captions[c]),
+        auto* b = new CommandButton(QCoreApplication::translate("TableWindow", captions[c]),
                                     QChar::fromLatin1(kCommandKeys[c]), surface_);
         b->setObjectName(QString::fromLatin1(names[c]));
         // 12 bold pixels at the normal size, where the system's small font made about 7.
@@ -780,7 +780,8 @@ void TableWindow::run_deferred() {
         QString name = a->text().remove(QLatin1Char('&'));
         name.remove(QRegularExpression(QStringLiteral("\\(.*\\)$")));
         deferred_note_ =
-            QCoreApplication::translate("Kavalo", "質問の間に「%1」が押されました。").arg(name);
+            QCoreApplication::translate("TableWindow", "質問の間に「%1」が押されました。")
+                .arg(name);
     }
     a->trigger();
     deferred_note_.clear();
@@ -789,11 +790,12 @@ void TableWindow::run_deferred() {
 // Leaving loses nothing (no match, or one kept for the next start), but the key was pressed
 // during a question: ask before the window goes.
 bool TableWindow::confirm_deferred_exit(bool kept) {
-    const QString rest = kept ? QCoreApplication::translate(
-                                    "Kavalo", "対戦は次回の起動時に続けられます。終了しますか？")
-                              : QCoreApplication::translate("Kavalo", "終了しますか？");
+    const QString rest =
+        kept ? QCoreApplication::translate("TableWindow",
+                                           "対戦は次回の起動時に続けられます。終了しますか？")
+             : QCoreApplication::translate("TableWindow", "終了しますか？");
     return ask_before_loss(this, deferred_note_ + "\n" + rest,
-                           QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
+                           QCoreApplication::translate("TableWindow", "終了"), Buttons::YesNo,
                            QStringLiteral("leave_question")) == Answer::Yes;
 }
 
@@ -845,25 +847,25 @@ QString TableWindow::prompt() const {
     if (turn_seat_ == 0) {
         // Before the first deal and between matches: how to begin.
         if (!match_running() && mnu_kaisi_ && mnu_kaisi_->isEnabled())
-            return QCoreApplication::translate("Kavalo",
+            return QCoreApplication::translate("TableWindow",
                                                "ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます");
         return {};
     }
     if (turn_seat_ != 1)
-        return QCoreApplication::translate("Kavalo", "%1の番です")
+        return QCoreApplication::translate("TableWindow", "%1の番です")
             .arg(QString::fromStdString(pd_.member_name(turn_seat_)).trimmed());
     // ﾁｰﾄｲﾂ offered: the cards are dead, the one button is live.
     if (cmd_[kCmdTietoi]->isEnabled())
-        return QCoreApplication::translate("Kavalo", "あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます");
+        return QCoreApplication::translate("TableWindow", "あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます");
     bool cards_live = false;
     for (int cd : hand_in_order()) cards_live = cards_live || img(cd)->isEnabled();
-    if (!cards_live) return QCoreApplication::translate("Kavalo", "あなたの番です");
+    if (!cards_live) return QCoreApplication::translate("TableWindow", "あなたの番です");
     switch (engine_->state().select_mode) {
         case 1:
-            return QCoreApplication::translate("Kavalo",
+            return QCoreApplication::translate("TableWindow",
                                                "あなたの番です：ﾎﾟﾝする札を２枚選んで下さい");
         case 2:
-            return QCoreApplication::translate("Kavalo",
+            return QCoreApplication::translate("TableWindow",
                                                "あなたの番です：ﾁｰする札を２枚選んで下さい");
         default:
             break;
@@ -877,9 +879,9 @@ QString TableWindow::prompt() const {
     }
     if (!lit.isEmpty())
         return QCoreApplication::translate(
-                   "Kavalo", "あなたの番です：%1 で場に出せます。捨てるなら 捨てる (D)")
-            .arg(lit.join(QCoreApplication::translate("Kavalo", "・")));
-    return QCoreApplication::translate("Kavalo", "あなたの番です：捨てる札を選んで下さい");
+                   "TableWindow", "あなたの番です：%1 で場に出せます。捨てるなら 捨てる (D)")
+            .arg(lit.join(QCoreApplication::translate("TableWindow", "・")));
+    return QCoreApplication::translate("TableWindow", "あなたの番です：捨てる札を選んで下さい");
 }
 
 void TableWindow::show_turn() {
@@ -992,13 +994,13 @@ void TableWindow::on_bgm() {
 bool TableWindow::may_throw_match_away(const QString& why) {
     // No match to lose: only a command given during a question is asked about first.
     if (!match_running() && why.isEmpty()) return true;
-    QString text =
-        match_running()
-            ? QCoreApplication::translate(
-                  "Kavalo", "対戦中です。最初から始めると、この対戦は失われます。よろしいですか？")
-            : QCoreApplication::translate("Kavalo", "最初から始めますか？");
+    QString text = match_running()
+                       ? QCoreApplication::translate(
+                             "TableWindow",
+                             "対戦中です。最初から始めると、この対戦は失われます。よろしいですか？")
+                       : QCoreApplication::translate("TableWindow", "最初から始めますか？");
     if (!why.isEmpty()) text = why + "\n" + text;
-    return ask_before_loss(this, text, QCoreApplication::translate("Kavalo", "最初から始める"),
+    return ask_before_loss(this, text, QCoreApplication::translate("TableWindow", "最初から始める"),
                            Buttons::OkCancel, QStringLiteral("replay_loss_question")) == Answer::Ok;
 }
 
@@ -1010,9 +1012,9 @@ void TableWindow::on_replay() {
         return;
     }
     const bool change =
-        show_message_box(this, QCoreApplication::translate("Kavalo", "メンバを変更しますか？"),
-                         QCoreApplication::translate("Kavalo", "最初から始める"), Buttons::YesNo,
-                         Icon::Exclamation) == Answer::Yes;
+        show_message_box(this, QCoreApplication::translate("TableWindow", "メンバを変更しますか？"),
+                         QCoreApplication::translate("TableWindow", "最初から始める"),
+                         Buttons::YesNo, Icon::Exclamation) == Answer::Yes;
     replay_asking_ = false;
     request_gone(change ? Pending::StartOverChange : Pending::StartOverSame);
 }
@@ -1022,14 +1024,14 @@ void TableWindow::on_clear() {
     LoadReport report;
     if (!ranking_clear(this, pd_, &report)) {
         show_message_box(this, QString::fromStdString(settings_error_text(pd_, report)),
-                         QCoreApplication::translate("Kavalo", kSettingsErrorTitle), Buttons::Ok,
+                         QCoreApplication::translate("Engine", kSettingsErrorTitle), Buttons::Ok,
                          Icon::Exclamation);
         request_gone(Pending::Exit);
         return;
     }
     if (report.has_news()) {
         show_message_box(this, QString::fromStdString(settings_repair_text(pd_, report)),
-                         QCoreApplication::translate("Kavalo", kSettingsRepairTitle), Buttons::Ok,
+                         QCoreApplication::translate("Engine", kSettingsRepairTitle), Buttons::Ok,
                          Icon::Information);
     }
     high_score_changed(pd_.hi_name, pd_.hi_score);
@@ -1051,11 +1053,11 @@ bool TableWindow::may_leave() {
     if (hooks_.match_kept && hooks_.match_kept())
         return deferred_note_.isEmpty() || confirm_deferred_exit(true);
     leave_asking_ = true;
-    QString text = QCoreApplication::translate("Kavalo", "対戦中です。終了しますか？");
+    QString text = QCoreApplication::translate("TableWindow", "対戦中です。終了しますか？");
     if (!deferred_note_.isEmpty()) text = deferred_note_ + "\n" + text;
     const bool leave =
-        ask_before_loss(this, text, QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo,
-                        QStringLiteral("leave_question")) == Answer::Yes;
+        ask_before_loss(this, text, QCoreApplication::translate("TableWindow", "終了"),
+                        Buttons::YesNo, QStringLiteral("leave_question")) == Answer::Yes;
     leave_asking_ = false;
     return leave;
 }

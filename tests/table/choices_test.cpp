@@ -193,7 +193,7 @@ TEST_F(ChoicesTest, EveryStrengthHasAMenuItemAPreferenceValueAndASimulatorLetter
         // The menu item: its text, and the choice it makes, shown and kept.
         QAction* item = menu->actions()[static_cast<qsizetype>(i)];
         EXPECT_EQ(item, w->findChild<QAction*>(QStringLiteral("mnu_strength_%1").arg(i)));
-        EXPECT_EQ(item->text(), QCoreApplication::translate("Kavalo", s.menu_text));
+        EXPECT_EQ(item->text(), QCoreApplication::translate("TableWindow", s.menu_text));
         item->trigger();
         EXPECT_EQ(w->preferences().strength, s.strength);
         for (QAction* a : menu->actions()) EXPECT_EQ(a->isChecked(), a == item);
