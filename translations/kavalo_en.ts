@@ -2,7 +2,317 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
-    <name>Kavalo</name>
+    <name>CutInScreen</name>
+    <message>
+        <source>クリックまたはEnterで次へ</source>
+        <translation>Click or press Enter to continue</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>カンできます。カンしますか？</source>
+        <translation>You can call kan. Kan?</translation>
+    </message>
+    <message>
+        <source>ポンできます。ポンしますか？</source>
+        <translation>You can call pon. Pon?</translation>
+    </message>
+    <message>
+        <source>チーできます。チーしますか？</source>
+        <translation>You can call chi. Chi?</translation>
+    </message>
+    <message>
+        <source>ポンに付けますか？</source>
+        <translation>Lay it off onto the pon?</translation>
+    </message>
+    <message>
+        <source>もう一度プレイしますか？</source>
+        <translation>Play again?</translation>
+    </message>
+    <message>
+        <source>もう一度保存しますか？</source>
+        <translation>Save again?</translation>
+    </message>
+    <message>
+        <source>前回の対戦の続きから始めますか？</source>
+        <translation>Continue the match you left last time?</translation>
+    </message>
+    <message>
+        <source>ポンするカードを選択して下さい。</source>
+        <translation>Select the cards for the pon.</translation>
+    </message>
+    <message>
+        <source>チーするカードを選択して下さい。</source>
+        <translation>Select the cards for the chi.</translation>
+    </message>
+    <message>
+        <source>ドローです．．．</source>
+        <translation>It&apos;s a draw...</translation>
+    </message>
+    <message>
+        <source>ランキングとハイスコアを保存できませんでした。</source>
+        <translation>The ranking and the high score could not be saved.</translation>
+    </message>
+    <message>
+        <source>前回の対戦の記録が使えない状態だったため、別の名前で残しました。</source>
+        <translation>The record of the last match could not be used; it was kept under another name.</translation>
+    </message>
+    <message>
+        <source>確認</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>上がり</source>
+        <translation>Out</translation>
+    </message>
+    <message>
+        <source>引分け</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>リトライ</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>保存エラー</source>
+        <translation>Save error</translation>
+    </message>
+    <message>
+        <source>カン</source>
+        <translation>Kan! </translation>
+    </message>
+    <message>
+        <source>ポン</source>
+        <translation>Pon! </translation>
+    </message>
+    <message>
+        <source>チー</source>
+        <translation>Chi! </translation>
+    </message>
+    <message>
+        <source>ただいま、</source>
+        <translation>Now </translation>
+    </message>
+    <message>
+        <source>さんが</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>連勝中です！</source>
+        <translation> wins in a row!</translation>
+    </message>
+    <message>
+        <source>３連勝です！</source>
+        <translation>Three wins in a row!</translation>
+    </message>
+    <message>
+        <source>私の得点がマイナス１００点になります．．．</source>
+        <translation>My score becomes minus 100...</translation>
+    </message>
+    <message>
+        <source>私の得点が半分になります．．．</source>
+        <translation>My score is halved...</translation>
+    </message>
+    <message>
+        <source>５連勝です！</source>
+        <translation>Five wins in a row!</translation>
+    </message>
+    <message>
+        <source>他の人の得点が２倍になります．．．</source>
+        <translation>The others&apos; scores are doubled...</translation>
+    </message>
+    <message>
+        <source>１０戦全勝です！あなたはプロです！</source>
+        <translation>Ten wins out of ten! You are a pro!</translation>
+    </message>
+    <message>
+        <source>他の人の得点が９９９９９点になります．．．</source>
+        <translation>The others&apos; scores become 99999...</translation>
+    </message>
+    <message>
+        <source>やったね！&#x3000;おめでとうございます！</source>
+        <translation>You did it! Congratulations!</translation>
+    </message>
+    <message>
+        <source>ハイスコアです！</source>
+        <translation>A new high score!</translation>
+    </message>
+    <message>
+        <source>位にランクインしました！</source>
+        <translation>. place in the ranking!</translation>
+    </message>
+    <message>
+        <source>今回は私たちの負けね・・・</source>
+        <translation>We lost this time...</translation>
+    </message>
+    <message>
+        <source>今回は俺達の負けだな・・・</source>
+        <translation>We lost this time, huh...</translation>
+    </message>
+    <message>
+        <source>うーん、残念。</source>
+        <translation>Hmm, too bad. </translation>
+    </message>
+    <message>
+        <source>２番でした・・・</source>
+        <translation>You came 2nd...</translation>
+    </message>
+    <message>
+        <source>３番でした・・・</source>
+        <translation>You came 3rd...</translation>
+    </message>
+    <message>
+        <source>４番でした・・・</source>
+        <translation>You came 4th...</translation>
+    </message>
+    <message>
+        <source>初期値ファイルエラー</source>
+        <translation>Settings file error</translation>
+    </message>
+    <message>
+        <source>初期値ファイルの処理でエラーが発生しました。<byte value="xd"/>
+ソフトウェアの解凍からやり直して下さい。</source>
+        <translation>An error occurred with the settings file.<byte value="xd"/>
+Please install the software again.</translation>
+    </message>
+    <message>
+        <source>初期値ファイルの修復</source>
+        <translation>Settings file repaired</translation>
+    </message>
+    <message>
+        <source>初期値ファイルが使えない状態だったため、別の名前で残して新しく作成しました。</source>
+        <translation>The settings file could not be used: it was kept under another name and a new one was made.</translation>
+    </message>
+    <message>
+        <source>初期値ファイルに足りない項目や読めない値があったため、修復しました。</source>
+        <translation>The settings file lacked keys or held unreadable values: it was repaired.</translation>
+    </message>
+    <message>
+        <source>修復前のファイル: </source>
+        <translation>The file before the repair: </translation>
+    </message>
+    <message>
+        <source>（ファイルに書き込めないため、修復は今回だけ有効です）</source>
+        <translation>(The file cannot be written: the repair holds for this run only)</translation>
+    </message>
+    <message>
+        <source>ほか </source>
+        <translation>and </translation>
+    </message>
+    <message>
+        <source> 項目</source>
+        <translation> more</translation>
+    </message>
+    <message>
+        <source>ファイルを作成できません</source>
+        <translation>Cannot create the file</translation>
+    </message>
+    <message>
+        <source>初期値ファイルを読み込めませんでした。<byte value="xd"/>
+下の原因を取り除いてから、再試行を押して下さい。</source>
+        <translation>The settings file could not be read.<byte value="xd"/>
+Remove the cause below, then press Retry.</translation>
+    </message>
+    <message>
+        <source>設定ファイルのロックを取得できません（ゲームの別のコピーが保存中です）: </source>
+        <translation>Cannot take the settings file&apos;s lock (another copy of the game is saving): </translation>
+    </message>
+    <message>
+        <source>ありません</source>
+        <translation>missing</translation>
+    </message>
+    <message>
+        <source>空欄です</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>読めない値です (</source>
+        <translation>unreadable value (</translation>
+    </message>
+    <message>
+        <source>空欄</source>
+        <translation>empty</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません</source>
+        <translation>not enough free disk space</translation>
+    </message>
+    <message>
+        <source>書き込みまたは読み込みが許可されていません</source>
+        <translation>writing or reading is not permitted</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です</source>
+        <translation>the place is read-only</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます (1 MB 超)</source>
+        <translation>file too large (over 1 MB)</translation>
+    </message>
+    <message>
+        <source>テキストファイルではありません</source>
+        <translation>not a text file</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます (64 KB 超)</source>
+        <translation>file too large (over 64 KB)</translation>
+    </message>
+    <message>
+        <source>64 KB 以下の通常のファイルではありません</source>
+        <translation>not a regular file of at most 64 KB</translation>
+    </message>
+    <message>
+        <source>対戦の記録ではありません</source>
+        <translation>not a saved match</translation>
+    </message>
+    <message>
+        <source>別の版のゲームが書いた記録です (版 </source>
+        <translation>written by another version of the game (version </translation>
+    </message>
+    <message>
+        <source>壊れています: </source>
+        <translation>damaged: </translation>
+    </message>
+    <message>
+        <source>ファイルが途中で切れています</source>
+        <translation>the file is cut short</translation>
+    </message>
+    <message>
+        <source>チェックサムがありません</source>
+        <translation>no checksum</translation>
+    </message>
+    <message>
+        <source>チェックサムが合いません</source>
+        <translation>checksum does not match</translation>
+    </message>
+    <message>
+        <source>内容が正しくありません: </source>
+        <translation>wrong contents: </translation>
+    </message>
+    <message>
+        <source>読み込めません: </source>
+        <translation>not readable: </translation>
+    </message>
+    <message>
+        <source>シミュレータが保存した記録です</source>
+        <translation>saved by the simulator</translation>
+    </message>
+    <message>
+        <source>ゲームが保存した記録です（シミュレータ用ではありません）</source>
+        <translation>saved by the game (not for the simulator)</translation>
+    </message>
+    <message>
+        <source>あなたが別の席で遊んだ記録です</source>
+        <translation>saved with you at another seat</translation>
+    </message>
+</context>
+<context>
+    <name>FileChooser</name>
     <message>
         <source>ｷｬﾝｾﾙ</source>
         <translation>Cancel</translation>
@@ -11,6 +321,224 @@
         <source>「%1」を読み取れません。</source>
         <translation>Cannot read &quot;%1&quot;.</translation>
     </message>
+</context>
+<context>
+    <name>HelpWindows</name>
+    <message>
+        <source>□ルール</source>
+        <translation>□ Rules</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;１．ゲームは１０回戦制で点数が１番低い人が勝ちになります。</source>
+        <translation>    1. A match is ten games; the player with the lowest score wins.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;２．４人で７枚ずつ手札を配ります。</source>
+        <translation>    2. Each of the four players is dealt seven cards.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;親からさらに1枚カードを引いて役があれば場に出して1枚場に捨てます｡</source>
+        <translation>        From the dealer on, each draws a card, lays down any melds, discards one.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;役がない場合は1枚場に捨てます｡役を出すか出さないかは自由ですが、</source>
+        <translation>        Without a meld, just discard one card. Laying melds is up to you, but</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;手札を多く持っていると負けたときの点数が高くなります。</source>
+        <translation>        the more cards you hold, the higher your score when you lose.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;最初に手札が無くなった人が1位になります｡</source>
+        <translation>        The first player with an empty hand comes first.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;それ以外のプレイヤーは順位と点数が付けられます｡1位はゼロ点です｡</source>
+        <translation>        The others get a place and a score. The first scores zero.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;３．点数の計算方法</source>
+        <translation>    3. Scoring</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;１から１３まで１０点から１３０点。数字×１０点で計算します。</source>
+        <translation>        1 to 13 score 10 to 130 points: the number × 10.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;ただし､7を持っている枚数分点数が倍になっていきます｡</source>
+        <translation>        But each 7 in your hand doubles the score.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;例えば､7を2枚持っていると点数が4倍になります｡</source>
+        <translation>        For example, two 7s make the score four times as high.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;４．あがり方</source>
+        <translation>    4. Going out</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;①【チートイツ】になったとき。</source>
+        <translation>        (1) With [Pairs].</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;これで上がると他のプレイヤーの点数が2倍になります｡</source>
+        <translation>          This doubles the other players&apos; scores.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;②手札が無くなったとき｡</source>
+        <translation>        (2) With an empty hand.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;※場札が2順したらドローです｡</source>
+        <translation>        * When the stock has gone round twice, it is a draw.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;５．役の説明</source>
+        <translation>    5. Melds</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;①【チートイツ】&#x3000;同じ数字が２枚ずつ揃うと上がりです。</source>
+        <translation>        (1) [Pairs]  Four pairs of equal numbers go out.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;鳴く場合はどのプレイヤーでも宣言できます｡</source>
+        <translation>                     Any player may call it on a discard.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;②【カン】&#x3000;&#x3000;&#x3000;&#x3000;同じ数字が４枚揃うと場に出すことができます。</source>
+        <translation>        (2) [Kan]    Four cards of one number may be laid down.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;③【ポン】&#x3000;&#x3000;&#x3000;&#x3000;同じ数字が３枚揃うと場に出すことができます。</source>
+        <translation>        (3) [Pon]    Three cards of one number may be laid down.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;④【チー】&#x3000;&#x3000;&#x3000;&#x3000;連続する同じマークの数字が３枚揃うと場に出すことができます。</source>
+        <translation>        (4) [Chi]    A run of three in one suit may be laid down.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;鳴く場合は次のプレイヤーのみ宣言できます｡</source>
+        <translation>                     Only the next player may call it on a discard.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;※同時に複数の宣言があるときはチートイツ＞カン＞ポン＞チーの順で</source>
+        <translation>        * When several call at once, Pairs &gt; Kan &gt; Pon &gt; Chi:</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;優先順位の高い人のみ出すことが出来ます。</source>
+        <translation>          only the highest call may be laid down.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;&#x3000;&#x3000;⑤【７】&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;７のカードは単独で場に出すことができます。</source>
+        <translation>        (5) [7]      A 7 may be laid down on its own.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;６．自分自身が役を１枚以上場に出しているときは、場に付けることができます。</source>
+        <translation>    6. Once you have a meld down, you may lay cards off onto the melds.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;７．３連勝したプレイヤーはボーナスとしてそれまでの得点が半分になります。</source>
+        <translation>    7. Three wins in a row halve that player&apos;s score as a bonus.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;８．５連勝したらボーナスとして他のプレイヤーの得点が２倍になります。</source>
+        <translation>    8. Five wins in a row double the other players&apos; scores as a bonus.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;９．最後にベストテンのランキングが表示されます。</source>
+        <translation>    9. At the end the best-ten ranking is shown.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;10．ジョーカーは使用しません。</source>
+        <translation>   10. No jokers are used.</translation>
+    </message>
+    <message>
+        <source>ルール説明</source>
+        <translation>Rules</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ﾊﾞｰｼﾞｮﾝ情報</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>OrivaのKavalo</source>
+        <translation>Kavalo by Oriva</translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>Qt SQL のドライバ %1 がありません</source>
+        <translation>the Qt SQL driver %1 is missing</translation>
+    </message>
+    <message>
+        <source>成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、成績は記録されません。
+パッケージ libqt6sql6-sqlite（Debian・Ubuntu）を入れると記録されるようになります。</source>
+        <translation>The SQLite driver of the history (Qt SQL&apos;s %1) is missing, so results will not be recorded.
+Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルを開けません。成績は記録されません。</source>
+        <translation>The history file cannot be opened. Results will not be recorded.</translation>
+    </message>
+    <message>
+        <source>版 %1 の記録です</source>
+        <translation>written by version %1</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルは新しい版のものです。成績は記録されません。</source>
+        <translation>The history file is from a newer version. Results will not be recorded.</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルではありません</source>
+        <translation>not a history file</translation>
+    </message>
+    <message>
+        <source>記録の表が足りません</source>
+        <translation>tables are missing</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルが読めません。成績は記録されません。</source>
+        <translation>The history file cannot be read. Results will not be recorded.</translation>
+    </message>
+    <message>
+        <source>成績の記録ファイルが読めないため、別の名前で残して新しく始めました。</source>
+        <translation>The history file could not be read; it was kept under another name and a new one was started.</translation>
+    </message>
+    <message>
+        <source>ファイルの名前を変えられません</source>
+        <translation>the file cannot be renamed</translation>
+    </message>
+    <message>
+        <source>成績を記録できませんでした。この対戦の成績は記録されません。</source>
+        <translation>The results could not be recorded. This match will not be in the history.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>再試行</source>
+        <translation>Retry</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsWindow</name>
     <message>
         <source>素材情報を初期化します。よろしいですか？</source>
         <translation>The materials are reset to the defaults. Are you sure?</translation>
@@ -232,6 +760,10 @@
         <translation>Choose a sound file</translation>
     </message>
     <message>
+        <source>保存できなかった変更があります。終了しますか？</source>
+        <translation>Some changes could not be saved. Close anyway?</translation>
+    </message>
+    <message>
         <source>入力エラー</source>
         <translation>Input error</translation>
     </message>
@@ -339,6 +871,184 @@
         <source>サウンド情報を変更しました。</source>
         <translation>The sounds were changed.</translation>
     </message>
+</context>
+<context>
+    <name>RankingWindow</name>
+    <message>
+        <source>１位</source>
+        <translation>1st</translation>
+    </message>
+    <message>
+        <source>２位</source>
+        <translation>2nd</translation>
+    </message>
+    <message>
+        <source>３位</source>
+        <translation>3rd</translation>
+    </message>
+    <message>
+        <source>４位</source>
+        <translation>4th</translation>
+    </message>
+    <message>
+        <source>５位</source>
+        <translation>5th</translation>
+    </message>
+    <message>
+        <source>６位</source>
+        <translation>6th</translation>
+    </message>
+    <message>
+        <source>７位</source>
+        <translation>7th</translation>
+    </message>
+    <message>
+        <source>８位</source>
+        <translation>8th</translation>
+    </message>
+    <message>
+        <source>９位</source>
+        <translation>9th</translation>
+    </message>
+    <message>
+        <source>１０位</source>
+        <translation>10th</translation>
+    </message>
+    <message>
+        <source>ランキング</source>
+        <translation>Ranking</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>得点</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>日付</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>ＯＫ</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>現在のランキング情報をクリアします。よろしいですか？</source>
+        <translation>The ranking is cleared. Are you sure?</translation>
+    </message>
+    <message>
+        <source>ランキングのクリア</source>
+        <translation>Clear ranking</translation>
+    </message>
+    <message>
+        <source>ランキング情報をクリアしました。</source>
+        <translation>The ranking was cleared.</translation>
+    </message>
+    <message>
+        <source>クリア完了！</source>
+        <translation>Cleared!</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsWindow</name>
+    <message>
+        <source>１回戦</source>
+        <translation>Game 1</translation>
+    </message>
+    <message>
+        <source>２回戦</source>
+        <translation>Game 2</translation>
+    </message>
+    <message>
+        <source>３回戦</source>
+        <translation>Game 3</translation>
+    </message>
+    <message>
+        <source>４回戦</source>
+        <translation>Game 4</translation>
+    </message>
+    <message>
+        <source>５回戦</source>
+        <translation>Game 5</translation>
+    </message>
+    <message>
+        <source>６回戦</source>
+        <translation>Game 6</translation>
+    </message>
+    <message>
+        <source>７回戦</source>
+        <translation>Game 7</translation>
+    </message>
+    <message>
+        <source>８回戦</source>
+        <translation>Game 8</translation>
+    </message>
+    <message>
+        <source>９回戦</source>
+        <translation>Game 9</translation>
+    </message>
+    <message>
+        <source>１０回戦</source>
+        <translation>Game 10</translation>
+    </message>
+    <message>
+        <source>合計</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>順位</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>連勝ボーナス</source>
+        <translation>Streak bonus</translation>
+    </message>
+    <message>
+        <source>対戦結果</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>ＯＫ</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFailure</name>
+    <message>
+        <source>を保存できませんでした。
+</source>
+        <translation> could not be saved.
+</translation>
+    </message>
+    <message>
+        <source>
+
+もう一度保存しますか？</source>
+        <translation>
+
+Save again?</translation>
+    </message>
+    <message>
+        <source>保存エラー</source>
+        <translation>Save error</translation>
+    </message>
+</context>
+<context>
+    <name>StartMenu</name>
+    <message>
+        <source>あなた</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>コンピュータ</source>
+        <translation>Computer</translation>
+    </message>
     <message>
         <source>閉じる</source>
         <translation>Close</translation>
@@ -389,473 +1099,117 @@ Play against these three?</translation>
         <source>コンピュータ確認</source>
         <translation>Confirm the computer players</translation>
     </message>
-    <message>
-        <source>カンできます。カンしますか？</source>
-        <translation>You can call kan. Kan?</translation>
-    </message>
-    <message>
-        <source>ポンできます。ポンしますか？</source>
-        <translation>You can call pon. Pon?</translation>
-    </message>
-    <message>
-        <source>チーできます。チーしますか？</source>
-        <translation>You can call chi. Chi?</translation>
-    </message>
-    <message>
-        <source>ポンに付けますか？</source>
-        <translation>Lay it off onto the pon?</translation>
-    </message>
-    <message>
-        <source>もう一度プレイしますか？</source>
-        <translation>Play again?</translation>
-    </message>
-    <message>
-        <source>もう一度保存しますか？</source>
-        <translation>Save again?</translation>
-    </message>
-    <message>
-        <source>ポンするカードを選択して下さい。</source>
-        <translation>Select the cards for the pon.</translation>
-    </message>
-    <message>
-        <source>チーするカードを選択して下さい。</source>
-        <translation>Select the cards for the chi.</translation>
-    </message>
-    <message>
-        <source>ドローです．．．</source>
-        <translation>It&apos;s a draw...</translation>
-    </message>
-    <message>
-        <source>ランキングとハイスコアを保存できませんでした。</source>
-        <translation>The ranking and the high score could not be saved.</translation>
-    </message>
-    <message>
-        <source>確認</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>上がり</source>
-        <translation>Out</translation>
-    </message>
-    <message>
-        <source>引分け</source>
-        <translation>Draw</translation>
-    </message>
-    <message>
-        <source>リトライ</source>
-        <translation>Retry</translation>
-    </message>
-    <message>
-        <source>保存エラー</source>
-        <translation>Save error</translation>
-    </message>
-    <message>
-        <source>カン</source>
-        <translation>Kan! </translation>
-    </message>
-    <message>
-        <source>ポン</source>
-        <translation>Pon! </translation>
-    </message>
-    <message>
-        <source>チー</source>
-        <translation>Chi! </translation>
-    </message>
-    <message>
-        <source>ただいま、</source>
-        <translation>Now </translation>
-    </message>
-    <message>
-        <source>さんが</source>
-        <translation>: </translation>
-    </message>
-    <message>
-        <source>連勝中です！</source>
-        <translation> wins in a row!</translation>
-    </message>
-    <message>
-        <source>３連勝です！</source>
-        <translation>Three wins in a row!</translation>
-    </message>
-    <message>
-        <source>私の得点がマイナス１００点になります．．．</source>
-        <translation>My score becomes minus 100...</translation>
-    </message>
-    <message>
-        <source>私の得点が半分になります．．．</source>
-        <translation>My score is halved...</translation>
-    </message>
-    <message>
-        <source>５連勝です！</source>
-        <translation>Five wins in a row!</translation>
-    </message>
-    <message>
-        <source>他の人の得点が２倍になります．．．</source>
-        <translation>The others&apos; scores are doubled...</translation>
-    </message>
-    <message>
-        <source>１０戦全勝です！あなたはプロです！</source>
-        <translation>Ten wins out of ten! You are a pro!</translation>
-    </message>
-    <message>
-        <source>他の人の得点が９９９９９点になります．．．</source>
-        <translation>The others&apos; scores become 99999...</translation>
-    </message>
-    <message>
-        <source>やったね！&#x3000;おめでとうございます！</source>
-        <translation>You did it! Congratulations!</translation>
-    </message>
-    <message>
-        <source>ハイスコアです！</source>
-        <translation>A new high score!</translation>
-    </message>
-    <message>
-        <source>位にランクインしました！</source>
-        <translation>. place in the ranking!</translation>
-    </message>
-    <message>
-        <source>今回は私たちの負けね・・・</source>
-        <translation>We lost this time...</translation>
-    </message>
-    <message>
-        <source>今回は俺達の負けだな・・・</source>
-        <translation>We lost this time, huh...</translation>
-    </message>
-    <message>
-        <source>うーん、残念。</source>
-        <translation>Hmm, too bad. </translation>
-    </message>
-    <message>
-        <source>２番でした・・・</source>
-        <translation>You came 2nd...</translation>
-    </message>
-    <message>
-        <source>３番でした・・・</source>
-        <translation>You came 3rd...</translation>
-    </message>
-    <message>
-        <source>４番でした・・・</source>
-        <translation>You came 4th...</translation>
-    </message>
-    <message>
-        <source>初期値ファイルエラー</source>
-        <translation>Settings file error</translation>
-    </message>
-    <message>
-        <source>初期値ファイルの処理でエラーが発生しました。<byte value="xd"/>
-ソフトウェアの解凍からやり直して下さい。</source>
-        <translation>An error occurred with the settings file.<byte value="xd"/>
-Please install the software again.</translation>
-    </message>
-    <message>
-        <source>初期値ファイルの修復</source>
-        <translation>Settings file repaired</translation>
-    </message>
-    <message>
-        <source>初期値ファイルが使えない状態だったため、別の名前で残して新しく作成しました。</source>
-        <translation>The settings file could not be used: it was kept under another name and a new one was made.</translation>
-    </message>
-    <message>
-        <source>初期値ファイルに足りない項目や読めない値があったため、修復しました。</source>
-        <translation>The settings file lacked keys or held unreadable values: it was repaired.</translation>
-    </message>
-    <message>
-        <source>修復前のファイル: </source>
-        <translation>The file before the repair: </translation>
-    </message>
-    <message>
-        <source>（ファイルに書き込めないため、修復は今回だけ有効です）</source>
-        <translation>(The file cannot be written: the repair holds for this run only)</translation>
-    </message>
-    <message>
-        <source>ほか </source>
-        <translation>and </translation>
-    </message>
-    <message>
-        <source> 項目</source>
-        <translation> more</translation>
-    </message>
-    <message>
-        <source>ファイルを作成できません</source>
-        <translation>Cannot create the file</translation>
-    </message>
-    <message>
-        <source>ありません</source>
-        <translation>missing</translation>
-    </message>
-    <message>
-        <source>空欄です</source>
-        <translation>empty</translation>
-    </message>
-    <message>
-        <source>読めない値です (</source>
-        <translation>unreadable value (</translation>
-    </message>
-    <message>
-        <source>空欄</source>
-        <translation>empty</translation>
-    </message>
-    <message>
-        <source>□ルール</source>
-        <translation>□ Rules</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;１．ゲームは１０回戦制で点数が１番低い人が勝ちになります。</source>
-        <translation>    1. A match is ten games; the player with the lowest score wins.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;２．４人で７枚ずつ手札を配ります。</source>
-        <translation>    2. Each of the four players is dealt seven cards.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;親からさらに1枚カードを引いて役があれば場に出して1枚場に捨てます｡</source>
-        <translation>        From the dealer on, each draws a card, lays down any melds, discards one.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;役がない場合は1枚場に捨てます｡役を出すか出さないかは自由ですが、</source>
-        <translation>        Without a meld, just discard one card. Laying melds is up to you, but</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;手札を多く持っていると負けたときの点数が高くなります。</source>
-        <translation>        the more cards you hold, the higher your score when you lose.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;最初に手札が無くなった人が1位になります｡</source>
-        <translation>        The first player with an empty hand comes first.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;それ以外のプレイヤーは順位と点数が付けられます｡1位はゼロ点です｡</source>
-        <translation>        The others get a place and a score. The first scores zero.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;３．点数の計算方法</source>
-        <translation>    3. Scoring</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;１から１３まで１０点から１３０点。数字×１０点で計算します。</source>
-        <translation>        1 to 13 score 10 to 130 points: the number × 10.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;ただし､7を持っている枚数分点数が倍になっていきます｡</source>
-        <translation>        But each 7 in your hand doubles the score.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;例えば､7を2枚持っていると点数が4倍になります｡</source>
-        <translation>        For example, two 7s make the score four times as high.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;４．あがり方</source>
-        <translation>    4. Going out</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;①【チートイツ】になったとき。</source>
-        <translation>        (1) With [Pairs].</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;これで上がると他のプレイヤーの点数が2倍になります｡</source>
-        <translation>          This doubles the other players&apos; scores.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;②手札が無くなったとき｡</source>
-        <translation>        (2) With an empty hand.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;※場札が2順したらドローです｡</source>
-        <translation>        * When the stock has gone round twice, it is a draw.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;５．役の説明</source>
-        <translation>    5. Melds</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;①【チートイツ】&#x3000;同じ数字が２枚ずつ揃うと上がりです。</source>
-        <translation>        (1) [Pairs]  Four pairs of equal numbers go out.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;鳴く場合はどのプレイヤーでも宣言できます｡</source>
-        <translation>                     Any player may call it on a discard.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;②【カン】&#x3000;&#x3000;&#x3000;&#x3000;同じ数字が４枚揃うと場に出すことができます。</source>
-        <translation>        (2) [Kan]    Four cards of one number may be laid down.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;③【ポン】&#x3000;&#x3000;&#x3000;&#x3000;同じ数字が３枚揃うと場に出すことができます。</source>
-        <translation>        (3) [Pon]    Three cards of one number may be laid down.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;④【チー】&#x3000;&#x3000;&#x3000;&#x3000;連続する同じマークの数字が３枚揃うと場に出すことができます。</source>
-        <translation>        (4) [Chi]    A run of three in one suit may be laid down.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;鳴く場合は次のプレイヤーのみ宣言できます｡</source>
-        <translation>                     Only the next player may call it on a discard.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;※同時に複数の宣言があるときはチートイツ＞カン＞ポン＞チーの順で</source>
-        <translation>        * When several call at once, Pairs &gt; Kan &gt; Pon &gt; Chi:</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;優先順位の高い人のみ出すことが出来ます。</source>
-        <translation>          only the highest call may be laid down.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;&#x3000;&#x3000;⑤【７】&#x3000;&#x3000;&#x3000;&#x3000;&#x3000;７のカードは単独で場に出すことができます。</source>
-        <translation>        (5) [7]      A 7 may be laid down on its own.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;６．自分自身が役を１枚以上場に出しているときは、場に付けることができます。</source>
-        <translation>    6. Once you have a meld down, you may lay cards off onto the melds.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;７．３連勝したプレイヤーはボーナスとしてそれまでの得点が半分になります。</source>
-        <translation>    7. Three wins in a row halve that player&apos;s score as a bonus.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;８．５連勝したらボーナスとして他のプレイヤーの得点が２倍になります。</source>
-        <translation>    8. Five wins in a row double the other players&apos; scores as a bonus.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;９．最後にベストテンのランキングが表示されます。</source>
-        <translation>    9. At the end the best-ten ranking is shown.</translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;10．ジョーカーは使用しません。</source>
-        <translation>   10. No jokers are used.</translation>
-    </message>
-    <message>
-        <source>ルール説明</source>
-        <translation>Rules</translation>
-    </message>
-    <message>
-        <source>ﾊﾞｰｼﾞｮﾝ情報</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>OrivaのKavalo</source>
-        <translation>Kavalo by Oriva</translation>
-    </message>
-    <message>
-        <source>はい</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>いいえ</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>再試行</source>
-        <translation>Retry</translation>
-    </message>
-    <message>
-        <source>ランキング</source>
-        <translation>Ranking</translation>
+</context>
+<context>
+    <name>StatisticsWindow</name>
+    <message>
+        <source>成績</source>
+        <translation>Statistics</translation>
     </message>
     <message>
         <source>名前</source>
         <translation>Name</translation>
     </message>
     <message>
-        <source>得点</source>
-        <translation>Score</translation>
+        <source>対戦数</source>
+        <translation>Matches</translation>
     </message>
     <message>
-        <source>日付</source>
-        <translation>Date</translation>
+        <source>１位</source>
+        <translation>1st</translation>
     </message>
     <message>
-        <source>時間</source>
-        <translation>Time</translation>
+        <source>平均</source>
+        <translation>Average</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Best</translation>
+    </message>
+    <message>
+        <source>ﾁｰﾄｲﾂ</source>
+        <translation>Pairs</translation>
+    </message>
+    <message>
+        <source>合計点</source>
+        <translation>Total score</translation>
+    </message>
+    <message>
+        <source>ランキング１０位</source>
+        <translation>10th in the ranking</translation>
+    </message>
+    <message>
+        <source>対戦</source>
+        <translation>Match</translation>
     </message>
     <message>
         <source>ＯＫ</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>現在のランキング情報をクリアします。よろしいですか？</source>
-        <translation>The ranking is cleared. Are you sure?</translation>
+        <source>まだ終わった対戦はありません。
+１０回戦を終えると、ここに成績が表示されます。</source>
+        <translation>No finished match yet.
+Once ten games are played, the results show here.</translation>
     </message>
     <message>
-        <source>ランキングのクリア</source>
-        <translation>Clear ranking</translation>
+        <source>（終わった対戦はまだありません）</source>
+        <translation> (no finished match yet)</translation>
+    </message>
+</context>
+<context>
+    <name>TableWindow</name>
+    <message>
+        <source>ふつう</source>
+        <translation>Normal</translation>
     </message>
     <message>
-        <source>ランキング情報をクリアしました。</source>
-        <translation>The ranking was cleared.</translation>
+        <source>つよい</source>
+        <translation>Strong</translation>
     </message>
     <message>
-        <source>クリア完了！</source>
-        <translation>Cleared!</translation>
+        <source>捨て札：%1（%2）</source>
+        <translation>Discard: %1 (from %2)</translation>
     </message>
     <message>
-        <source>１回戦</source>
-        <translation>Game 1</translation>
+        <source>%1回戦</source>
+        <translation>Game %1</translation>
     </message>
     <message>
-        <source>２回戦</source>
-        <translation>Game 2</translation>
+        <source>ゲーム速度(&amp;P)</source>
+        <translation>&amp;Pace</translation>
     </message>
     <message>
-        <source>３回戦</source>
-        <translation>Game 3</translation>
+        <source>標準</source>
+        <translation>Normal</translation>
     </message>
     <message>
-        <source>４回戦</source>
-        <translation>Game 4</translation>
+        <source>速い</source>
+        <translation>Fast</translation>
     </message>
     <message>
-        <source>５回戦</source>
-        <translation>Game 5</translation>
+        <source>最速</source>
+        <translation>Fastest</translation>
     </message>
     <message>
-        <source>６回戦</source>
-        <translation>Game 6</translation>
+        <source>ボイス(&amp;V)</source>
+        <translation>&amp;Voices</translation>
     </message>
     <message>
-        <source>７回戦</source>
-        <translation>Game 7</translation>
+        <source>ジングル(&amp;J)</source>
+        <translation>&amp;Jingles</translation>
     </message>
     <message>
-        <source>８回戦</source>
-        <translation>Game 8</translation>
+        <source>強さ(&amp;T)</source>
+        <translation>S&amp;trength</translation>
     </message>
     <message>
-        <source>９回戦</source>
-        <translation>Game 9</translation>
+        <source>成績(&amp;K)</source>
+        <translation>&amp;Statistics</translation>
     </message>
     <message>
-        <source>１０回戦</source>
-        <translation>Game 10</translation>
-    </message>
-    <message>
-        <source>合計</source>
-        <translation>Total</translation>
-    </message>
-    <message>
-        <source>順位</source>
-        <translation>Place</translation>
-    </message>
-    <message>
-        <source>対戦結果</source>
-        <translation>Results</translation>
-    </message>
-    <message>
-        <source>を保存できませんでした。
-</source>
-        <translation> could not be saved.
-</translation>
-    </message>
-    <message>
-        <source>
-
-もう一度保存しますか？</source>
-        <translation>
-
-Save again?</translation>
+        <source>ゲーム速度などの設定</source>
+        <translation>The game speed and other preferences</translation>
     </message>
     <message>
         <source>OrivaのKavalo(Ver1.10)</source>
@@ -872,6 +1226,10 @@ Save again?</translation>
     <message>
         <source>ＢＧＭ演奏(&amp;G)</source>
         <translation>Back&amp;ground music</translation>
+    </message>
+    <message>
+        <source>ヒント(&amp;H)</source>
+        <translation>&amp;Hint</translation>
     </message>
     <message>
         <source>最初から始める(&amp;R)</source>
@@ -896,6 +1254,14 @@ Save again?</translation>
     <message>
         <source>ﾊﾞｰｼﾞｮﾝ情報(&amp;A)</source>
         <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>ハイスコアの人</source>
+        <translation>High score by</translation>
+    </message>
+    <message>
+        <source>ハイスコア</source>
+        <translation>High score</translation>
     </message>
     <message>
         <source>残り</source>
@@ -926,172 +1292,32 @@ Save again?</translation>
         <translation>Discard</translation>
     </message>
     <message>
-        <source>メンバを変更しますか？</source>
-        <translation>Change the members?</translation>
+        <source>質問の間に「%1」が押されました。</source>
+        <translation>“%1” was chosen while a question was open.</translation>
     </message>
     <message>
-        <source>最初から始める</source>
-        <translation>Restart</translation>
+        <source>対戦は次回の起動時に続けられます。終了しますか？</source>
+        <translation>The match can be continued at the next start. Quit?</translation>
     </message>
     <message>
-        <source>%1回戦</source>
-        <translation>Game %1</translation>
+        <source>終了しますか？</source>
+        <translation>Quit?</translation>
     </message>
     <message>
-        <source>１位</source>
-        <translation>1st</translation>
+        <source>終了</source>
+        <translation>Quit</translation>
     </message>
     <message>
-        <source>２位</source>
-        <translation>2nd</translation>
-    </message>
-    <message>
-        <source>３位</source>
-        <translation>3rd</translation>
-    </message>
-    <message>
-        <source>４位</source>
-        <translation>4th</translation>
-    </message>
-    <message>
-        <source>５位</source>
-        <translation>5th</translation>
-    </message>
-    <message>
-        <source>６位</source>
-        <translation>6th</translation>
-    </message>
-    <message>
-        <source>７位</source>
-        <translation>7th</translation>
-    </message>
-    <message>
-        <source>８位</source>
-        <translation>8th</translation>
-    </message>
-    <message>
-        <source>９位</source>
-        <translation>9th</translation>
-    </message>
-    <message>
-        <source>１０位</source>
-        <translation>10th</translation>
-    </message>
-    <message>
-        <source>成績の記録ファイルを開けません。成績は記録されません。</source>
-        <translation>The history file cannot be opened. Results will not be recorded.</translation>
-    </message>
-    <message>
-        <source>成績の記録ファイルは新しい版のものです。成績は記録されません。</source>
-        <translation>The history file is from a newer version. Results will not be recorded.</translation>
-    </message>
-    <message>
-        <source>成績の記録ファイルが読めません。成績は記録されません。</source>
-        <translation>The history file cannot be read. Results will not be recorded.</translation>
-    </message>
-    <message>
-        <source>成績の記録ファイルが読めないため、別の名前で残して新しく始めました。</source>
-        <translation>The history file could not be read; it was kept under another name and a new one was started.</translation>
-    </message>
-    <message>
-        <source>成績を記録できませんでした。この対戦の成績は記録されません。</source>
-        <translation>The results could not be recorded. This match will not be in the history.</translation>
-    </message>
-    <message>
-        <source>クリックまたはEnterで次へ</source>
-        <translation>Click or press Enter to continue</translation>
-    </message>
-    <message>
-        <source>連勝ボーナス</source>
-        <translation>Streak bonus</translation>
-    </message>
-    <message>
-        <source>成績</source>
-        <translation>Statistics</translation>
-    </message>
-    <message>
-        <source>対戦数</source>
-        <translation>Matches</translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>Average</translation>
-    </message>
-    <message>
-        <source>最高</source>
-        <translation>Best</translation>
-    </message>
-    <message>
-        <source>合計点</source>
-        <translation>Total score</translation>
-    </message>
-    <message>
-        <source>ランキング１０位</source>
-        <translation>10th in the ranking</translation>
-    </message>
-    <message>
-        <source>対戦</source>
-        <translation>Match</translation>
-    </message>
-    <message>
-        <source>標準</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>速い</source>
-        <translation>Fast</translation>
-    </message>
-    <message>
-        <source>最速</source>
-        <translation>Fastest</translation>
-    </message>
-    <message>
-        <source>ボイス(&amp;V)</source>
-        <translation>&amp;Voices</translation>
-    </message>
-    <message>
-        <source>ジングル(&amp;J)</source>
-        <translation>&amp;Jingles</translation>
-    </message>
-    <message>
-        <source>ふつう</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>つよい</source>
-        <translation>Strong</translation>
-    </message>
-    <message>
-        <source>対戦中です。終了しますか？</source>
-        <translation>A match is in progress. Quit?</translation>
-    </message>
-    <message>
-        <source>ゲーム速度(&amp;P)</source>
-        <translation>&amp;Pace</translation>
-    </message>
-    <message>
-        <source>強さ(&amp;T)</source>
-        <translation>S&amp;trength</translation>
-    </message>
-    <message>
-        <source>成績(&amp;K)</source>
-        <translation>&amp;Statistics</translation>
-    </message>
-    <message>
-        <source>前回の対戦の続きから始めますか？</source>
-        <translation>Continue the match you left last time?</translation>
-    </message>
-    <message>
-        <source>前回の対戦の記録が使えない状態だったため、別の名前で残しました。</source>
-        <translation>The record of the last match could not be used; it was kept under another name.</translation>
-    </message>
-    <message>
-        <source>ヒント(&amp;H)</source>
-        <translation>&amp;Hint</translation>
+        <source>ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます</source>
+        <translation>File → Start game (Ctrl+S) starts a match</translation>
     </message>
     <message>
         <source>%1の番です</source>
         <translation>%1&apos;s turn</translation>
+    </message>
+    <message>
+        <source>あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます</source>
+        <translation>Your turn: Pairs (T) wins the game</translation>
     </message>
     <message>
         <source>あなたの番です</source>
@@ -1106,74 +1332,6 @@ Save again?</translation>
         <translation>Your turn: choose the two cards for the Chi</translation>
     </message>
     <message>
-        <source>あなたの番です：捨てる札を選んで下さい</source>
-        <translation>Your turn: choose a card to discard</translation>
-    </message>
-    <message>
-        <source>保存できなかった変更があります。終了しますか？</source>
-        <translation>Some changes could not be saved. Close anyway?</translation>
-    </message>
-    <message>
-        <source>ゲーム速度などの設定</source>
-        <translation>The game speed and other preferences</translation>
-    </message>
-    <message>
-        <source>成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、成績は記録されません。
-パッケージ libqt6sql6-sqlite（Debian・Ubuntu）を入れると記録されるようになります。</source>
-        <translation>The SQLite driver of the history (Qt SQL&apos;s %1) is missing, so results will not be recorded.
-Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translation>
-    </message>
-    <message>
-        <source>初期値ファイルを読み込めませんでした。<byte value="xd"/>
-下の原因を取り除いてから、再試行を押して下さい。</source>
-        <translation>The settings file could not be read.<byte value="xd"/>
-Remove the cause below, then press Retry.</translation>
-    </message>
-    <message>
-        <source>設定ファイルのロックを取得できません（ゲームの別のコピーが保存中です）: </source>
-        <translation>Cannot take the settings file&apos;s lock (another copy of the game is saving): </translation>
-    </message>
-    <message>
-        <source>あなた</source>
-        <translation>You</translation>
-    </message>
-    <message>
-        <source>コンピュータ</source>
-        <translation>Computer</translation>
-    </message>
-    <message>
-        <source>捨て札：%1（%2）</source>
-        <translation>Discard: %1 (from %2)</translation>
-    </message>
-    <message>
-        <source>ハイスコアの人</source>
-        <translation>High score by</translation>
-    </message>
-    <message>
-        <source>ハイスコア</source>
-        <translation>High score</translation>
-    </message>
-    <message>
-        <source>質問の間に「%1」が押されました。</source>
-        <translation>“%1” was chosen while a question was open.</translation>
-    </message>
-    <message>
-        <source>対戦は次回の起動時に続けられます。終了しますか？</source>
-        <translation>The match can be continued at the next start. Quit?</translation>
-    </message>
-    <message>
-        <source>終了しますか？</source>
-        <translation>Quit?</translation>
-    </message>
-    <message>
-        <source>ﾌｧｲﾙ → ゲーム開始 (Ctrl+S) で対戦を始めます</source>
-        <translation>File → Start game (Ctrl+S) starts a match</translation>
-    </message>
-    <message>
-        <source>あなたの番です：ﾁｰﾄｲﾂ (T) で上がれます</source>
-        <translation>Your turn: Pairs (T) wins the game</translation>
-    </message>
-    <message>
         <source>あなたの番です：%1 で場に出せます。捨てるなら 捨てる (D)</source>
         <translation>Your turn: %1 lays cards down; or Discard (D)</translation>
     </message>
@@ -1182,118 +1340,28 @@ Remove the cause below, then press Retry.</translation>
         <translation>, </translation>
     </message>
     <message>
+        <source>あなたの番です：捨てる札を選んで下さい</source>
+        <translation>Your turn: choose a card to discard</translation>
+    </message>
+    <message>
         <source>対戦中です。最初から始めると、この対戦は失われます。よろしいですか？</source>
         <translation>A match is in progress. Restarting loses this match. Continue?</translation>
-    </message>
-    <message>
-        <source>Qt SQL のドライバ %1 がありません</source>
-        <translation>the Qt SQL driver %1 is missing</translation>
-    </message>
-    <message>
-        <source>版 %1 の記録です</source>
-        <translation>written by version %1</translation>
-    </message>
-    <message>
-        <source>成績の記録ファイルではありません</source>
-        <translation>not a history file</translation>
-    </message>
-    <message>
-        <source>記録の表が足りません</source>
-        <translation>tables are missing</translation>
-    </message>
-    <message>
-        <source>ファイルの名前を変えられません</source>
-        <translation>the file cannot be renamed</translation>
-    </message>
-    <message>
-        <source>ディスクの空き容量が足りません</source>
-        <translation>not enough free disk space</translation>
-    </message>
-    <message>
-        <source>書き込みまたは読み込みが許可されていません</source>
-        <translation>writing or reading is not permitted</translation>
-    </message>
-    <message>
-        <source>読み取り専用の場所です</source>
-        <translation>the place is read-only</translation>
-    </message>
-    <message>
-        <source>通常のファイルではありません</source>
-        <translation>not a regular file</translation>
-    </message>
-    <message>
-        <source>ファイルが大きすぎます (1 MB 超)</source>
-        <translation>file too large (over 1 MB)</translation>
-    </message>
-    <message>
-        <source>テキストファイルではありません</source>
-        <translation>not a text file</translation>
-    </message>
-    <message>
-        <source>ファイルが大きすぎます (64 KB 超)</source>
-        <translation>file too large (over 64 KB)</translation>
-    </message>
-    <message>
-        <source>64 KB 以下の通常のファイルではありません</source>
-        <translation>not a regular file of at most 64 KB</translation>
-    </message>
-    <message>
-        <source>対戦の記録ではありません</source>
-        <translation>not a saved match</translation>
-    </message>
-    <message>
-        <source>別の版のゲームが書いた記録です (版 </source>
-        <translation>written by another version of the game (version </translation>
-    </message>
-    <message>
-        <source>壊れています: </source>
-        <translation>damaged: </translation>
-    </message>
-    <message>
-        <source>ファイルが途中で切れています</source>
-        <translation>the file is cut short</translation>
-    </message>
-    <message>
-        <source>チェックサムがありません</source>
-        <translation>no checksum</translation>
-    </message>
-    <message>
-        <source>チェックサムが合いません</source>
-        <translation>checksum does not match</translation>
-    </message>
-    <message>
-        <source>内容が正しくありません: </source>
-        <translation>wrong contents: </translation>
-    </message>
-    <message>
-        <source>読み込めません: </source>
-        <translation>not readable: </translation>
-    </message>
-    <message>
-        <source>シミュレータが保存した記録です</source>
-        <translation>saved by the simulator</translation>
-    </message>
-    <message>
-        <source>ゲームが保存した記録です（シミュレータ用ではありません）</source>
-        <translation>saved by the game (not for the simulator)</translation>
-    </message>
-    <message>
-        <source>まだ終わった対戦はありません。
-１０回戦を終えると、ここに成績が表示されます。</source>
-        <translation>No finished match yet.
-Once ten games are played, the results show here.</translation>
-    </message>
-    <message>
-        <source>（終わった対戦はまだありません）</source>
-        <translation> (no finished match yet)</translation>
     </message>
     <message>
         <source>最初から始めますか？</source>
         <translation>Restart?</translation>
     </message>
     <message>
-        <source>あなたが別の席で遊んだ記録です</source>
-        <translation>saved with you at another seat</translation>
+        <source>最初から始める</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>メンバを変更しますか？</source>
+        <translation>Change the members?</translation>
+    </message>
+    <message>
+        <source>対戦中です。終了しますか？</source>
+        <translation>A match is in progress. Quit?</translation>
     </message>
 </context>
 </TS>

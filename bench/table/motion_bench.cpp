@@ -43,7 +43,7 @@ struct FullTable {
         w->show();
         GameState& g = w->engine().state();
         g.stock_left = 24;
-        w->reset_table(g.stock_left);
+        w->scene().reset_table(g.stock_left);
         int next = 1;
         for (int p = 1; p <= 4; ++p) {
             for (int s = 1; s <= 7; ++s) {
@@ -53,16 +53,16 @@ struct FullTable {
             g.hand_count(p) = 7;
         }
         for (int i = 1; i <= 7; ++i) {
-            for (int p = 1; p <= 4; ++p) w->deal_card(p, i, g.hand(p, i));
+            for (int p = 1; p <= 4; ++p) w->scene().deal_card(p, i, g.hand(p, i));
         }
-        for (int p = 1; p <= 4; ++p) w->arrange(p);
+        for (int p = 1; p <= 4; ++p) w->scene().arrange(p);
         // Runs of suits 3 and 4 and four groups from the cards not in the hands.
-        for (int cd = 30; cd <= 39; ++cd) w->move_to_table(2, 8, cd, 0);
-        for (int cd = 44; cd <= 52; ++cd) w->move_to_table(3, 8, cd, 0);
-        for (int d = 1; d <= 4; ++d) w->move_to_table(4, 8, 40 + d - 1, d);
+        for (int cd = 30; cd <= 39; ++cd) w->scene().move_to_table(2, 8, cd, 0);
+        for (int cd = 44; cd <= 52; ++cd) w->scene().move_to_table(3, 8, cd, 0);
+        for (int d = 1; d <= 4; ++d) w->scene().move_to_table(4, 8, 40 + d - 1, d);
         g.discard_pile(1) = 29;
         g.discard_count = 1;
-        w->pile_changed();
+        w->scene().pile_changed();
         QCoreApplication::processEvents();
     }
 };
@@ -111,7 +111,7 @@ void BM_CardAcrossTheTable(benchmark::State& state) {
     const int cd = t.w->engine().state().hand(1, 2);
     const QPoint from = t.w->img(cd)->pos();
     for (auto _ : state) {
-        t.w->IDO(cd, from.x(), from.y(), from.x() + 400, from.y() - 200, 1);
+        t.w->scene().IDO(cd, from.x(), from.y(), from.x() + 400, from.y() - 200, 1);
         t.w->img(cd)->move(from);
     }
 }

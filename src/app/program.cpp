@@ -47,13 +47,13 @@ void Program::start() {
                            (saved.set_aside_path.empty() ? match_path() : saved.set_aside_path) +
                            "\r\n" + saved.reason;
         show_message_box(nullptr, QString::fromStdString(text),
-                         QCoreApplication::translate("Kavalo", texts::kTitleConfirm), Buttons::Ok,
+                         QCoreApplication::translate("Engine", texts::kTitleConfirm), Buttons::Ok,
                          Icon::Exclamation);
     }
     if (saved.status == SavedMatchLoad::Status::Ok && resume_offered) resume_offered(match_path());
     if (saved.status != SavedMatchLoad::Status::Ok ||
-        show_message_box(nullptr, QCoreApplication::translate("Kavalo", texts::kAskResume),
-                         QCoreApplication::translate("Kavalo", texts::kTitleConfirm),
+        show_message_box(nullptr, QCoreApplication::translate("Engine", texts::kAskResume),
+                         QCoreApplication::translate("Engine", texts::kTitleConfirm),
                          Buttons::YesNo, Icon::Exclamation) != Answer::Yes) {
         open_start_menu();
         return;
@@ -71,7 +71,7 @@ void Program::resume(const SavedMatch& match) {
     }
     if (report.has_news()) {
         show_message_box(nullptr, QString::fromStdString(settings_repair_text(pd_, report)),
-                         QCoreApplication::translate("Kavalo", kSettingsRepairTitle), Buttons::Ok,
+                         QCoreApplication::translate("Engine", kSettingsRepairTitle), Buttons::Ok,
                          Icon::Information);
     }
     pd_.load_state = LoadState::Read;

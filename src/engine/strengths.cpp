@@ -18,9 +18,9 @@ std::unique_ptr<Player> make_strong(uint64_t seed) {
 }
 
 constexpr std::array kStrengths = {
-    StrengthInfo{Strength::Normal, "normal", QT_TRANSLATE_NOOP("Kavalo", "ふつう"), 'N',
+    StrengthInfo{Strength::Normal, "normal", QT_TRANSLATE_NOOP("TableWindow", "ふつう"), 'N',
                  make_normal},
-    StrengthInfo{Strength::Strong, "strong", QT_TRANSLATE_NOOP("Kavalo", "つよい"), 'S',
+    StrengthInfo{Strength::Strong, "strong", QT_TRANSLATE_NOOP("TableWindow", "つよい"), 'S',
                  make_strong},
 };
 

@@ -104,9 +104,9 @@ HistoryDatabase::HistoryDatabase(const QString& path, const QString& driver) : p
     if (!QSqlDatabase::isDriverAvailable(driver)) {
         driver_missing_ = true;
         error_ =
-            QCoreApplication::translate("Kavalo", "Qt SQL のドライバ %1 がありません").arg(driver);
+            QCoreApplication::translate("History", "Qt SQL のドライバ %1 がありません").arg(driver);
         notice_ = QCoreApplication::translate(
-                      "Kavalo",
+                      "History",
                       "成績の記録に使う SQLite のドライバ（Qt SQL の %1）がないため、"
                       "成績は記録されません。\nパッケージ libqt6sql6-sqlite（Debian・Ubuntu）を"
                       "入れると記録されるようになります。")
@@ -128,7 +128,7 @@ HistoryDatabase::HistoryDatabase(const QString& path, const QString& driver) : p
     }
     if (!ok_ && notice_.isEmpty()) {
         notice_ =
-            QCoreApplication::translate("Kavalo",
+            QCoreApplication::translate("History",
                                         "成績の記録ファイルを開けません。成績は記録されません。")
                 .append(QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(path_), error_));
     }
@@ -164,9 +164,9 @@ bool HistoryDatabase::open_file() {
     const int version = pragma.value(0).toInt();
     if (version > kSchemaVersion) {
         // A newer program's file is left alone, never set aside or written.
-        error_ = QCoreApplication::translate("Kavalo", "版 %1 の記録です").arg(version);
+        error_ = QCoreApplication::translate("History", "版 %1 の記録です").arg(version);
         notice_ = QCoreApplication::translate(
-                      "Kavalo", "成績の記録ファイルは新しい版のものです。成績は記録されません。")
+                      "History", "成績の記録ファイルは新しい版のものです。成績は記録されません。")
                       .append(QStringLiteral("\n%1").arg(QDir::toNativeSeparators(path_)));
         db.close();
         return false;
@@ -204,13 +204,13 @@ bool HistoryDatabase::readable() {
             return failed();
         // Tables without a version are some other program's file.
         if (check.value(0).toInt() == 0) return true;
-        error_ = QCoreApplication::translate("Kavalo", "成績の記録ファイルではありません");
+        error_ = QCoreApplication::translate("History", "成績の記録ファイルではありません");
         damaged_ = true;
         return false;
     }
     if (version > kSchemaVersion) return true;  // told by open_file
     if (ours != 4) {
-        error_ = QCoreApplication::translate("Kavalo", "記録の表が足りません");
+        error_ = QCoreApplication::translate("History", "記録の表が足りません");
         damaged_ = true;
         return false;
     }
@@ -248,13 +248,13 @@ void HistoryDatabase::damaged(const QSqlError& e) {
     ok_ = set_aside() && open_file();
     notice_ = ok_ ? set_aside_notice()
                   : QCoreApplication::translate(
-                        "Kavalo", "成績の記録ファイルが読めません。成績は記録されません。")
+                        "History", "成績の記録ファイルが読めません。成績は記録されません。")
                         .append(QStringLiteral("\n%1").arg(QDir::toNativeSeparators(path_)));
 }
 
 QString HistoryDatabase::set_aside_notice() const {
     return QCoreApplication::translate(
-               "Kavalo", "成績の記録ファイルが読めないため、別の名前で残して新しく始めました。")
+               "History", "成績の記録ファイルが読めないため、別の名前で残して新しく始めました。")
         .append(QStringLiteral("\n%1\n→ %2")
                     .arg(QDir::toNativeSeparators(path_), QDir::toNativeSeparators(set_aside_)));
 }
@@ -298,7 +298,7 @@ bool HistoryDatabase::set_aside() {
     // Named as the settings file's set-aside files are, never over an earlier one.
     const std::string moved = set_file_aside(QFile::encodeName(path_).toStdString(), "unreadable");
     if (moved.empty()) {
-        error_ = QCoreApplication::translate("Kavalo", "ファイルの名前を変えられません");
+        error_ = QCoreApplication::translate("History", "ファイルの名前を変えられません");
         return false;
     }
     const QString target = QFile::decodeName(moved.c_str());

@@ -90,7 +90,7 @@ void HistoryRecorder::write_failed(HistoryDatabase& db) {
     fail(!notice.isEmpty()
              ? notice
              : QCoreApplication::translate(
-                   "Kavalo", "成績を記録できませんでした。この対戦の成績は記録されません。")
+                   "History", "成績を記録できませんでした。この対戦の成績は記録されません。")
                    .append(QStringLiteral("\n%1\n%2").arg(db.path(), db.last_error())));
 }
 

@@ -149,7 +149,7 @@ FileChooser::FileChooser(const QString& object_name, const QString& caption, con
     ok_button_->setObjectName(QStringLiteral("OKButton"));
     ok_button_->setGeometry(196, 156, 92, 28);
     ok_button_->setEnabled(false);
-    cancel_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "ｷｬﾝｾﾙ"), this);
+    cancel_button_ = new QPushButton(QCoreApplication::translate("FileChooser", "ｷｬﾝｾﾙ"), this);
     cancel_button_->setObjectName(QStringLiteral("CancelButton"));
     cancel_button_->setGeometry(296, 156, 92, 28);
 
@@ -182,7 +182,7 @@ bool FileChooser::set_folder(const QString& path, bool quiet) {
         !QDir(p).isReadable()) {
         if (!quiet) {
             show_message_box(
-                this, QCoreApplication::translate("Kavalo", "「%1」を読み取れません。").arg(p),
+                this, QCoreApplication::translate("FileChooser", "「%1」を読み取れません。").arg(p),
                 windowTitle(), Buttons::Ok, Icon::Exclamation);
         }
         return false;

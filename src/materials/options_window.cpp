@@ -44,35 +44,37 @@ class NameBytesValidator : public QValidator {
 
 constexpr int kRowStep = 26;
 
-const char* const kPictureLabels[4] = {QT_TRANSLATE_NOOP("Kavalo", "プレイ中顔表示用："),
-                                       QT_TRANSLATE_NOOP("Kavalo", "ﾌﾟﾚｲﾔｰが１位のとき表示用："),
-                                       QT_TRANSLATE_NOOP("Kavalo", "ｺﾝﾋﾟｭｰﾀが１位のとき表示用："),
-                                       QT_TRANSLATE_NOOP("Kavalo", "ﾊｲｽｺｱorﾗﾝｸｲﾝのとき表示用：")};
-const char* const kLineLabels[9] = {QT_TRANSLATE_NOOP("Kavalo", "カン、ポン、チーするとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "チートイツのとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "７を出すとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "場に付けるとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "上がるとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "１位のとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "２位のとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "３位のとき："),
-                                    QT_TRANSLATE_NOOP("Kavalo", "４位のとき：")};
-const char* const kSoundLabels[7] = {QT_TRANSLATE_NOOP("Kavalo", "ＢＧＭ："),
-                                     QT_TRANSLATE_NOOP("Kavalo", "勝った時："),
-                                     QT_TRANSLATE_NOOP("Kavalo", "負けた時："),
-                                     QT_TRANSLATE_NOOP("Kavalo", "１位の時："),
-                                     QT_TRANSLATE_NOOP("Kavalo", "２位以下の時："),
-                                     QT_TRANSLATE_NOOP("Kavalo", "１位の時のボイス："),
-                                     QT_TRANSLATE_NOOP("Kavalo", "２位以下の時のボイス：")};
+const char* const kPictureLabels[4] = {
+    QT_TRANSLATE_NOOP("OptionsWindow", "プレイ中顔表示用："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "ﾌﾟﾚｲﾔｰが１位のとき表示用："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "ｺﾝﾋﾟｭｰﾀが１位のとき表示用："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "ﾊｲｽｺｱorﾗﾝｸｲﾝのとき表示用：")};
+const char* const kLineLabels[9] = {
+    QT_TRANSLATE_NOOP("OptionsWindow", "カン、ポン、チーするとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "チートイツのとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "７を出すとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "場に付けるとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "上がるとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "１位のとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "２位のとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "３位のとき："),
+    QT_TRANSLATE_NOOP("OptionsWindow", "４位のとき：")};
+const char* const kSoundLabels[7] = {QT_TRANSLATE_NOOP("OptionsWindow", "ＢＧＭ："),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "勝った時："),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "負けた時："),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "１位の時："),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "２位以下の時："),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "１位の時のボイス："),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "２位以下の時のボイス：")};
 
 QLabel* label(QWidget* parent, const char* text, int x, int y, int w) {
-    auto* l = new QLabel(QCoreApplication::translate("Kavalo", text), parent);
+    auto* l = new QLabel(QCoreApplication::translate("OptionsWindow", text), parent);
     l->setGeometry(x, y, w, 22);
     return l;
 }
 
 QGroupBox* frame(QWidget* parent, const QString& name, const char* caption, QRect r) {
-    auto* f = new QGroupBox(QCoreApplication::translate("Kavalo", caption), parent);
+    auto* f = new QGroupBox(QCoreApplication::translate("OptionsWindow", caption), parent);
     f->setObjectName(name);
     f->setGeometry(r);
     return f;
@@ -92,32 +94,33 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
       menu_(menu),
       mem_(options_memory()) {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowTitle(QCoreApplication::translate("Kavalo", "ｵﾌﾟｼｮﾝの設定"));
+    setWindowTitle(QCoreApplication::translate("OptionsWindow", "ｵﾌﾟｼｮﾝの設定"));
     setFont(japanese_font(kPGothic, 9));
     setFixedSize(549, 377);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
     tabs_->setGeometry(6, 6, 537, 328);
-    const char* const captions[4] = {
-        QT_TRANSLATE_NOOP("Kavalo", "画像"), QT_TRANSLATE_NOOP("Kavalo", "セリフ女性"),
-        QT_TRANSLATE_NOOP("Kavalo", "セリフ男性"), QT_TRANSLATE_NOOP("Kavalo", "サウンド")};
+    const char* const captions[4] = {QT_TRANSLATE_NOOP("OptionsWindow", "画像"),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "セリフ女性"),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "セリフ男性"),
+                                     QT_TRANSLATE_NOOP("OptionsWindow", "サウンド")};
     std::array<QWidget*, 4> pages{};
     for (int t = 0; t < 4; ++t) {
         pages[static_cast<size_t>(t)] = new QWidget;
         tabs_->addTab(pages[static_cast<size_t>(t)],
-                      QCoreApplication::translate("Kavalo", captions[t]));
+                      QCoreApplication::translate("OptionsWindow", captions[t]));
     }
     build_picture_tab(pages[0]);
     build_lines_tab(pages[1], female_line_fields_, "Text11");
     build_lines_tab(pages[2], male_line_fields_, "Text12");
     build_sound_tab(pages[3]);
 
-    apply_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "適用"), this);
+    apply_button_ = new QPushButton(QCoreApplication::translate("OptionsWindow", "適用"), this);
     apply_button_->setObjectName(QStringLiteral("cmdOK"));
     apply_button_->setGeometry(333, 342, 100, 28);
     apply_button_->setAutoDefault(false);
-    close_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "終了"), this);
+    close_button_ = new QPushButton(QCoreApplication::translate("OptionsWindow", "終了"), this);
     close_button_->setObjectName(QStringLiteral("cmdCancel"));
     close_button_->setGeometry(441, 342, 100, 28);
     close_button_->setAutoDefault(false);
@@ -152,7 +155,7 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
     tabs_->setCurrentIndex(mem_.options_tab);
     pictures_dirty_ = female_lines_dirty_ = male_lines_dirty_ = sounds_dirty_ = false;
     prompt_label_->setText(
-        QCoreApplication::translate("Kavalo", "追加する画像を指定してください。"));
+        QCoreApplication::translate("OptionsWindow", "追加する画像を指定してください。"));
     picture_group_->setEnabled(true);
     group_box(3)->setEnabled(true);
     group_box(2)->setEnabled(false);
@@ -184,13 +187,13 @@ QLineEdit* OptionsWindow::field(QWidget* parent, const QString& name, int x, int
 
 void OptionsWindow::build_picture_tab(QWidget* page) {
     group_boxes_[1] =
-        frame(page, "Frame1", QT_TRANSLATE_NOOP("Kavalo", "区分"), QRect(6, 4, 206, 48));
-    const char* const modes[3] = {QT_TRANSLATE_NOOP("Kavalo", "追加"),
-                                  QT_TRANSLATE_NOOP("Kavalo", "削除"),
-                                  QT_TRANSLATE_NOOP("Kavalo", "変更")};
+        frame(page, "Frame1", QT_TRANSLATE_NOOP("OptionsWindow", "区分"), QRect(6, 4, 206, 48));
+    const char* const modes[3] = {QT_TRANSLATE_NOOP("OptionsWindow", "追加"),
+                                  QT_TRANSLATE_NOOP("OptionsWindow", "削除"),
+                                  QT_TRANSLATE_NOOP("OptionsWindow", "変更")};
     for (int n = 1; n <= 3; ++n) {
-        auto* o =
-            new QRadioButton(QCoreApplication::translate("Kavalo", modes[n - 1]), group_boxes_[1]);
+        auto* o = new QRadioButton(QCoreApplication::translate("OptionsWindow", modes[n - 1]),
+                                   group_boxes_[1]);
         o->setObjectName(QStringLiteral("Option%1").arg(n));
         o->setGeometry(10 + (n - 1) * 64, 20, 60, 22);
         radios_[static_cast<size_t>(n)] = o;
@@ -201,7 +204,7 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
     connect(radio(3), &QRadioButton::clicked, this, &OptionsWindow::on_option3);
 
     group_boxes_[2] =
-        frame(page, "Frame2", QT_TRANSLATE_NOOP("Kavalo", "画像№"), QRect(218, 4, 190, 48));
+        frame(page, "Frame2", QT_TRANSLATE_NOOP("OptionsWindow", "画像№"), QRect(218, 4, 190, 48));
     set_combo_ = new QComboBox(group_boxes_[2]);
     set_combo_->setObjectName(QStringLiteral("Combo1"));
     set_combo_->setGeometry(8, 19, 174, 22);
@@ -212,7 +215,7 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
     prompt_label_->setFont(japanese_font(kPGothic, 9, true));
     prompt_label_->setGeometry(10, 58, 510, 20);
 
-    picture_group_ = frame(page, "fraSample1", QT_TRANSLATE_NOOP("Kavalo", "画像の指定"),
+    picture_group_ = frame(page, "fraSample1", QT_TRANSLATE_NOOP("OptionsWindow", "画像の指定"),
                            QRect(6, 80, 519, 134));
     for (int i = 0; i < 4; ++i) {
         const int y = 20 + i * 27;
@@ -229,17 +232,20 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
     }
 
     group_boxes_[3] =
-        frame(page, "Frame3", QT_TRANSLATE_NOOP("Kavalo", "性別"), QRect(6, 220, 206, 48));
-    radios_[4] = new QRadioButton(QCoreApplication::translate("Kavalo", "女性"), group_boxes_[3]);
+        frame(page, "Frame3", QT_TRANSLATE_NOOP("OptionsWindow", "性別"), QRect(6, 220, 206, 48));
+    radios_[4] =
+        new QRadioButton(QCoreApplication::translate("OptionsWindow", "女性"), group_boxes_[3]);
     radios_[4]->setObjectName(QStringLiteral("Option4"));
     radios_[4]->setGeometry(10, 20, 70, 22);
-    radios_[5] = new QRadioButton(QCoreApplication::translate("Kavalo", "男性"), group_boxes_[3]);
+    radios_[5] =
+        new QRadioButton(QCoreApplication::translate("OptionsWindow", "男性"), group_boxes_[3]);
     radios_[5]->setObjectName(QStringLiteral("Option5"));
     radios_[5]->setGeometry(84, 20, 70, 22);
     radio(4)->setChecked(true);
 
-    group_boxes_[4] = frame(page, "Frame4", QT_TRANSLATE_NOOP("Kavalo", "名前（全角４文字以内）"),
-                            QRect(218, 220, 190, 48));
+    group_boxes_[4] =
+        frame(page, "Frame4", QT_TRANSLATE_NOOP("OptionsWindow", "名前（全角４文字以内）"),
+              QRect(218, 220, 190, 48));
     name_field_ = field(group_boxes_[4], QStringLiteral("Text5"), 8, 19, 120);
     name_field_->setValidator(new NameBytesValidator(name_field_));
     connect(name_field_, &QLineEdit::textChanged, this, &OptionsWindow::on_text5_changed);
@@ -247,10 +253,10 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
 
 void OptionsWindow::build_lines_tab(QWidget* page, std::array<QLineEdit*, 9>& fields,
                                     const char* name) {
-    QGroupBox* during =
-        frame(page, {}, QT_TRANSLATE_NOOP("Kavalo", "プレイ中のセリフ"), QRect(6, 4, 519, 156));
-    QGroupBox* after =
-        frame(page, {}, QT_TRANSLATE_NOOP("Kavalo", "プレイ後のセリフ"), QRect(6, 164, 519, 130));
+    QGroupBox* during = frame(page, {}, QT_TRANSLATE_NOOP("OptionsWindow", "プレイ中のセリフ"),
+                              QRect(6, 4, 519, 156));
+    QGroupBox* after = frame(page, {}, QT_TRANSLATE_NOOP("OptionsWindow", "プレイ後のセリフ"),
+                             QRect(6, 164, 519, 130));
     for (int i = 0; i < 9; ++i) {
         QGroupBox* f = i < 5 ? during : after;
         const int y = 20 + (i < 5 ? i : i - 5) * kRowStep;
@@ -261,12 +267,13 @@ void OptionsWindow::build_lines_tab(QWidget* page, std::array<QLineEdit*, 9>& fi
 }
 
 void OptionsWindow::build_sound_tab(QWidget* page) {
-    QGroupBox* outer =
-        frame(page, {}, QT_TRANSLATE_NOOP("Kavalo", "サウンドの指定"), QRect(6, 4, 519, 268));
-    QGroupBox* during =
-        frame(outer, {}, QT_TRANSLATE_NOOP("Kavalo", "プレイ中のサウンド"), QRect(8, 20, 503, 102));
-    QGroupBox* after = frame(outer, {}, QT_TRANSLATE_NOOP("Kavalo", "プレイ終了後のサウンド"),
-                             QRect(8, 130, 503, 128));
+    QGroupBox* outer = frame(page, {}, QT_TRANSLATE_NOOP("OptionsWindow", "サウンドの指定"),
+                             QRect(6, 4, 519, 268));
+    QGroupBox* during = frame(outer, {}, QT_TRANSLATE_NOOP("OptionsWindow", "プレイ中のサウンド"),
+                              QRect(8, 20, 503, 102));
+    QGroupBox* after =
+        frame(outer, {}, QT_TRANSLATE_NOOP("OptionsWindow", "プレイ終了後のサウンド"),
+              QRect(8, 130, 503, 128));
     for (int i = 0; i < 7; ++i) {
         QGroupBox* f = i < 3 ? during : after;
         const int y = 20 + (i < 3 ? i : i - 3) * kRowStep;
@@ -310,39 +317,39 @@ int OptionsWindow::chosen_set() const {
 void OptionsWindow::on_option1() {
     if (pd_.ninzu < 20) {
         prompt_label_->setText(
-            QCoreApplication::translate("Kavalo", "追加する画像を指定してください。"));
+            QCoreApplication::translate("OptionsWindow", "追加する画像を指定してください。"));
         picture_group_->setEnabled(true);
         group_box(3)->setEnabled(true);
         group_box(4)->setEnabled(true);
         group_box(2)->setEnabled(false);
     } else {
-        show_message_box(this,
-                         QCoreApplication::translate("Kavalo", "これ以上画像は追加できません！"),
-                         QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
-                         Icon::Exclamation);
+        show_message_box(
+            this, QCoreApplication::translate("OptionsWindow", "これ以上画像は追加できません！"),
+            QCoreApplication::translate("OptionsWindow", "指定エラー"), Buttons::OkCancel,
+            Icon::Exclamation);
     }
 }
 
 void OptionsWindow::on_option2() {
     if (pd_.ninzu > 4) {
         prompt_label_->setText(
-            QCoreApplication::translate("Kavalo", "削除する画像№を選択してください。"));
+            QCoreApplication::translate("OptionsWindow", "削除する画像№を選択してください。"));
         group_box(2)->setEnabled(true);
         picture_group_->setEnabled(false);
         group_box(3)->setEnabled(false);
         group_box(4)->setEnabled(false);
         apply_button_->setEnabled(false);
     } else {
-        show_message_box(this,
-                         QCoreApplication::translate("Kavalo", "これ以上画像は削除できません！"),
-                         QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
-                         Icon::Exclamation);
+        show_message_box(
+            this, QCoreApplication::translate("OptionsWindow", "これ以上画像は削除できません！"),
+            QCoreApplication::translate("OptionsWindow", "指定エラー"), Buttons::OkCancel,
+            Icon::Exclamation);
     }
 }
 
 void OptionsWindow::on_option3() {
     prompt_label_->setText(
-        QCoreApplication::translate("Kavalo", "変更する画像№と画像を指定してください。"));
+        QCoreApplication::translate("OptionsWindow", "変更する画像№と画像を指定してください。"));
     group_box(2)->setEnabled(true);
     if (set_combo_->currentIndex() >= 0) {
         picture_group_->setEnabled(true);
@@ -419,7 +426,7 @@ void OptionsWindow::select_combo(int position) {
 void OptionsWindow::open_picture_chooser(int i) {
     mem_.chooser_field = i + 1;
     FileChooser chooser(QStringLiteral("Dialog"),
-                        QCoreApplication::translate("Kavalo", "画像ファイルの指定"),
+                        QCoreApplication::translate("OptionsWindow", "画像ファイルの指定"),
                         QStringLiteral("*.bmp;*.jpg;*.jpeg;*.gif"), picture_field(i),
                         mem_.chosen_picture(mem_.chooser_field), this);
     chooser.exec();
@@ -428,7 +435,7 @@ void OptionsWindow::open_picture_chooser(int i) {
 void OptionsWindow::open_sound_chooser(int i) {
     mem_.chooser_field = i + 1;
     FileChooser chooser(QStringLiteral("Dialog1"),
-                        QCoreApplication::translate("Kavalo", "サウンドファイルの指定"),
+                        QCoreApplication::translate("OptionsWindow", "サウンドファイルの指定"),
                         mem_.chooser_field <= 5 ? QStringLiteral("*.mid") : QStringLiteral("*.wav"),
                         sound_field(i), mem_.chosen_sound(mem_.chooser_field), this);
     chooser.exec();
@@ -440,10 +447,11 @@ void OptionsWindow::reject() {
     const bool pending =
         pictures_dirty_ || female_lines_dirty_ || male_lines_dirty_ || sounds_dirty_;
     if (save_failed_ && pending &&
-        ask_before_loss(
-            this,
-            QCoreApplication::translate("Kavalo", "保存できなかった変更があります。終了しますか？"),
-            QCoreApplication::translate("Kavalo", "終了"), Buttons::YesNo) != Answer::Yes)
+        ask_before_loss(this,
+                        QCoreApplication::translate(
+                            "OptionsWindow", "保存できなかった変更があります。終了しますか？"),
+                        QCoreApplication::translate("OptionsWindow", "終了"),
+                        Buttons::YesNo) != Answer::Yes)
         return;
     mem_.options_tab = tabs_->currentIndex();
     QDialog::reject();
@@ -486,8 +494,8 @@ bool OptionsWindow::saved(bool ok) {
 }
 
 void OptionsWindow::input_message(const char* text, QWidget* focus) {
-    show_message_box(this, QCoreApplication::translate("Kavalo", text),
-                     QCoreApplication::translate("Kavalo", "入力エラー"), Buttons::Ok,
+    show_message_box(this, QCoreApplication::translate("OptionsWindow", text),
+                     QCoreApplication::translate("OptionsWindow", "入力エラー"), Buttons::Ok,
                      Icon::Exclamation);
     input_error_ = true;
     focus->setFocus();
@@ -498,21 +506,24 @@ void OptionsWindow::check_pictures() {
         case Mode::Add:
             for (int i = 0; i < 4; ++i) {
                 if (picture_field(i)->text().isEmpty()) {
-                    input_message(QT_TRANSLATE_NOOP("Kavalo", "画像ファイルを指定して下さい！"),
-                                  picture_field(i));
+                    input_message(
+                        QT_TRANSLATE_NOOP("OptionsWindow", "画像ファイルを指定して下さい！"),
+                        picture_field(i));
                     return;
                 }
             }
             if (name_field_->text().isEmpty())
-                input_message(QT_TRANSLATE_NOOP("Kavalo", "プレイヤーの名前を入力して下さい！"),
-                              name_field_);
+                input_message(
+                    QT_TRANSLATE_NOOP("OptionsWindow", "プレイヤーの名前を入力して下さい！"),
+                    name_field_);
             return;
         case Mode::Change: {
             const int c = chosen_set();
             const std::string name = ss(name_field_->text());
             if (c > 0 && !name.empty() && name != pd_.sanka_name(c) && ansi_byte_length(name) >= 9)
-                input_message(QT_TRANSLATE_NOOP("Kavalo", "名前は全角４文字以内で入力して下さい！"),
-                              name_field_);
+                input_message(
+                    QT_TRANSLATE_NOOP("OptionsWindow", "名前は全角４文字以内で入力して下さい！"),
+                    name_field_);
             return;
         }
         case Mode::Delete:
@@ -520,8 +531,9 @@ void OptionsWindow::check_pictures() {
             // disabled); four sets are the least every window counts on.
             if (pd_.ninzu <= 4) {
                 show_message_box(
-                    this, QCoreApplication::translate("Kavalo", "これ以上画像は削除できません！"),
-                    QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
+                    this,
+                    QCoreApplication::translate("OptionsWindow", "これ以上画像は削除できません！"),
+                    QCoreApplication::translate("OptionsWindow", "指定エラー"), Buttons::OkCancel,
                     Icon::Exclamation);
                 input_error_ = true;
             }
@@ -536,13 +548,13 @@ void OptionsWindow::apply_pictures() {
 
     // Each change is written first and shown only once it is in the file.
     bool done = false;
-    const QString what = QCoreApplication::translate("Kavalo", "画像情報");
+    const QString what = QCoreApplication::translate("OptionsWindow", "画像情報");
     if (m == Mode::Add) {
-        if (show_message_box(
-                this,
-                QCoreApplication::translate("Kavalo", "画像情報を追加します。よろしいですか？"),
-                QCoreApplication::translate("Kavalo", "画像の追加"), Buttons::OkCancel,
-                Icon::Exclamation) == Answer::Ok) {
+        if (show_message_box(this,
+                             QCoreApplication::translate("OptionsWindow",
+                                                         "画像情報を追加します。よろしいですか？"),
+                             QCoreApplication::translate("OptionsWindow", "画像の追加"),
+                             Buttons::OkCancel, Icon::Exclamation) == Answer::Ok) {
             const int n = pd_.ninzu + 1;
             CharacterSetUpdate u;
             u.set = n;
@@ -559,21 +571,21 @@ void OptionsWindow::apply_pictures() {
                     pd_.sanka_gazo(n, j) = *u.pictures[static_cast<size_t>(j - 1)];
                 pd_.sanka_sex(n) = sex;
                 if (menu_) menu_->add_picture(n - 1);
-                show_message_box(this,
-                                 QCoreApplication::translate("Kavalo", "画像情報を追加しました。"),
-                                 QCoreApplication::translate("Kavalo", "追加完了！"), Buttons::Ok,
-                                 Icon::Information);
+                show_message_box(
+                    this, QCoreApplication::translate("OptionsWindow", "画像情報を追加しました。"),
+                    QCoreApplication::translate("OptionsWindow", "追加完了！"), Buttons::Ok,
+                    Icon::Information);
                 rebuild_combo();
                 if (mem_.option_member > 0) select_combo(mem_.option_member - 1);
                 done = true;
             }
         }
     } else if (m == Mode::Delete) {
-        if (ask_before_loss(
-                this,
-                QCoreApplication::translate("Kavalo", "画像情報を削除します。よろしいですか？"),
-                QCoreApplication::translate("Kavalo", "画像の削除"), Buttons::OkCancel,
-                QStringLiteral("deleteSetQuestion")) == Answer::Ok) {
+        if (ask_before_loss(this,
+                            QCoreApplication::translate("OptionsWindow",
+                                                        "画像情報を削除します。よろしいですか？"),
+                            QCoreApplication::translate("OptionsWindow", "画像の削除"),
+                            Buttons::OkCancel, QStringLiteral("deleteSetQuestion")) == Answer::Ok) {
             const int d = chosen_set();
             const int last = pd_.ninzu;
             // The sets after the deleted one move up by one; the last one is emptied.
@@ -596,21 +608,21 @@ void OptionsWindow::apply_pictures() {
                     menu_->remove_last_picture();
                 }
                 pd_.ninzu -= 1;
-                show_message_box(this,
-                                 QCoreApplication::translate("Kavalo", "画像情報を削除しました。"),
-                                 QCoreApplication::translate("Kavalo", "削除完了！"), Buttons::Ok,
-                                 Icon::Information);
+                show_message_box(
+                    this, QCoreApplication::translate("OptionsWindow", "画像情報を削除しました。"),
+                    QCoreApplication::translate("OptionsWindow", "削除完了！"), Buttons::Ok,
+                    Icon::Information);
                 rebuild_combo();
                 select_combo(set_combo_->count() - 1);
                 done = true;
             }
         }
     } else {
-        if (show_message_box(
-                this,
-                QCoreApplication::translate("Kavalo", "画像情報を変更します。よろしいですか？"),
-                QCoreApplication::translate("Kavalo", "画像の変更"), Buttons::OkCancel,
-                Icon::Exclamation) == Answer::Ok) {
+        if (show_message_box(this,
+                             QCoreApplication::translate("OptionsWindow",
+                                                         "画像情報を変更します。よろしいですか？"),
+                             QCoreApplication::translate("OptionsWindow", "画像の変更"),
+                             Buttons::OkCancel, Icon::Exclamation) == Answer::Ok) {
             const int c = chosen_set();
             CharacterSetUpdate u;
             u.set = c;
@@ -641,10 +653,10 @@ void OptionsWindow::apply_pictures() {
                 }
                 if (u.sex) pd_.sanka_sex(c) = sex;
                 if (menu_) menu_->repaint_picture(c - 1);
-                show_message_box(this,
-                                 QCoreApplication::translate("Kavalo", "画像情報を変更しました。"),
-                                 QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
-                                 Icon::Information);
+                show_message_box(
+                    this, QCoreApplication::translate("OptionsWindow", "画像情報を変更しました。"),
+                    QCoreApplication::translate("OptionsWindow", "変更完了！"), Buttons::Ok,
+                    Icon::Information);
                 rebuild_combo();
                 select_combo(c - 1);
                 done = true;
@@ -674,8 +686,9 @@ void OptionsWindow::closing_steps() {
 void OptionsWindow::check_lines(const std::array<QLineEdit*, 9>& fields) {
     for (QLineEdit* f : fields) {
         if (f->text().isEmpty()) {
-            input_message(QT_TRANSLATE_NOOP("Kavalo", "コンピュータのセリフを全て入力して下さい！"),
-                          f);
+            input_message(
+                QT_TRANSLATE_NOOP("OptionsWindow", "コンピュータのセリフを全て入力して下さい！"),
+                f);
             return;
         }
     }
@@ -691,7 +704,8 @@ void OptionsWindow::check_male_lines() {
 void OptionsWindow::check_sounds() {
     for (QLineEdit* f : sound_fields_) {
         if (f->text().isEmpty()) {
-            input_message(QT_TRANSLATE_NOOP("Kavalo", "サウンド情報を全て入力して下さい！"), f);
+            input_message(QT_TRANSLATE_NOOP("OptionsWindow", "サウンド情報を全て入力して下さい！"),
+                          f);
             return;
         }
     }
@@ -700,8 +714,8 @@ void OptionsWindow::check_sounds() {
 namespace {
 
 bool ask_update(QWidget* parent, const char* text, const char* title) {
-    return show_message_box(parent, QCoreApplication::translate("Kavalo", text),
-                            QCoreApplication::translate("Kavalo", title), Buttons::OkCancel,
+    return show_message_box(parent, QCoreApplication::translate("OptionsWindow", text),
+                            QCoreApplication::translate("OptionsWindow", title), Buttons::OkCancel,
                             Icon::Exclamation) == Answer::Ok;
 }
 
@@ -717,40 +731,42 @@ void OptionsWindow::apply_male_lines() {
 
 // Both line tabs save the same way; `male` picks the tab, its keys and its dirty flag.
 void OptionsWindow::apply_lines(bool male) {
-    if (!ask_update(this, QT_TRANSLATE_NOOP("Kavalo", "セリフ情報を更新します。よろしいですか？"),
-                    QT_TRANSLATE_NOOP("Kavalo", "セリフの更新")))
+    if (!ask_update(this,
+                    QT_TRANSLATE_NOOP("OptionsWindow", "セリフ情報を更新します。よろしいですか？"),
+                    QT_TRANSLATE_NOOP("OptionsWindow", "セリフの更新")))
         return;
     std::array<std::string, 9> lines;
     for (int n = 1; n <= 9; ++n) {
         QLineEdit* field = male ? male_line_field(n - 1) : female_line_field(n - 1);
         lines[static_cast<size_t>(n - 1)] = ss(field->text());
     }
-    if (!saved(save_with_retry(this, QCoreApplication::translate("Kavalo", "セリフ情報"),
+    if (!saved(save_with_retry(this, QCoreApplication::translate("OptionsWindow", "セリフ情報"),
                                [&] { return save_lines(pd_, male, lines); })))
         return;
     for (int n = 1; n <= 9; ++n) {
         (male ? pd_.kotoba2(n) : pd_.kotoba(n)) = lines[static_cast<size_t>(n - 1)];
     }
-    show_message_box(this, QCoreApplication::translate("Kavalo", "セリフ情報を変更しました。"),
-                     QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
-                     Icon::Information);
+    show_message_box(
+        this, QCoreApplication::translate("OptionsWindow", "セリフ情報を変更しました。"),
+        QCoreApplication::translate("OptionsWindow", "変更完了！"), Buttons::Ok, Icon::Information);
     (male ? male_lines_dirty_ : female_lines_dirty_) = false;
 }
 
 void OptionsWindow::apply_sounds() {
-    if (!ask_update(this, QT_TRANSLATE_NOOP("Kavalo", "サウンド情報を更新します。よろしいですか？"),
-                    QT_TRANSLATE_NOOP("Kavalo", "サウンドの更新")))
+    if (!ask_update(
+            this, QT_TRANSLATE_NOOP("OptionsWindow", "サウンド情報を更新します。よろしいですか？"),
+            QT_TRANSLATE_NOOP("OptionsWindow", "サウンドの更新")))
         return;
     std::array<std::string, 7> sounds;
     for (int n = 1; n <= 7; ++n)
         sounds[static_cast<size_t>(n - 1)] = ss(sound_field(n - 1)->text());
-    if (!saved(save_with_retry(this, QCoreApplication::translate("Kavalo", "サウンド情報"),
+    if (!saved(save_with_retry(this, QCoreApplication::translate("OptionsWindow", "サウンド情報"),
                                [&] { return save_sounds(pd_, sounds); })))
         return;
     for (int n = 1; n <= 7; ++n) pd_.oto(n) = sounds[static_cast<size_t>(n - 1)];
-    show_message_box(this, QCoreApplication::translate("Kavalo", "サウンド情報を変更しました。"),
-                     QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
-                     Icon::Information);
+    show_message_box(
+        this, QCoreApplication::translate("OptionsWindow", "サウンド情報を変更しました。"),
+        QCoreApplication::translate("OptionsWindow", "変更完了！"), Buttons::Ok, Icon::Information);
     sounds_dirty_ = false;
 }
 

@@ -122,8 +122,8 @@ void StartPicture::paintEvent(QPaintEvent* e) {
         const QColor c = person ? QColor(0x1f, 0x5f, 0xd0) : QColor(0xe0, 0x70, 0x10);
         p.setPen(QPen(c, 4));
         p.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
-        const QString word = person ? QCoreApplication::translate("Kavalo", "あなた")
-                                    : QCoreApplication::translate("Kavalo", "コンピュータ");
+        const QString word = person ? QCoreApplication::translate("StartMenu", "あなた")
+                                    : QCoreApplication::translate("StartMenu", "コンピュータ");
         QFont f = font();
         f.setBold(true);
         f.setPixelSize(12);
@@ -172,15 +172,15 @@ StartMenu::StartMenu(ProgramData& pd, std::function<void()> end_program, QWidget
     standby_image_->hide();
 
     auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QCoreApplication::translate("Kavalo", caption), this);
+        auto* b = new QPushButton(QCoreApplication::translate("StartMenu", caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
-    close_button_ = button("cmd1", QT_TRANSLATE_NOOP("Kavalo", "閉じる"));
-    ranking_button_ = button("cmd2", QT_TRANSLATE_NOOP("Kavalo", "ランキングを見る"));
-    options_button_ = button("cmd3", QT_TRANSLATE_NOOP("Kavalo", "オプション"));
-    reset_button_ = button("cmd4", QT_TRANSLATE_NOOP("Kavalo", "素材初期化"));
+    close_button_ = button("cmd1", QT_TRANSLATE_NOOP("StartMenu", "閉じる"));
+    ranking_button_ = button("cmd2", QT_TRANSLATE_NOOP("StartMenu", "ランキングを見る"));
+    options_button_ = button("cmd3", QT_TRANSLATE_NOOP("StartMenu", "オプション"));
+    reset_button_ = button("cmd4", QT_TRANSLATE_NOOP("StartMenu", "素材初期化"));
     connect(close_button_, &QPushButton::clicked, this, &StartMenu::end_program);
     connect(ranking_button_, &QPushButton::clicked, this, &StartMenu::on_ranking);
     connect(options_button_, &QPushButton::clicked, this, &StartMenu::on_options);
@@ -212,7 +212,7 @@ void StartMenu::show_settings_notice() {
     if (settings_notice_.isEmpty()) return;
     const QString text = settings_notice_;
     settings_notice_.clear();
-    show_message_box(this, text, QCoreApplication::translate("Kavalo", kSettingsRepairTitle),
+    show_message_box(this, text, QCoreApplication::translate("Engine", kSettingsRepairTitle),
                      Buttons::Ok, Icon::Information);
 }
 
@@ -327,11 +327,11 @@ void StartMenu::activation() {
     if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
     show_settings_notice();
     if (pd_.load_state == LoadState::Read) {
-        show_message_box(
-            this,
-            QCoreApplication::translate("Kavalo", "あなた役で使用する画像をクリックして下さい。"),
-            QCoreApplication::translate("Kavalo", "プレイヤー選択"), Buttons::Ok,
-            Icon::Exclamation);
+        show_message_box(this,
+                         QCoreApplication::translate(
+                             "StartMenu", "あなた役で使用する画像をクリックして下さい。"),
+                         QCoreApplication::translate("StartMenu", "プレイヤー選択"), Buttons::Ok,
+                         Icon::Exclamation);
         pd_.load_state = LoadState::AskedForPicture;
     }
 }
@@ -357,8 +357,8 @@ void StartMenu::on_picture_clicked(int k) {
 
     if (pick_step_ == 1) {
         if (show_message_box(this,
-                             QCoreApplication::translate("Kavalo", "この画像でよろしいですか？"),
-                             QCoreApplication::translate("Kavalo", "プレイヤー確認"),
+                             QCoreApplication::translate("StartMenu", "この画像でよろしいですか？"),
+                             QCoreApplication::translate("StartMenu", "プレイヤー確認"),
                              Buttons::OkCancel, Icon::Exclamation) != Answer::Ok) {
             p->set_selected(false);
             return;
@@ -372,8 +372,8 @@ void StartMenu::on_picture_clicked(int k) {
         pd_.load_state = LoadState::PictureChosen;
         show_message_box(this,
                          QCoreApplication::translate(
-                             "Kavalo", "コンピュータ役で使用する画像３枚をクリックして下さい。"),
-                         QCoreApplication::translate("Kavalo", "コンピュータ選択"), Buttons::Ok,
+                             "StartMenu", "コンピュータ役で使用する画像３枚をクリックして下さい。"),
+                         QCoreApplication::translate("StartMenu", "コンピュータ選択"), Buttons::Ok,
                          Icon::Exclamation);
         options_button_->setEnabled(false);
         reset_button_->setEnabled(false);
@@ -386,11 +386,11 @@ void StartMenu::on_picture_clicked(int k) {
     QString names;
     for (int i = 1; i <= 3; ++i)
         names += QStringLiteral("『") + qs(pd_.sanka_name(picks_(i))) + QStringLiteral("』");
-    if (show_message_box(
-            this,
-            names + QCoreApplication::translate("Kavalo", "\r\nこの３枚の画像でよろしいですか？"),
-            QCoreApplication::translate("Kavalo", "コンピュータ確認"), Buttons::OkCancel,
-            Icon::Exclamation) == Answer::Ok) {
+    if (show_message_box(this,
+                         names + QCoreApplication::translate(
+                                     "StartMenu", "\r\nこの３枚の画像でよろしいですか？"),
+                         QCoreApplication::translate("StartMenu", "コンピュータ確認"),
+                         Buttons::OkCancel, Icon::Exclamation) == Answer::Ok) {
         for (int seat = 2; seat <= 4; ++seat) {
             const int set = picks_(seat - 1);
             pd_.member_name(seat) = pd_.sanka_name(set);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/cards.h"
+#include "table/table_layout.h"
 
 namespace kavalo {
 namespace {
@@ -483,16 +484,23 @@ QPixmap CardArt::side_back(QSize side_size) {
 }
 
 QPixmap CardArt::picture(int img_index, QSize size) {
-    if (img_index == 0 || img_index == 86 || (img_index >= 54 && img_index <= 61) ||
-        (img_index >= 70 && img_index <= 77)) {
-        return back(size);
+    // The discard top starts as a copy of the stock and shows a face once a card is discarded.
+    const PictureId::Parts p = PictureId::parts(img_index);
+    switch (p.kind) {
+        case PictureId::Kind::Stock:
+        case PictureId::Kind::DiscardTop:
+            return back(size);
+        case PictureId::Kind::Face:
+            return face(p.card, size);
+        case PictureId::Kind::Joker:
+            return joker(size);
+        case PictureId::Kind::Back:
+            return PictureId::is_side(img_index) ? side_back(size) : back(size);
+        case PictureId::Kind::SideFace:
+            return side_face(p.card, size);
+        case PictureId::Kind::None:
+            break;
     }
-    if (img_index >= 1 && img_index <= 52) return face(img_index, size);
-    if (img_index == 53) return joker(size);
-    if ((img_index >= 62 && img_index <= 69) || (img_index >= 78 && img_index <= 85)) {
-        return side_back(size);
-    }
-    if (img_index >= 87 && img_index <= 138) return side_face(img_index - 86, size);
     return QPixmap();
 }
 

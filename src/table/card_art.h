@@ -30,10 +30,8 @@ class CardArt {
     static QPixmap side_face(int cd_no, QSize side_size);
     static QPixmap side_back(QSize side_size);
 
-    // The picture of img(img_index), 0-138, at that picture's own size: 0 and the slot backs
-    // 54-61, 70-77 upright backs; 1-52 faces; 53 the joker; 62-69, 78-85 side backs; 86 the
-    // back (the discard top starts as a copy of the stock and shows a face once a card is
-    // discarded); 87-138 the side face of card img_index - 86. Null outside 0-138.
+    // The picture of img(img_index) (PictureId, table/table_layout.h) at that picture's own
+    // size. Null outside 0-138.
     static QPixmap picture(int img_index, QSize size);
 
     static void clear_cache();

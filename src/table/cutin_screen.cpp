@@ -113,7 +113,7 @@ CutInWindow::CutInWindow(QWidget* parent, const CutInScreen& screen, const QStri
     darken_band(surface_);
 
     // Below the band, so that it can never stand over the band's text.
-    hint_ = QCoreApplication::translate("Kavalo", "クリックまたはEnterで次へ");
+    hint_ = QCoreApplication::translate("CutInScreen", "クリックまたはEnterで次へ");
     hintFont_ = japanese_font(kPGothic, 9);
     const QSize words = QFontMetrics(hintFont_).size(Qt::TextSingleLine, hint_);
     const QSize plate = words + QSize(2 * kHintPadding, 2 * kHintPadding);
@@ -134,7 +134,7 @@ CutInWindow::CutInWindow(QWidget* parent, const CutInScreen& screen, const QStri
     label_->setPalette(pal);
     label_->setAutoFillBackground(false);
     // Translated when it is one catalogue text; composed ones come back as they are.
-    QString text = QCoreApplication::translate("Kavalo", screen.text.c_str());
+    QString text = QCoreApplication::translate("Engine", screen.text.c_str());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     label_->setText(text);
     label_->move(k.labelX, kBand.top());

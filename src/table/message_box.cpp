@@ -109,8 +109,10 @@ Answer show_message_box(QWidget* parent, const QString& text, const QString& tit
     switch (buttons) {
         case Buttons::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("Kavalo", "はい"));
-            box.button(QMessageBox::No)->setText(QCoreApplication::translate("Kavalo", "いいえ"));
+            box.button(QMessageBox::Yes)
+                ->setText(QCoreApplication::translate("MessageBox", "はい"));
+            box.button(QMessageBox::No)
+                ->setText(QCoreApplication::translate("MessageBox", "いいえ"));
             box.setDefaultButton(QMessageBox::Yes);
             {
                 // Keys reach the focused button first: watch the box and its buttons.
@@ -124,15 +126,15 @@ Answer show_message_box(QWidget* parent, const QString& text, const QString& tit
         case Buttons::OkCancel:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.button(QMessageBox::Cancel)
-                ->setText(QCoreApplication::translate("Kavalo", "キャンセル"));
+                ->setText(QCoreApplication::translate("MessageBox", "キャンセル"));
             box.setDefaultButton(QMessageBox::Ok);
             break;
         case Buttons::RetryCancel:
             box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
             box.button(QMessageBox::Retry)
-                ->setText(QCoreApplication::translate("Kavalo", "再試行"));
+                ->setText(QCoreApplication::translate("MessageBox", "再試行"));
             box.button(QMessageBox::Cancel)
-                ->setText(QCoreApplication::translate("Kavalo", "キャンセル"));
+                ->setText(QCoreApplication::translate("MessageBox", "キャンセル"));
             box.setDefaultButton(QMessageBox::Retry);
             break;
         case Buttons::Ok:

@@ -1,5 +1,6 @@
-// Form1 as the engine's view: pauses, message boxes, the hands, card motion and the windows
-// the engine opens. Everything here shows what the engine decided; nothing decides.
+// The table scene as the engine's View: pauses, message boxes, the hands, card motion, the
+// table put back from a game state, and the windows, speech and sounds the engine opens.
+// Everything here shows what the engine decided; nothing decides.
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "audio/midi.h"
+#include "engine/engine.h"
 #include "model/cards.h"
 #include "model/texts.h"
 #include "model/timings.h"
@@ -18,7 +20,7 @@
 #include "table/ranking_window.h"
 #include "table/results_window.h"
 #include "table/speech_window.h"
-#include "table/table_window.h"
+#include "table/table_scene.h"
 
 namespace kavalo {
 
@@ -32,24 +34,18 @@ QString text_of(const std::string& s) {
 
 // --- time and events
 
-void TableWindow::pause(int ms) {
-    wait_for(paced_pause_ms(prefs_.speed, ms));
+void TableScene::pause(int ms) {
+    wait_for(paced_pause_ms(host_.preferences().speed, ms));
 }
 
-void TableWindow::wait_for(int ms) {
-    throw_if_gone();
-    hold_input(scaled(ms));
-    throw_if_gone();
-}
-
-void TableWindow::let_events_run() {
+void TableScene::let_events_run() {
     throw_if_gone();
     QCoreApplication::processEvents();
     throw_if_gone();
 }
 
-Answer TableWindow::message(const std::string& text, const std::string& title, Buttons buttons,
-                            Icon icon) {
+Answer TableScene::message(const std::string& text, const std::string& title, Buttons buttons,
+                           Icon icon) {
     throw_if_gone();
     BoxExtras extras;
     // A call question names the card on offer and who threw it, and stands beside the
@@ -59,7 +55,7 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
         g.last_discard >= 1 && g.last_discard <= kCards) {
         extras.object_name = QStringLiteral("call_question");
         extras.detail =
-            QCoreApplication::translate("Kavalo", "捨て札：%1（%2）")
+            QCoreApplication::translate("TableWindow", "捨て札：%1（%2）")
                 .arg(card_name(g.last_discard),
                      last_discarder_ >= 1 && last_discarder_ <= kPlayers
                          ? QString::fromStdString(pd_.member_name(last_discarder_)).trimmed()
@@ -68,20 +64,22 @@ Answer TableWindow::message(const std::string& text, const std::string& title, B
     }
     // The engine's fixed texts come from the catalogue; a text without a translation, such as
     // one composed with a name, comes back as it is.
-    const Answer a = show_message_box(this, QCoreApplication::translate("Kavalo", text.c_str()),
-                                      QCoreApplication::translate("Kavalo", title.c_str()), buttons,
-                                      icon, extras);
+    const Answer a = show_message_box(
+        host_.host_window(), QCoreApplication::translate("Engine", text.c_str()),
+        QCoreApplication::translate("Engine", title.c_str()), buttons, icon, extras);
     throw_if_gone();
     return a;
 }
 
-QPoint TableWindow::call_question_place(QSize box) const {
+QPoint TableScene::call_question_place(QSize box) const {
     // Centred over the table with its bottom on the table's top edge: over seat 3's backs and
     // the labels, never over the pile in the middle or the hand below. Kept on the screen.
-    const QRect felt = to_screen(QRect(L_, T_, R_ - L_, B_ - T_));
+    const QRect felt =
+        to_screen(QRect(layout_.left(), layout_.top(), layout_.right() - layout_.left(),
+                        layout_.bottom() - layout_.top()));
     QPoint at = surface_->mapToGlobal(
         QPoint(felt.center().x() - box.width() / 2, felt.top() - box.height()));
-    if (const QScreen* scr = screen()) {
+    if (const QScreen* scr = surface_->screen()) {
         const QRect avail = scr->availableGeometry();
         at.setX(
             std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() - box.width())));
@@ -91,16 +89,61 @@ QPoint TableWindow::call_question_place(QSize box) const {
     return at;
 }
 
+// Every picture where the game's motions would have left it: the hands (the person's faces,
+// the others' backs), the discard pile's top, and the melds in their group places, runs or
+// the ninth group, stacked as laid.
+void TableScene::restore_table() {
+    const GameState& g = engine_->state();
+    reset_table(g.stock_left);
+    pile_changed();
+
+    const int32_t pile_top = g.discard_count > 0 ? g.discard_pile(g.discard_count) : 0;
+    std::array<bool, kCards + 1> elsewhere{};
+    for (int p = 1; p <= kPlayers; ++p) {
+        for (int s = 1; s <= kSlots; ++s) elsewhere[static_cast<size_t>(g.hand(p, s))] = true;
+    }
+    for (int i = 1; i <= g.discard_count; ++i) {
+        elsewhere[static_cast<size_t>(g.discard_pile(i))] = true;
+    }
+    for (int cd = 1; cd <= kCards; ++cd) {
+        if (g.used_card(cd) != -1 || elsewhere[static_cast<size_t>(cd)]) continue;
+        Place pl{Place::Ninth, 0, 0};
+        if (g.run_card(cd) != 0) {
+            pl = {Place::Run, 0, 0};
+        } else {
+            for (int d = 1; d <= 8; ++d) {
+                if (g.group_rank(d) == rank_of(cd)) pl = {Place::Group, d, 0};
+            }
+        }
+        place_[static_cast<size_t>(cd)] = pl;
+        img(cd)->set_marker(g.laid_by(cd));
+        img(cd)->show();
+        place_table_card(cd);
+    }
+    for (int cd = 1; cd <= kCards; ++cd) {
+        if (place_[static_cast<size_t>(cd)].kind != Place::None) restack(cd);
+    }
+    mark_run_gaps();
+
+    for (int seat = 1; seat <= kPlayers; ++seat) place_hand(seat, true);
+    for (int s = 1; s <= kSlots; ++s) {
+        const int32_t cd = g.hand(1, s);
+        // A discard being claimed is still shown on the pile.
+        if (cd == 0 || (s == kSlots && cd == pile_top && cd == g.last_discard)) continue;
+        img(cd)->show();
+        img(cd)->raise();
+    }
+}
+
 // --- table and labels
 
-void TableWindow::reset_table(int stock_count) {
-    const QPoint stock(L_ + 5 * w_, T_ + h_);
+void TableScene::reset_table(int stock_count) {
     for (CardPicture* c : img_) {
-        put(c, stock);
+        put(c, layout_.stock());
         c->hide();
         c->setEnabled(false);
     }
-    img(86)->set_art(86);
+    img(PictureId::discard_top())->set_art(PictureId::discard_top());
     for (CardPicture* c : img_) {
         c->set_marker(0);
         c->set_gap_before(false);
@@ -116,10 +159,10 @@ void TableWindow::reset_table(int stock_count) {
     lblzan2_->show();
     lblzan1_->raise();
     lblzan2_->raise();
-    img(0)->show();
+    img(PictureId::stock())->show();
 }
 
-void TableWindow::labels_changed(const TableLabels& labels) {
+void TableScene::labels_changed(const TableLabels& labels) {
     for (int p = 1; p <= kPlayers; ++p) {
         const auto i = static_cast<size_t>(p - 1);
         lblten_[i]->setText(QString::number(labels.totals[i]));
@@ -127,27 +170,25 @@ void TableWindow::labels_changed(const TableLabels& labels) {
     // lblkai keeps the last game's number between matches.
     if (labels.game > 0)
         lblkai_->setText(
-            QCoreApplication::translate("Kavalo", "%1回戦").arg(QString::number(labels.game)));
+            QCoreApplication::translate("TableWindow", "%1回戦").arg(QString::number(labels.game)));
     lblzan2_->setText(QString::number(labels.stock));
     high_score_changed(labels.hi_name, labels.hi_score);
     banner_changed(labels.banner);
 }
 
-void TableWindow::high_score_changed(const std::string& name, int score) {
+void TableScene::high_score_changed(const std::string& name, int score) {
     lblhiname_->setText(QString::fromStdString(name));
     lblscore_->setText(QString::number(score));
 }
 
-void TableWindow::banner_changed(const std::string& text) {
+void TableScene::banner_changed(const std::string& text) {
     lblinfo_->setText(QString::fromStdString(text));
 }
 
-void TableWindow::controls_changed(const Controls& controls) {
+void TableScene::controls_changed(const Controls& controls) {
     for (int c = 0; c < kCmdCount; ++c) cmd_[static_cast<size_t>(c)]->setEnabled(controls.cmd[c]);
     for (int cd = 1; cd <= kCards; ++cd) img(cd)->setEnabled(controls.card(cd));
-    mnu_kaisi_->setEnabled(controls.kaisi);
-    bgm_on_ = controls.bgm_on;
-    mnu_bgm_->setChecked(bgm_on_);
+    host_.menus_changed(controls.kaisi, controls.bgm_on);
     // The keyboard's focus stays on a card of the hand: the first one when it has none.
     const std::vector<int> hand = hand_in_order();
     // After a meld the focus stays where it was in the hand, not back on the first card.
@@ -158,19 +199,20 @@ void TableWindow::controls_changed(const Controls& controls) {
     show_turn();
 }
 
-void TableWindow::card_raised(int cd_no, bool raised) {
+void TableScene::card_raised(int cd_no, bool raised) {
     if (cd_no < 1 || cd_no > kCards) return;
     raised_[static_cast<size_t>(cd_no)] = raised;
-    put(img(cd_no), base(img(cd_no)).x(), B_ + 20 - (raised ? 10 : 0));
+    put(img(cd_no), base(img(cd_no)).x(),
+        layout_.seat_pos(1, 0).y() - (raised ? TableLayout::kRaise : 0));
 }
 
-void TableWindow::arrange(int seat) {
+void TableScene::arrange(int seat) {
     if (seat >= 1 && seat <= kPlayers) place_hand(seat, true);
 }
 
 // --- card motion
 
-void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
+void TableScene::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
     CardPicture* pic = img(idx);
     pic->show();
     pic->raise();  // a moving card passes over everything on the table
@@ -182,7 +224,7 @@ void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
         ~Moving() { m = -1; }
     } moving(moving_, idx);
     // 最速 moves the card in one step.
-    const int paced = paced_motion_step_px(prefs_.speed);
+    const int paced = paced_motion_step_px(host_.preferences().speed);
     const int step = paced > 0 ? paced : std::numeric_limits<int>::max() / 4;
     int x = x1, y = y1;
     for (;;) {
@@ -197,7 +239,7 @@ void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
     }
 }
 
-void TableWindow::deal_card(int seat, int i, int cd_no) {
+void TableScene::deal_card(int seat, int i, int cd_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, i);
     if (seat == 1) {
@@ -206,10 +248,10 @@ void TableWindow::deal_card(int seat, int i, int cd_no) {
     }
     put(img(cd_no), to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    IDO(PictureId::back(seat, i), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableWindow::draw_card(int seat, int cd_no) {
+void TableScene::draw_card(int seat, int cd_no) {
     const GameState& g = engine_->state();
     const int n = g.hand_count(seat);
     const QPoint from = stock_pos();
@@ -220,52 +262,53 @@ void TableWindow::draw_card(int seat, int cd_no) {
     }
     put(img(cd_no), to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    IDO(PictureId::back(seat, kSlots), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableWindow::discard_card(int seat, int slot, int cd_no) {
+void TableScene::discard_card(int seat, int slot, int cd_no) {
     last_discarder_ = seat;
     if (focus_card_ == cd_no) move_focus(0);
-    img(slot_first(seat) + slot - 1)->hide();
+    img(PictureId::back(seat, slot))->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     CardPicture* face = img(cd_no);
     const QPoint to = pile_pos();
     const QPoint from = base(face).topLeft();
     IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
-    img(86)->set_art(cd_no);
-    img(86)->show();
-    img(86)->raise();
+    CardPicture* top = img(PictureId::discard_top());
+    top->set_art(PictureId::face(cd_no));
+    top->show();
+    top->raise();
     face->hide();
 }
 
-void TableWindow::pile_changed() {
+void TableScene::pile_changed() {
     const GameState& g = engine_->state();
     if (g.discard_count > 0) {
-        img(86)->set_art(g.discard_pile(g.discard_count));
-        img(86)->show();
+        img(PictureId::discard_top())->set_art(PictureId::face(g.discard_pile(g.discard_count)));
+        img(PictureId::discard_top())->show();
     } else {
-        img(86)->hide();
+        img(PictureId::discard_top())->hide();
     }
 }
 
 // ZAHYO_IDO's motion. The engine keeps hand, hand_count, group_rank and run_card; the place
 // is remembered here so that a re-layout can put the card back.
-void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
+void TableScene::move_to_table(int seat, int slot, int cd_no, int group) {
     CardPicture* face = img(cd_no);
     const QPoint from = base(face).topLeft();
     Place pl;
     QPoint to;
     if (group >= 1 && group <= 8) {
         pl = {Place::Group, group, 0};
-        to = group_pos(group, suit_of(cd_no));
+        to = layout_.group_pos(group, suit_of(cd_no));
     } else if (group == 0) {
         pl = {Place::Run, 0, 0};
-        to = run_pos(cd_no);
+        to = layout_.run_pos(cd_no);
     } else {
         pl = {Place::Ninth, 0, 0};
-        to = ninth_pos(suit_of(cd_no));
+        to = layout_.ninth_pos(suit_of(cd_no));
     }
-    img(slot_first(seat) + slot - 1)->hide();
+    img(PictureId::back(seat, slot))->hide();
     raised_[static_cast<size_t>(cd_no)] = false;
     place_[static_cast<size_t>(cd_no)] = pl;
     if (focus_card_ == cd_no) move_focus(0);
@@ -276,7 +319,7 @@ void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     mark_run_gaps();
 }
 
-void TableWindow::mark_run_gaps() {
+void TableScene::mark_run_gaps() {
     for (int suit = 1; suit <= 4; ++suit) {
         bool lower_there = false;  // a card of a lower rank of this suit lies on the run grid
         for (int r = 1; r <= 13; ++r) {
@@ -292,7 +335,7 @@ void TableWindow::mark_run_gaps() {
 // Overlapping table cards lie like a fanned hand: each card under its right-hand neighbour
 // (the next rank of a run, the next suit of a group; the next suit below in the ninth
 // group), so every card's corner index stays readable.
-void TableWindow::restack(int cd_no) {
+void TableScene::restack(int cd_no) {
     const Place pl = place_[static_cast<size_t>(cd_no)];
     const int rank = rank_of(cd_no), suit = suit_of(cd_no);
     for (int i = 1; i <= (pl.kind == Place::Run ? 13 : 4); ++i) {
@@ -302,13 +345,11 @@ void TableWindow::restack(int cd_no) {
     }
 }
 
-void TableWindow::tietoi_claim(int seat, int cd_no) {
+void TableScene::tietoi_claim(int seat, int cd_no) {
     const GameState& g = engine_->state();
     const QPoint seventh = base(img(g.hand(seat, 7))).topLeft();
-    QPoint step = seat == 1   ? QPoint(w_, 0)
-                  : seat == 2 ? QPoint(0, -hs_)
-                  : seat == 3 ? QPoint(-w_, 0)
-                              : QPoint(0, hs_);
+    // Beside the seventh card: along the hand line, at seat 3 to its left.
+    const QPoint step = seat == 3 ? -TableLayout::hand_step(3) : TableLayout::hand_step(seat);
     const QPoint to = seventh + step;
     CardPicture* face = img(cd_no);
     const QPoint from = base(face).topLeft();
@@ -316,16 +357,15 @@ void TableWindow::tietoi_claim(int seat, int cd_no) {
     if (seat != 1) face->hide();
 }
 
-void TableWindow::open_winner_hand(int seat) {
+void TableScene::open_winner_hand(int seat) {
     if (seat < 2 || seat > kPlayers) return;
     const GameState& g = engine_->state();
-    const bool side = seat != 3;
     QPoint last;
     int last_q = 0;
     for (int s = 1; s <= kSlots; ++s) {
         const int cd = g.hand(seat, s);
         if (cd == 0) continue;
-        CardPicture* back = img(slot_first(seat) + s - 1);
+        CardPicture* back = img(PictureId::back(seat, s));
         QPoint at;
         int q;
         if (s < kSlots) {
@@ -333,14 +373,11 @@ void TableWindow::open_winner_hand(int seat) {
             q = q_of_slot(seat, s);
         } else {
             // One picture beyond slot 7 along the hand line.
-            const QPoint step = seat == 2   ? QPoint(0, -hs_)
-                                : seat == 3 ? QPoint(w_, 0)
-                                            : QPoint(0, hs_);
-            at = last + step;
+            at = last + TableLayout::hand_step(seat);
             q = last_q + 1;
         }
         back->hide();
-        CardPicture* face = img(side ? cd + 86 : cd);
+        CardPicture* face = img(PictureId::open_face(seat, cd));
         put(face, at);
         face->show();
         face->raise();
@@ -352,15 +389,15 @@ void TableWindow::open_winner_hand(int seat) {
     }
 }
 
-void TableWindow::open_hands(int seat_mask) {
+void TableScene::open_hands(int seat_mask) {
     const GameState& g = engine_->state();
     for (int seat = 2; seat <= kPlayers; ++seat) {
         if (!(seat_mask & (1 << seat))) continue;
         for (int s = 1; s <= kSlots; ++s) {
             const int cd = g.hand(seat, s);
             if (cd == 0) continue;
-            CardPicture* back = img(slot_first(seat) + s - 1);
-            CardPicture* face = img(seat == 3 ? cd : cd + 86);
+            CardPicture* back = img(PictureId::back(seat, s));
+            CardPicture* face = img(PictureId::open_face(seat, cd));
             put(face, base(back).topLeft());
             back->hide();
             face->show();
@@ -371,14 +408,14 @@ void TableWindow::open_hands(int seat_mask) {
     surface_->repaint();
 }
 
-void TableWindow::stock_refill(bool stock_shown) {
+void TableScene::stock_refill(bool stock_shown) {
     if (stock_shown) {
-        img(0)->show();
+        img(PictureId::stock())->show();
         return;
     }
     const GameState& g = engine_->state();
-    img(0)->hide();
-    img(86)->hide();
+    img(PictureId::stock())->hide();
+    img(PictureId::discard_top())->hide();
     for (int i = 1; i <= g.discard_count; ++i) {
         const int cd = g.discard_pile(i);
         if (cd >= 1 && cd <= kCards) img(cd)->hide();
@@ -387,7 +424,7 @@ void TableWindow::stock_refill(bool stock_shown) {
 
 // --- speech and windows
 
-void TableWindow::speech(int speaker, const std::string& text, int ms) {
+void TableScene::speech(int speaker, const std::string& text, int ms) {
     throw_if_gone();
     const QString picture = speaker >= 1 && speaker <= kPlayers
                                 ? QString::fromStdString(seat_picture_[speaker])
@@ -398,34 +435,35 @@ void TableWindow::speech(int speaker, const std::string& text, int ms) {
     const QRect frame(-kBorder, kBorder + kClientHeight - static_cast<int>(kOuterHeight),
                       static_cast<int>(kOuterWidth), static_cast<int>(kOuterHeight));
     QRect r = SpeechWindow::placement(frame, speaker);
-    const int hand_top = B_ + 20 - 10 - 2;  // a raised card's top, and a little air
+    const int hand_top = layout_.seat_pos(1, 0).y() - TableLayout::kRaise -
+                         2;  // a raised card's top, and a little air
     if (speaker >= 1 && speaker <= kPlayers && r.bottom() >= hand_top) r.moveBottom(hand_top - 1);
     QRect g = to_screen(r);
     g.moveTopLeft(surface_->mapToGlobal(g.topLeft()));
-    speech_->present_scaled(g, scale_, speaker, text_of(text), picture);
+    speech_->present_scaled(g, stage_.scale, speaker, text_of(text), picture);
     struct Hide {
         SpeechWindow* s;
         ~Hide() { s->hide(); }
     } hide_after{speech_};
-    wait_for(paced_speech_ms(prefs_.speed, ms));
+    wait_for(paced_speech_ms(host_.preferences().speed, ms));
 }
 
-void TableWindow::show_results() {
+void TableScene::show_results() {
     throw_if_gone();
-    if (!form2_) form2_ = new ResultsWindow(this);
+    if (!form2_) form2_ = new ResultsWindow(host_.host_window());
     form2_->refresh(pd_);
     form2_->exec();
     throw_if_gone();
 }
 
-void TableWindow::show_ranking() {
+void TableScene::show_ranking() {
     throw_if_gone();
-    RankingWindow f(pd_, this);
+    RankingWindow f(pd_, host_.host_window());
     f.exec();
     throw_if_gone();
 }
 
-void TableWindow::show_cutin(const CutInScreen& screen) {
+void TableScene::show_cutin(const CutInScreen& screen) {
     throw_if_gone();
     std::string path;
     const int m =
@@ -433,36 +471,36 @@ void TableWindow::show_cutin(const CutInScreen& screen) {
     if (m >= 1 && m <= 20 && screen.picture >= 1 && screen.picture <= 4) {
         path = pd_.sanka_gazo(m, screen.picture);
     }
-    show_cutin_modal(this, screen, QString::fromStdString(path));
+    show_cutin_modal(host_.host_window(), screen, QString::fromStdString(path));
     throw_if_gone();
 }
 
 // --- music
 
 // Every piece other than the music while playing is a jingle (the end of a game or a match).
-void TableWindow::midi_file(const std::string& path) {
+void TableScene::midi_file(const std::string& path) {
     midi_is_jingle_ = path != engine_->display().bgm_file;
     if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->FileName(path);
 }
 
-void TableWindow::midi_play() {
-    if (midi_is_jingle_ && !prefs_.jingles) return;
+void TableScene::midi_play() {
+    if (midi_is_jingle_ && !host_.preferences().jingles) return;
     if (!midi_) midi_ = std::make_unique<MidiPlayer>();
     midi_->Play();
 }
 
-void TableWindow::midi_stop() {
+void TableScene::midi_stop() {
     if (midi_) midi_->StopM();
 }
 
-void TableWindow::midi_play_loop2() {
+void TableScene::midi_play_loop2() {
     if (midi_) midi_->PlayLoop2();
 }
 
 // The wave sounds are the characters' voices.
-void TableWindow::play_wave(const std::string& path, int mode) {
-    if (!prefs_.voices) return;
+void TableScene::play_wave(const std::string& path, int mode) {
+    if (!host_.preferences().voices) return;
     ::kavalo::play_wave(path, mode);
 }
 

@@ -18,11 +18,11 @@ constexpr int kLabelH = 375 / kTwipsPerPixel;
 
 // The place column, in full-width digits.
 constexpr std::array<const char*, 10> kPlaces = {
-    QT_TRANSLATE_NOOP("Kavalo", "１位"), QT_TRANSLATE_NOOP("Kavalo", "２位"),
-    QT_TRANSLATE_NOOP("Kavalo", "３位"), QT_TRANSLATE_NOOP("Kavalo", "４位"),
-    QT_TRANSLATE_NOOP("Kavalo", "５位"), QT_TRANSLATE_NOOP("Kavalo", "６位"),
-    QT_TRANSLATE_NOOP("Kavalo", "７位"), QT_TRANSLATE_NOOP("Kavalo", "８位"),
-    QT_TRANSLATE_NOOP("Kavalo", "９位"), QT_TRANSLATE_NOOP("Kavalo", "１０位"),
+    QT_TRANSLATE_NOOP("RankingWindow", "１位"), QT_TRANSLATE_NOOP("RankingWindow", "２位"),
+    QT_TRANSLATE_NOOP("RankingWindow", "３位"), QT_TRANSLATE_NOOP("RankingWindow", "４位"),
+    QT_TRANSLATE_NOOP("RankingWindow", "５位"), QT_TRANSLATE_NOOP("RankingWindow", "６位"),
+    QT_TRANSLATE_NOOP("RankingWindow", "７位"), QT_TRANSLATE_NOOP("RankingWindow", "８位"),
+    QT_TRANSLATE_NOOP("RankingWindow", "９位"), QT_TRANSLATE_NOOP("RankingWindow", "１０位"),
 };
 
 QLabel* cell(QWidget* parent, const QString& name, int leftTw, int widthTw, int topTw,
@@ -41,7 +41,7 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("Form3");
-    setWindowTitle(QCoreApplication::translate("Kavalo", "ランキング"));
+    setWindowTitle(QCoreApplication::translate("RankingWindow", "ランキング"));
     const QFont head = japanese_font(kPGothic, 12);
     const QFont body = japanese_font(kGothic, 12);
     const QColor blue(0, 0, 0xFF), black(Qt::black);
@@ -53,14 +53,14 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
         int left, width;
     };
     const Column columns[] = {
-        {&name_labels_, "lblname", QT_TRANSLATE_NOOP("Kavalo", "名前"), 1320, 1095},
-        {&score_labels_, "lblten", QT_TRANSLATE_NOOP("Kavalo", "得点"), 2400, 1095},
-        {&date_labels_, "lbldate", QT_TRANSLATE_NOOP("Kavalo", "日付"), 3480, 1300},
-        {&time_labels_, "lbltime", QT_TRANSLATE_NOOP("Kavalo", "時間"), 4800, 1305}};
+        {&name_labels_, "lblname", QT_TRANSLATE_NOOP("RankingWindow", "名前"), 1320, 1095},
+        {&score_labels_, "lblten", QT_TRANSLATE_NOOP("RankingWindow", "得点"), 2400, 1095},
+        {&date_labels_, "lbldate", QT_TRANSLATE_NOOP("RankingWindow", "日付"), 3480, 1300},
+        {&time_labels_, "lbltime", QT_TRANSLATE_NOOP("RankingWindow", "時間"), 4800, 1305}};
     for (const Column& c : columns) {
         const QString name = QString::fromLatin1(c.name);
         (*c.labels)[0] = cell(this, name + "(0)", c.left, c.width, 240, head, blue);
-        (*c.labels)[0]->setText(QCoreApplication::translate("Kavalo", c.head));
+        (*c.labels)[0]->setText(QCoreApplication::translate("RankingWindow", c.head));
         for (int n = 1; n <= 10; ++n)
             (*c.labels)[static_cast<size_t>(n)] =
                 cell(this, QStringLiteral("%1(%2)").arg(name).arg(n), c.left, c.width,
@@ -70,10 +70,10 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
         place_labels_[static_cast<size_t>(i)] =
             cell(this, QStringLiteral("Label2(%1)").arg(i), 240, 1095, 600 + 360 * i, head, black);
         place_labels_[static_cast<size_t>(i)]->setText(
-            QCoreApplication::translate("Kavalo", kPlaces[static_cast<size_t>(i)]));
+            QCoreApplication::translate("RankingWindow", kPlaces[static_cast<size_t>(i)]));
     }
 
-    ok_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "ＯＫ"), this);
+    ok_button_ = new QPushButton(QCoreApplication::translate("RankingWindow", "ＯＫ"), this);
     ok_button_->setObjectName("Command1");
     ok_button_->setFont(head);
     ok_button_->setGeometry(twips_to_px(2520), twips_to_px(4440), twips_to_px(1215),
@@ -95,17 +95,20 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
 
 bool ranking_clear(QWidget* parent, ProgramData& pd, LoadReport* report) {
     // キャンセル is the default: a slip of Enter keeps the ranking.
-    if (ask_before_loss(parent,
-                        QCoreApplication::translate(
-                            "Kavalo", "現在のランキング情報をクリアします。よろしいですか？"),
-                        QCoreApplication::translate("Kavalo", "ランキングのクリア"),
-                        Buttons::OkCancel, QStringLiteral("rankingClearQuestion")) == Answer::Ok) {
+    if (ask_before_loss(
+            parent,
+            QCoreApplication::translate("RankingWindow",
+                                        "現在のランキング情報をクリアします。よろしいですか？"),
+            QCoreApplication::translate("RankingWindow", "ランキングのクリア"), Buttons::OkCancel,
+            QStringLiteral("rankingClearQuestion")) == Answer::Ok) {
         // One atomic write: a crash leaves the old ranking or the cleared one, never half of it.
-        if (save_with_retry(parent, QCoreApplication::translate("Kavalo", "ランキングのクリア"),
+        if (save_with_retry(parent,
+                            QCoreApplication::translate("RankingWindow", "ランキングのクリア"),
                             [&] { return clear_ranking(pd); })) {
             show_message_box(
-                parent, QCoreApplication::translate("Kavalo", "ランキング情報をクリアしました。"),
-                QCoreApplication::translate("Kavalo", "クリア完了！"), Buttons::Ok,
+                parent,
+                QCoreApplication::translate("RankingWindow", "ランキング情報をクリアしました。"),
+                QCoreApplication::translate("RankingWindow", "クリア完了！"), Buttons::Ok,
                 Icon::Information, QStringLiteral("rankingClearDone"));
         }
     }

@@ -19,13 +19,13 @@ constexpr int kHeadH = 28;     // column heads
 constexpr int kRowH = 24;
 
 const char* const kRowHeads[ResultsWindow::kRows] = {
-    QT_TRANSLATE_NOOP("Kavalo", "１回戦"), QT_TRANSLATE_NOOP("Kavalo", "２回戦"),
-    QT_TRANSLATE_NOOP("Kavalo", "３回戦"), QT_TRANSLATE_NOOP("Kavalo", "４回戦"),
-    QT_TRANSLATE_NOOP("Kavalo", "５回戦"), QT_TRANSLATE_NOOP("Kavalo", "６回戦"),
-    QT_TRANSLATE_NOOP("Kavalo", "７回戦"), QT_TRANSLATE_NOOP("Kavalo", "８回戦"),
-    QT_TRANSLATE_NOOP("Kavalo", "９回戦"), QT_TRANSLATE_NOOP("Kavalo", "１０回戦"),
-    QT_TRANSLATE_NOOP("Kavalo", "合計"),   QT_TRANSLATE_NOOP("Kavalo", "順位")};
-const char* const kBonusHead = QT_TRANSLATE_NOOP("Kavalo", "連勝ボーナス");
+    QT_TRANSLATE_NOOP("ResultsWindow", "１回戦"), QT_TRANSLATE_NOOP("ResultsWindow", "２回戦"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "３回戦"), QT_TRANSLATE_NOOP("ResultsWindow", "４回戦"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "５回戦"), QT_TRANSLATE_NOOP("ResultsWindow", "６回戦"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "７回戦"), QT_TRANSLATE_NOOP("ResultsWindow", "８回戦"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "９回戦"), QT_TRANSLATE_NOOP("ResultsWindow", "１０回戦"),
+    QT_TRANSLATE_NOOP("ResultsWindow", "合計"),   QT_TRANSLATE_NOOP("ResultsWindow", "順位")};
+const char* const kBonusHead = QT_TRANSLATE_NOOP("ResultsWindow", "連勝ボーナス");
 
 // Where each of the engine's rows stands: the bonus row goes in before the total.
 int display_row(int r) {
@@ -43,13 +43,13 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("Form2");
-    setWindowTitle(QCoreApplication::translate("Kavalo", "対戦結果"));
+    setWindowTitle(QCoreApplication::translate("ResultsWindow", "対戦結果"));
     const QFont font = japanese_font(kPGothic, 11);
     const QFont numbers = japanese_font(kGothic, 11);
 
     QStringList heads;
-    for (const char* h : kRowHeads) heads << QCoreApplication::translate("Kavalo", h);
-    const QString bonusHead = QCoreApplication::translate("Kavalo", kBonusHead);
+    for (const char* h : kRowHeads) heads << QCoreApplication::translate("ResultsWindow", h);
+    const QString bonusHead = QCoreApplication::translate("ResultsWindow", kBonusHead);
     const QFontMetrics fm(font);
     int headW = kMinHeadW;
     for (const QString& h : heads + QStringList{bonusHead})
@@ -83,7 +83,7 @@ ResultsWindow::ResultsWindow(QWidget* parent)
 
     const int width = 2 * kMargin + headW + 4 * kColW;
     const int gridBottom = rowY(kRows + 1);
-    ok_button_ = new QPushButton(QCoreApplication::translate("Kavalo", "ＯＫ"), this);
+    ok_button_ = new QPushButton(QCoreApplication::translate("ResultsWindow", "ＯＫ"), this);
     ok_button_->setObjectName("Command1");
     ok_button_->setFont(font);
     ok_button_->setGeometry((width - 96) / 2, gridBottom + kMargin, 96, 32);

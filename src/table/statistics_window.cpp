@@ -53,7 +53,7 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
       db_(db),
       threshold_value_(ranking_threshold) {
     setObjectName(QStringLiteral("StatisticsWindow"));
-    setWindowTitle(QCoreApplication::translate("Kavalo", "成績"));
+    setWindowTitle(QCoreApplication::translate("StatisticsWindow", "成績"));
     const QFont body = japanese_font(kPGothic, 11);
     setFont(body);
     if (db_ && db_->ok()) figures_ = db_->character_stats();
@@ -61,12 +61,12 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     table_ = new QTableWidget(static_cast<int>(figures_.size()), 6, this);
     table_->setObjectName(QStringLiteral("statistics_table"));
     table_->setHorizontalHeaderLabels({
-        QCoreApplication::translate("Kavalo", "名前"),
-        QCoreApplication::translate("Kavalo", "対戦数"),
-        QCoreApplication::translate("Kavalo", "１位"),
-        QCoreApplication::translate("Kavalo", "平均"),
-        QCoreApplication::translate("Kavalo", "最高"),
-        QCoreApplication::translate("Kavalo", "ﾁｰﾄｲﾂ"),
+        QCoreApplication::translate("StatisticsWindow", "名前"),
+        QCoreApplication::translate("StatisticsWindow", "対戦数"),
+        QCoreApplication::translate("StatisticsWindow", "１位"),
+        QCoreApplication::translate("StatisticsWindow", "平均"),
+        QCoreApplication::translate("StatisticsWindow", "最高"),
+        QCoreApplication::translate("StatisticsWindow", "ﾁｰﾄｲﾂ"),
     });
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -98,9 +98,9 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     }
 
     totals_ = new QLineSeries;
-    totals_->setName(QCoreApplication::translate("Kavalo", "合計点"));
+    totals_->setName(QCoreApplication::translate("StatisticsWindow", "合計点"));
     threshold_ = new QLineSeries;
-    threshold_->setName(QCoreApplication::translate("Kavalo", "ランキング１０位"));
+    threshold_->setName(QCoreApplication::translate("StatisticsWindow", "ランキング１０位"));
     QPen dashed(QColor(0xCC, 0x00, 0x00));
     dashed.setStyle(Qt::DashLine);
     dashed.setWidth(2);
@@ -109,10 +109,10 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     chart_->addSeries(totals_);
     chart_->addSeries(threshold_);
     x_axis_ = new QValueAxis;
-    x_axis_->setTitleText(QCoreApplication::translate("Kavalo", "対戦"));
+    x_axis_->setTitleText(QCoreApplication::translate("StatisticsWindow", "対戦"));
     x_axis_->setLabelFormat(QStringLiteral("%d"));
     y_axis_ = new QValueAxis;
-    y_axis_->setTitleText(QCoreApplication::translate("Kavalo", "合計点"));
+    y_axis_->setTitleText(QCoreApplication::translate("StatisticsWindow", "合計点"));
     y_axis_->setLabelFormat(QStringLiteral("%d"));
     chart_->addAxis(x_axis_, Qt::AlignBottom);
     chart_->addAxis(y_axis_, Qt::AlignLeft);
@@ -127,7 +127,7 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     view->setMinimumSize(560, 300);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QCoreApplication::translate("Kavalo", "ＯＫ"),
+    QPushButton* ok = buttons->addButton(QCoreApplication::translate("StatisticsWindow", "ＯＫ"),
                                          QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -135,7 +135,7 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
     // With no finished match there is nothing to list or draw: say so instead.
     empty_note_ = new QLabel(
         QCoreApplication::translate(
-            "Kavalo",
+            "StatisticsWindow",
             "まだ終わった対戦はありません。\n１０回戦を終えると、ここに成績が表示されます。"),
         this);
     empty_note_->setObjectName(QStringLiteral("statistics_empty"));
@@ -176,7 +176,8 @@ void StatisticsWindow::choose(int row) {
         }
     }
     if (points.isEmpty() && !title.isEmpty())
-        title += QCoreApplication::translate("Kavalo", "（終わった対戦はまだありません）");
+        title +=
+            QCoreApplication::translate("StatisticsWindow", "（終わった対戦はまだありません）");
     chart_->setTitle(title);
     // At least two matches wide, so that the ranking line shows before the second match.
     const double last = std::max<double>(2, static_cast<double>(points.size()));
@@ -247,8 +248,9 @@ HistoryDatabase* TableWindow::history() {
 
 // Told without waiting for an answer: the engine may be in the middle of its work.
 void TableWindow::report_history(const QString& text, QWidget* over) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("Kavalo", "成績"),
-                                text, QMessageBox::Ok, over ? over : this);
+    auto* box = new QMessageBox(QMessageBox::Warning,
+                                QCoreApplication::translate("StatisticsWindow", "成績"), text,
+                                QMessageBox::Ok, over ? over : this);
     box->setObjectName(QStringLiteral("history_notice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

@@ -19,7 +19,7 @@ namespace {
 // Not named tr: lupdate takes tr(QT_TRANSLATE_NOOP(...)) for a call of its own and skips the
 // text.
 QString tr_text(const char* text) {
-    return QCoreApplication::translate("Kavalo", text);
+    return QCoreApplication::translate("TableWindow", text);
 }
 
 // A submenu of file, before `before`, of radio items, one per text (translated), named
@@ -56,9 +56,10 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
     };
 
     add_radio_menu(
-        file, before, QT_TRANSLATE_NOOP("Kavalo", "ゲーム速度(&P)"), QStringLiteral("mnu_speed"),
-        {QT_TRANSLATE_NOOP("Kavalo", "標準"), QT_TRANSLATE_NOOP("Kavalo", "速い"),
-         QT_TRANSLATE_NOOP("Kavalo", "最速")},
+        file, before, QT_TRANSLATE_NOOP("TableWindow", "ゲーム速度(&P)"),
+        QStringLiteral("mnu_speed"),
+        {QT_TRANSLATE_NOOP("TableWindow", "標準"), QT_TRANSLATE_NOOP("TableWindow", "速い"),
+         QT_TRANSLATE_NOOP("TableWindow", "最速")},
         mnu_speed_, this,
         [choose](int i) { choose([i](Preferences& p) { p.speed = static_cast<GameSpeed>(i); }); });
 
@@ -72,14 +73,14 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
         });
         file->insertAction(before, a);
     };
-    sound_switch(mnu_voices_, "mnu_voices", QT_TRANSLATE_NOOP("Kavalo", "ボイス(&V)"),
+    sound_switch(mnu_voices_, "mnu_voices", QT_TRANSLATE_NOOP("TableWindow", "ボイス(&V)"),
                  &Preferences::voices);
-    sound_switch(mnu_jingles_, "mnu_jingles", QT_TRANSLATE_NOOP("Kavalo", "ジングル(&J)"),
+    sound_switch(mnu_jingles_, "mnu_jingles", QT_TRANSLATE_NOOP("TableWindow", "ジングル(&J)"),
                  &Preferences::jingles);
 
     std::vector<const char*> strength_texts;
     for (const StrengthInfo& s : strengths()) strength_texts.push_back(s.menu_text);
-    add_radio_menu(file, before, QT_TRANSLATE_NOOP("Kavalo", "強さ(&T)"),
+    add_radio_menu(file, before, QT_TRANSLATE_NOOP("TableWindow", "強さ(&T)"),
                    QStringLiteral("mnu_strength"), strength_texts, mnu_strength_, this,
                    [choose](int i) {
                        choose([i](Preferences& p) {
@@ -87,7 +88,7 @@ void TableWindow::build_choice_menus(QMenu* file, QMenu* help) {
                        });
                    });
 
-    mnu_statistics_ = help->addAction(tr_text(QT_TRANSLATE_NOOP("Kavalo", "成績(&K)")));
+    mnu_statistics_ = help->addAction(tr_text(QT_TRANSLATE_NOOP("TableWindow", "成績(&K)")));
     mnu_statistics_->setObjectName(QStringLiteral("mnu_statistics"));
     connect(mnu_statistics_, &QAction::triggered, this, &TableWindow::on_statistics);
     check_choice_items();
@@ -127,7 +128,8 @@ void TableWindow::keep_preferences() {
     static bool told = false;
     if (saved.ok || told) return;
     told = true;
-    tell_save_failure(this, QCoreApplication::translate("Kavalo", "ゲーム速度などの設定"), saved);
+    tell_save_failure(this, QCoreApplication::translate("TableWindow", "ゲーム速度などの設定"),
+                      saved);
 }
 
 }  // namespace kavalo

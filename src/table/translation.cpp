@@ -9,7 +9,7 @@ namespace kavalo {
 namespace {
 
 std::string translate_text(const char* text) {
-    return QCoreApplication::translate("Kavalo", text).toStdString();
+    return QCoreApplication::translate("Engine", text).toStdString();
 }
 
 }  // namespace

@@ -200,7 +200,7 @@ TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
     ASSERT_NE(speech, nullptr);
     for (int seat = 1; seat <= 4; ++seat) {
         SCOPED_TRACE(seat);
-        table->speech(seat, "変\r\nポンです。", 1);
+        table->scene().speech(seat, "変\r\nポンです。", 1);
         const QPixmap pm = speech->picture_label()->pixmap();
         if (seat < 4) {
             EXPECT_TRUE(is_standby(pm, {300, 400}));
@@ -230,7 +230,8 @@ TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
                         c->surface_image().pixelColor(20, 350), c->label()->text()};
                 QTest::mouseClick(c->surface_widget(), Qt::LeftButton, {}, QPoint(200, 100));
             });
-            table->show_cutin({CutIn::Winner, speaker, picture, "おめでとう！\r\n変さんが"});
+            table->scene().show_cutin(
+                {CutIn::Winner, speaker, picture, "おめでとう！\r\n変さんが"});
             ASSERT_TRUE(shown);
             const bool good = speaker == 4;
             EXPECT_EQ(seen.loaded, good);
@@ -379,7 +380,7 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         Watchdog dog("the table window with the sound " + v.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         audio::device_stop_wave();
-        w.play_wave(t.pd.oto(7), 0);  // the sound of a lost match
+        w.scene().play_wave(t.pd.oto(7), 0);  // the sound of a lost match
         EXPECT_EQ(audio::device_wave_playing(), v.plays);
         audio::device_stop_wave();
         EXPECT_EQ(test::snapshot(t.ini()), before);

@@ -113,15 +113,15 @@ TEST_F(ChoicesTest, TheWindowPacesPausesSpeechesAndMotions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.speed));
         set_speed(*w, c.speed);
-        w->pause(c.pause_ms);
+        w->scene().pause(c.pause_ms);
         EXPECT_EQ(waits.take(), c.pause_waits);
-        w->speech(2, "ロン", c.speech_ms);
+        w->scene().speech(2, "ロン", c.speech_ms);
         EXPECT_EQ(waits.take(), c.speech_waits);
         card->move(0, 0);
         card->show();
         QCoreApplication::processEvents();
         MoveRecorder moves(card);
-        w->IDO(9, 0, 0, 90, 0, 1);
+        w->scene().IDO(9, 0, 0, 90, 0, 1);
         EXPECT_EQ(moves.seen, c.visits);
         EXPECT_EQ(waits.take(), c.motion_waits);
         card->removeEventFilter(&moves);
@@ -193,7 +193,7 @@ TEST_F(ChoicesTest, EveryStrengthHasAMenuItemAPreferenceValueAndASimulatorLetter
         // The menu item: its text, and the choice it makes, shown and kept.
         QAction* item = menu->actions()[static_cast<qsizetype>(i)];
         EXPECT_EQ(item, w->findChild<QAction*>(QStringLiteral("mnu_strength_%1").arg(i)));
-        EXPECT_EQ(item->text(), QCoreApplication::translate("Kavalo", s.menu_text));
+        EXPECT_EQ(item->text(), QCoreApplication::translate("TableWindow", s.menu_text));
         item->trigger();
         EXPECT_EQ(w->preferences().strength, s.strength);
         for (QAction* a : menu->actions()) EXPECT_EQ(a->isChecked(), a == item);
@@ -405,20 +405,20 @@ TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
         w->set_preferences(p);
 
         audio::device_stop_wave();
-        w->play_wave(voice, 0);
+        w->scene().play_wave(voice, 0);
         EXPECT_EQ(audio::device_wave_playing(), on);
         audio::device_stop_wave();
 
-        w->midi_stop();
-        w->midi_file(jingle);
-        w->midi_play();
+        w->scene().midi_stop();
+        w->scene().midi_file(jingle);
+        w->scene().midi_play();
         EXPECT_EQ(sequencer_playing(), on);
-        w->midi_stop();
+        w->scene().midi_stop();
         // The music while playing follows ＢＧＭ演奏 alone.
-        w->midi_file(music);
-        w->midi_play();
+        w->scene().midi_file(music);
+        w->scene().midi_play();
         EXPECT_TRUE(sequencer_playing());
-        w->midi_stop();
+        w->scene().midi_stop();
     }
     w.reset();
 }

@@ -168,7 +168,7 @@ TEST_F(TableTest, LayoutAtTheNormalClientArea) {
     EXPECT_TRUE(w->findChild<QAction*>("mnu_bgm")->isCheckable());
 
     // The middle column after a game's reset.
-    w->reset_table(w->engine().state().stock_left);
+    w->scene().reset_table(w->engine().state().stock_left);
     EXPECT_EQ(w->img(0)->pos(), QPoint(323, 195));
     EXPECT_TRUE(w->img(0)->isVisible());
     EXPECT_EQ(w->img(86)->pos(), QPoint(323, 260));
@@ -186,7 +186,7 @@ TEST_F(TableTest, LayoutAtTheNormalClientArea) {
         {3, 1, {78, 130}},  {44, 8, {274, 325}}, {15, -1, {323, 314}},
     };
     for (const auto& p : places) {
-        w->move_to_table(3, 1, p.cd, p.group);
+        w->scene().move_to_table(3, 1, p.cd, p.group);
         EXPECT_EQ(w->img(p.cd)->pos(), p.at) << p.cd;
         EXPECT_TRUE(w->img(p.cd)->isVisible());
         EXPECT_FALSE(w->img(p.cd)->isEnabled());
@@ -201,7 +201,7 @@ TEST_F(TableTest, LayoutAtTheNormalClientArea) {
     }
     g.hand_count(4) = 6;
     g.hand(4, 7) = 0;
-    for (int p = 1; p <= 4; ++p) w->arrange(p);
+    for (int p = 1; p <= 4; ++p) w->scene().arrange(p);
     EXPECT_EQ(w->img(g.hand(1, 1))->pos(), QPoint(127, 410));
     EXPECT_EQ(w->img(g.hand(1, 7))->pos(), QPoint(421, 410));
     EXPECT_EQ(w->img(62)->pos(), QPoint(5, 386));
@@ -224,11 +224,11 @@ TEST_F(TableTest, MaximiseScalesTheWholeTableAndRestoreAndMinimiseKeepPlaces) {
     }
     g.hand_count(1) = 7;
     g.hand_count(3) = 7;
-    w->reset_table(w->engine().state().stock_left);
-    w->arrange(1);
-    w->arrange(3);
-    w->move_to_table(2, 1, 40, 0);       // ace of suit 4 to the run grid
-    w->card_raised(g.hand(1, 2), true);  // a selected card stays raised through a re-layout
+    w->scene().reset_table(w->engine().state().stock_left);
+    w->scene().arrange(1);
+    w->scene().arrange(3);
+    w->scene().move_to_table(2, 1, 40, 0);       // ace of suit 4 to the run grid
+    w->scene().card_raised(g.hand(1, 2), true);  // a selected card stays raised through a re-layout
 
     // Minimise and restore: no re-layout, every picture where it was.
     std::vector<QPoint> before;
@@ -291,34 +291,34 @@ TEST_F(TableTest, PileRefillAndOpenedHands) {
     auto w = make();
     show_normal(*w);
     GameState& g = w->engine().state();
-    w->reset_table(w->engine().state().stock_left);
+    w->scene().reset_table(w->engine().state().stock_left);
     for (int p = 1; p <= 4; ++p) {
         for (int s = 1; s <= 7; ++s) g.hand(p, s) = (p - 1) * 13 + s;
         g.hand_count(p) = 7;
-        w->arrange(p);
+        w->scene().arrange(p);
     }
     // Seat 2 discards slot 3: its back goes, the face travels and the pile shows it.
     const QPoint back3 = w->img(64)->pos();
     g.hand(2, 3) = 0;
     g.discard_pile(1) = 16;
     g.discard_count = 1;
-    w->discard_card(2, 3, 16);
+    w->scene().discard_card(2, 3, 16);
     EXPECT_FALSE(w->img(64)->isVisible());
     EXPECT_FALSE(w->img(16)->isVisible());
     EXPECT_EQ(w->img(16)->pos(), QPoint(323, 260));
     EXPECT_TRUE(w->img(86)->isVisible());
     EXPECT_EQ(w->img(86)->art(), 16);
-    w->stock_refill(false);
+    w->scene().stock_refill(false);
     EXPECT_FALSE(w->img(0)->isVisible());
     EXPECT_FALSE(w->img(86)->isVisible());
-    w->stock_refill(true);
+    w->scene().stock_refill(true);
     EXPECT_TRUE(w->img(0)->isVisible());
     g.discard_count = 0;
-    w->pile_changed();
+    w->scene().pile_changed();
     EXPECT_FALSE(w->img(86)->isVisible());
 
     // The losers' hands face up where the backs were: side faces for seats 2 and 4.
-    w->open_hands((1 << 2) | (1 << 4));
+    w->scene().open_hands((1 << 2) | (1 << 4));
     EXPECT_TRUE(w->img(14 + 86)->isVisible());
     EXPECT_EQ(w->img(14 + 86)->pos(), QPoint(5, 386));
     EXPECT_FALSE(w->img(62)->isVisible());
@@ -330,10 +330,10 @@ TEST_F(TableTest, PileRefillAndOpenedHands) {
     // A computer winner's ﾁｰﾄｲﾂ on a discard: the claimed card comes beside slot 7 and the
     // whole hand opens, the claimed card one place beyond slot 7.
     g.hand(3, 8) = 52;
-    w->tietoi_claim(3, 52);
+    w->scene().tietoi_claim(3, 52);
     EXPECT_EQ(w->img(52)->pos(), w->img(g.hand(3, 7))->pos() - QPoint(49, 0));
     EXPECT_FALSE(w->img(52)->isVisible());
-    w->open_winner_hand(3);
+    w->scene().open_winner_hand(3);
     EXPECT_TRUE(w->img(27)->isVisible());
     EXPECT_EQ(w->img(27)->pos(), QPoint(207, 55));
     EXPECT_EQ(w->img(52)->pos(), QPoint(207 + 7 * 49, 55));
@@ -394,13 +394,13 @@ TEST_F(TableTest, IdoStepsThirtyPixelsPerAxis) {
         p->move(c.start);
         p->show();
         MoveRecorder rec(p);
-        w->IDO(9, c.from.x(), c.from.y(), c.to.x(), c.to.y(), 1);
+        w->scene().IDO(9, c.from.x(), c.from.y(), c.to.x(), c.to.y(), 1);
         EXPECT_EQ(rec.seen, c.visits) << c.to.x() << "," << c.to.y();
         p->removeEventFilter(&rec);
     }
     // A hidden picture is shown, also when it does not move.
     p->hide();
-    w->IDO(9, 50, 50, 50, 50, 1);
+    w->scene().IDO(9, 50, 50, 50, 50, 1);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->pos(), QPoint(10, 10));
 }
@@ -409,16 +409,16 @@ TEST_F(TableTest, RelayoutDuringAMotionKeepsItsTargetAndTheSlotOrder) {
     auto w = make();
     show_normal(*w);
     GameState& g = w->engine().state();
-    w->reset_table(w->engine().state().stock_left);
+    w->scene().reset_table(w->engine().state().stock_left);
     // Seat 2 holds three cards out of rank order, as in the middle of a turn.
     g.hand(2, 1) = 13, g.hand(2, 2) = 1, g.hand(2, 3) = 5;
     g.hand_count(2) = 3;
-    w->arrange(2);
-    w->move_to_table(3, 1, 20, 0);
+    w->scene().arrange(2);
+    w->scene().move_to_table(3, 1, 20, 0);
     const int layouts = w->layout_count();
 
     QTimer::singleShot(0, w.get(), [&] { w->showMaximized(); });
-    w->IDO(30, 0, 0, 400, 300, 1);
+    w->scene().IDO(30, 0, 0, 400, 300, 1);
     EXPECT_GT(w->layout_count(), layouts) << "the size change came during the motion";
     // Places in the unscaled layout, which the maximised window shows scaled.
     auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
@@ -464,15 +464,15 @@ TEST_F(TableTest, PauseKeepsPaintingAndIsScaled) {
     // A repaint asked for before the pause is painted before it ends: the pause runs the
     // event loop.
     w->surface()->update();
-    w->pause(250);
+    w->scene().pause(250);
     EXPECT_EQ(waits.take(), std::vector<int>{250});
     EXPECT_GE(counter.paints, 1) << "the window repaints during a pause";
 
     w->set_time_scale(0.5);
-    w->pause(250);
+    w->scene().pause(250);
     EXPECT_EQ(waits.take(), std::vector<int>{125});
     w->set_time_scale(0.0);
-    w->pause(3000);
+    w->scene().pause(3000);
     EXPECT_EQ(waits.take(), std::vector<int>{}) << "no wait at all";
 }
 
@@ -935,7 +935,7 @@ TEST_F(TableTest, QuestionsHaveNoEscapeAnswer) {
                 box->isVisible() && !(box->windowFlags() & Qt::WindowCloseButtonHint);
             QTest::keyClick(box, static_cast<Qt::Key>(c.keys.back()));
         });
-        const Answer a = w->message("?", "t", c.buttons, Icon::Exclamation);
+        const Answer a = w->scene().message("?", "t", c.buttons, Icon::Exclamation);
         if (c.buttons == Buttons::YesNo) {
             EXPECT_TRUE(open_after_escape);
             EXPECT_TRUE(open_after_close);
@@ -1129,15 +1129,16 @@ TEST_F(TableTest, LayoutFitsAtEverySize) {
     auto w = make();
     show_normal(*w);
     GameState& g = w->engine().state();
-    w->reset_table(g.stock_left);
+    w->scene().reset_table(g.stock_left);
     // Every table place: eight groups, the ninth rank, the run grid's both ends.
     const int groups[] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (int d : groups) {
-        for (int suit = 1; suit <= 4; ++suit) w->move_to_table(2, 1, (suit - 1) * 13 + d, d);
+        for (int suit = 1; suit <= 4; ++suit)
+            w->scene().move_to_table(2, 1, (suit - 1) * 13 + d, d);
     }
-    for (int suit = 1; suit <= 4; ++suit) w->move_to_table(3, 1, (suit - 1) * 13 + 9, -1);
+    for (int suit = 1; suit <= 4; ++suit) w->scene().move_to_table(3, 1, (suit - 1) * 13 + 9, -1);
     for (int suit = 1; suit <= 4; ++suit) {
-        for (int r = 10; r <= 13; ++r) w->move_to_table(4, 1, (suit - 1) * 13 + r, 0);
+        for (int r = 10; r <= 13; ++r) w->scene().move_to_table(4, 1, (suit - 1) * 13 + r, 0);
     }
     for (const QSize size : {QSize(594, 390), QSize(1500, 700), QSize(900, 1100)}) {
         SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
@@ -1337,27 +1338,27 @@ TEST(CardName, SuitSymbolAndRank) {
 TEST_F(TableTest, AGapInARunIsMarked) {
     auto w = make();
     show_normal(*w);
-    w->reset_table(w->engine().state().stock_left);
+    w->scene().reset_table(w->engine().state().stock_left);
     const int d5 = 2 * 13 + 5, d6 = d5 + 1, d7 = d5 + 2, d8 = d5 + 3;
-    w->move_to_table(2, 1, d5, 0);
-    w->move_to_table(2, 2, d7, 0);
-    w->move_to_table(2, 3, d8, 0);
+    w->scene().move_to_table(2, 1, d5, 0);
+    w->scene().move_to_table(2, 2, d7, 0);
+    w->scene().move_to_table(2, 3, d8, 0);
     EXPECT_FALSE(w->img(d5)->gap_before());
     EXPECT_TRUE(w->img(d7)->gap_before());
     EXPECT_FALSE(w->img(d8)->gap_before());
     // The 6 closes it.
-    w->move_to_table(2, 4, d6, 0);
+    w->scene().move_to_table(2, 4, d6, 0);
     EXPECT_FALSE(w->img(d7)->gap_before());
     // A lone first card of a row, or a card whose lower ranks are all away, has no mark.
     const int s3 = 3, c9 = 3 * 13 + 9;
-    w->move_to_table(3, 1, s3, 0);
-    w->move_to_table(3, 2, c9, 0);
+    w->scene().move_to_table(3, 1, s3, 0);
+    w->scene().move_to_table(3, 2, c9, 0);
     EXPECT_FALSE(w->img(s3)->gap_before());
     EXPECT_FALSE(w->img(c9)->gap_before());
     // A new game clears the marks.
-    w->move_to_table(3, 3, s3 + 2, 0);
+    w->scene().move_to_table(3, 3, s3 + 2, 0);
     EXPECT_TRUE(w->img(s3 + 2)->gap_before());
-    w->reset_table(w->engine().state().stock_left);
+    w->scene().reset_table(w->engine().state().stock_left);
     EXPECT_FALSE(w->img(s3 + 2)->gap_before());
 }
 

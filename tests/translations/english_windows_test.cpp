@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -67,7 +68,7 @@ TEST_P(LocaleTest, ChoosesTheLanguage) {
                                ? QLocale::c()
                                : QLocale(QString::fromLatin1(c.locale));
     EXPECT_EQ(install_translation(translator_, locale, kBuildProgramDir), c.english);
-    const QString menu = QCoreApplication::translate("Kavalo", "ﾌｧｲﾙ(&F)");
+    const QString menu = QCoreApplication::translate("TableWindow", "ﾌｧｲﾙ(&F)");
     if (c.english) {
         EXPECT_EQ(menu, QStringLiteral("&File"));
         EXPECT_EQ(texts::tr(texts::kStreakAfter), " wins in a row!");
@@ -214,6 +215,27 @@ TEST_F(EnglishWindows, TableWindowMenusButtonsAndLabels) {
     expect_no_problems();
 }
 
+// Each window has its own context: 終了 closes the options window but quits the program at
+// the table, and each gets its own English.
+TEST_F(EnglishWindows, EachWindowHasItsOwnWordForShuuryou) {
+    EXPECT_EQ(QCoreApplication::translate("OptionsWindow", "終了"), QStringLiteral("Close"));
+    EXPECT_EQ(QCoreApplication::translate("TableWindow", "終了"), QStringLiteral("Quit"));
+    TableHooks hooks;
+    hooks.restart = [](bool) {};
+    hooks.exit = [] {};
+    TableWindow table(pd_, std::move(hooks), std::make_unique<SeededRandom>(1));
+    const auto* end = table.findChild<QAction*>(QStringLiteral("mnu_end"));
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->text(), QStringLiteral("E&xit"));
+    pd_.load_state = LoadState::AskedForPicture;
+    StartMenu menu(pd_, [] {});
+    OptionsWindow options(pd_, &menu);
+    bool close_found = false;
+    for (const QPushButton* b : options.findChildren<QPushButton*>())
+        close_found = close_found || b->text() == QStringLiteral("Close");
+    EXPECT_TRUE(close_found);
+}
+
 TEST_F(EnglishWindows, ResultsRankingRulesAndAbout) {
     for (int i = 1; i <= 4; ++i) {
         for (int r = 0; r < 10; ++r) pd_.results_cell[i - 1][r] = std::to_string(i * 1300);
@@ -252,8 +274,8 @@ TEST_F(EnglishWindows, MessageBoxesOfEveryKind) {
             walk(box);
             box->buttons().first()->click();
         });
-        show_message_box(&parent, QCoreApplication::translate("Kavalo", texts::kAskRetry),
-                         QCoreApplication::translate("Kavalo", texts::kTitleRetry), buttons,
+        show_message_box(&parent, QCoreApplication::translate("Engine", texts::kAskRetry),
+                         QCoreApplication::translate("Engine", texts::kTitleRetry), buttons,
                          Icon::Exclamation);
     }
     expect_no_problems();
