@@ -226,7 +226,9 @@ void StartMenu::paintEvent(QPaintEvent* e) {
 
 void StartMenu::activation() {
     if (ended_) return;
-    QDir::setCurrent(qs(pd_.program_dir));
+    // The folder of the default pictures and sounds: relative paths and the file choosers
+    // start there.
+    QDir::setCurrent(qs(materials_dir(pd_)));
     if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
     show_settings_notice();
     if (pd_.load_state == LoadState::Read) {
