@@ -2,58 +2,24 @@
 
 #include <chrono>
 #include <thread>
-#include <utility>
 
-#include "audio/device.h"
+#include "audio/calls.h"
 
 namespace kavalo {
 namespace {
 
-using audio::Sequencer;
-
-// The piece named last, not read yet. It stands for the one open piece: closing that drops it
-// unread, and the first player that needs the piece reads it. Players are used from the
-// program's one interface thread. Never destroyed, for players destroyed at exit.
-struct Unread {
-    bool named = false;
-    std::string path;
-};
-Unread& unread() {
-    static Unread* u = new Unread;
-    return *u;
-}
-
-// Reads and opens the piece named last, once; a file that cannot be read opens nothing.
-void open_unread() {
-    Unread& u = unread();
-    if (!u.named) return;
-    u.named = false;
-    // Read and parse outside the audio lock.
-    auto song = audio::load_smf(u.path);
-    if (!song || !audio::device_open()) return;
-    audio::SequencerLock seq;
-    if (seq) seq->load(std::move(*song));
-}
-
-// Stop and close whatever piece is open, without opening the device for it.
-void stop_and_close() {
-    unread().named = false;
-    if (!audio::device_is_open()) return;
-    audio::SequencerLock seq;
-    if (seq) {
-        seq->stop();
-        seq->close();
-    }
-}
+using audio::audio_calls;
+using audio::PieceState;
+using audio::PlayFrom;
 
 }  // namespace
 
 MidiPlayer::MidiPlayer() {
-    stop_and_close();
+    audio_calls().close_piece();
 }
 
 MidiPlayer::~MidiPlayer() {
-    stop_and_close();
+    audio_calls().close_piece();
 }
 
 const std::string& MidiPlayer::FileName() const {
@@ -62,30 +28,21 @@ const std::string& MidiPlayer::FileName() const {
 
 void MidiPlayer::FileName(const std::string& path) {
     file_name_ = path;
-    stop_and_close();
-    // Only named: a piece set while the music is off is never read, nor the device opened.
-    unread() = {true, path};
+    audio_calls().name_piece(path);
 }
 
 void MidiPlayer::Play() {
-    open_unread();
     looping_ = false;
-    audio::device_open();  // wakes the output when it sleeps
-    audio::SequencerLock seq;
-    if (!seq) return;
-    seq->stop();
-    seq->play();
+    audio_calls().play_piece(PlayFrom::Restart);
 }
 
 void MidiPlayer::StopM() {
     looping_ = false;
-    audio::SequencerLock seq;
-    if (seq) seq->stop();
+    audio_calls().stop_piece();
 }
 
 void MidiPlayer::Pause() {
-    audio::SequencerLock seq;
-    if (seq) seq->pause();
+    audio_calls().pause_piece();
 }
 
 void MidiPlayer::ResumeM() {
@@ -97,12 +54,7 @@ void MidiPlayer::ResumeM() {
 }
 
 void MidiPlayer::PlayLoop(const std::function<void()>& pump) {
-    open_unread();
-    audio::device_open();
-    {
-        audio::SequencerLock seq;
-        if (seq) seq->play();
-    }
+    audio_calls().play_piece(PlayFrom::Here);
     looping_ = true;
     for (;;) {
         if (pump) pump();
@@ -118,62 +70,46 @@ void MidiPlayer::PlayLoop(const std::function<void()>& pump) {
 }
 
 void MidiPlayer::PlayLoop2() {
-    open_unread();
     if (Mode() == "STOPPED") PlayFromStart();
 }
 
 void MidiPlayer::PlayFromStart() {
-    audio::device_open();
-    audio::SequencerLock seq;
-    if (!seq) return;
-    seq->seek(0);
-    seq->play();
+    audio_calls().play_piece(PlayFrom::Start);
 }
 
 long MidiPlayer::Position() {
-    open_unread();
-    audio::SequencerLock seq;
-    return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->position_ms())
-                                                           : 0;
+    return audio_calls().piece_position_ms();
 }
 
 void MidiPlayer::Position(long ms) {
-    open_unread();
-    audio::SequencerLock seq;
-    if (seq) seq->seek(ms);
+    audio_calls().seek_piece(ms);
 }
 
 long MidiPlayer::Length() {
-    open_unread();
-    audio::SequencerLock seq;
-    return seq && seq->state() != Sequencer::State::Closed ? static_cast<long>(seq->length_ms())
-                                                           : 0;
+    return audio_calls().piece_length_ms();
 }
 
 std::string MidiPlayer::Mode() {
-    open_unread();
-    audio::SequencerLock seq;
-    if (!seq) return "";
-    switch (seq->state()) {
-        case Sequencer::State::Playing:
+    switch (audio_calls().piece_state()) {
+        case PieceState::Playing:
             return "PLAYING";
-        case Sequencer::State::Paused:
+        case PieceState::Paused:
             return "PAUSED";
-        case Sequencer::State::Stopped:
+        case PieceState::Stopped:
             return "STOPPED";
-        case Sequencer::State::Closed:
+        case PieceState::None:
             break;
     }
     return "";
 }
 
 void release_idle_sound_output() {
-    audio::device_sleep_if_silent();
+    audio_calls().sleep_if_silent();
 }
 
 int play_wave(const std::string& file, int mode) {
     if (file.empty()) return 0;
-    return audio::device_play_wave(file, mode);
+    return audio_calls().play_wave(file, mode);
 }
 
 }  // namespace kavalo
