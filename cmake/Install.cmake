@@ -2,6 +2,8 @@
 #   DIR/lib/kavalo/kavalo            the executable; its folder is the program folder
 #   DIR/lib/kavalo/modules/kavalo-audio.so  its sound output (SDL2_mixer, FluidSynth), loaded
 #                                    when the table first sets up its music
+#   DIR/lib/kavalo/modules/kavalo-statistics.so  the statistics window (Qt Charts), loaded
+#                                    when it is first opened
 #   DIR/share/kavalo/gazou/, sound/  the default character pictures, music and voices
 #   DIR/share/kavalo/translations/   the interface translations (.qm)
 #   DIR/games/kavalo (DIR = /usr) or DIR/bin/kavalo (elsewhere)
@@ -29,7 +31,8 @@ endif()
 
 install(TARGETS kavalo RUNTIME DESTINATION ${KAVALO_INSTALL_DIR})
 # The sound output, loaded from the program folder when the table first plays (src/audio).
-install(TARGETS kavalo_audio_module LIBRARY DESTINATION ${KAVALO_INSTALL_DIR}/modules)
+install(TARGETS kavalo_audio_module kavalo_statistics_module
+  LIBRARY DESTINATION ${KAVALO_INSTALL_DIR}/modules)
 
 include(${CMAKE_SOURCE_DIR}/cmake/DefaultFiles.cmake)
 list(TRANSFORM KAVALO_DEFAULT_PICTURE_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/gazou/

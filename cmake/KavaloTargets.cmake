@@ -24,6 +24,8 @@ endfunction()
 function(kavalo_library target)
   add_library(${target} STATIC ${ARGN})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Also linked into the program's modules (src/audio, src/table).
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   kavalo_warnings(${target})
   kavalo_hardening(${target})
 endfunction()

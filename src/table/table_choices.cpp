@@ -11,8 +11,9 @@
 #include <utility>
 
 #include "history/history_db.h"
+#include "table/message_box.h"
 #include "table/save_failure.h"
-#include "table/statistics_window.h"
+#include "table/statistics_opener.h"
 #include "table/table_window.h"
 
 namespace kavalo {
@@ -175,7 +176,18 @@ void TableWindow::keep_preferences() {
 void TableWindow::on_statistics() {
     HistoryDatabase* db = open_history();
     QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this);
+    std::string why;
+    const std::unique_ptr<QDialog> window =
+        make_statistics_window(db, pd_.lank_ten(10), trimmed(pd_.member_name(1)), this, &why);
+    if (!window) {
+        // An installation without the window's module: said, and the game goes on.
+        if (!notice.isEmpty()) report_history(notice, this);
+        show_message_box(this, QString::fromStdString(why),
+                         QCoreApplication::translate("Kavalo", "成績"), Buttons::Ok,
+                         Icon::Exclamation);
+        return;
+    }
+    QDialog& w = *window;
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())

@@ -56,9 +56,10 @@ grep -qx "/usr/games/kavalo->../lib/kavalo/kavalo" "$work/contents" || fail "no 
 grep -qx /usr/share/man/ja/man6/kavalo.6.gz "$work/contents" || fail "no Japanese manual page"
 [ "$(grep -c '^/usr/share/kavalo/gazou/.' "$work/contents")" -eq 16 ] || fail "not 16 pictures"
 [ "$(grep -c '^/usr/share/kavalo/sound/.' "$work/contents")" -eq 7 ] || fail "not 7 sounds"
-# The architecture's own folder holds the program and its sound module; what it reads is in
-# /usr/share.
-expected_lib=$(printf '%s\n' /usr/lib/kavalo/kavalo /usr/lib/kavalo/modules/ /usr/lib/kavalo/modules/kavalo-audio.so)
+# The architecture's own folder holds the program and its modules (sound, statistics window);
+# what it reads is in /usr/share.
+expected_lib=$(printf '%s\n' /usr/lib/kavalo/kavalo /usr/lib/kavalo/modules/ \
+    /usr/lib/kavalo/modules/kavalo-audio.so /usr/lib/kavalo/modules/kavalo-statistics.so)
 [ "$(grep '^/usr/lib/kavalo/.' "$work/contents")" = "$expected_lib" ] ||
     fail "/usr/lib/kavalo holds more than the program: $(grep '^/usr/lib/kavalo/.' "$work/contents" | tr '\n' ' ')"
 if grep -q "Kavalo.ini\|/help" "$work/contents"; then fail "a settings file or help/ travels"; fi
@@ -70,22 +71,24 @@ echo "== hardening"
 # What hardening-check (devscripts) looks for, read with binutils' readelf.
 # Both the program and its sound module; the output is kept whole (grep -q would end readelf
 # early, a failure under pipefail).
-for elf in "$root/usr/lib/kavalo/kavalo" "$root/usr/lib/kavalo/modules/kavalo-audio.so"; do
+for elf in "$root/usr/lib/kavalo/kavalo" "$root/usr/lib/kavalo/modules/kavalo-audio.so" \
+    "$root/usr/lib/kavalo/modules/kavalo-statistics.so"; do
     name=${elf##*/}
     readelf -hdlW "$elf" >"$work/elf" || fail "readelf $name"
     readelf --dyn-syms -W "$elf" >"$work/syms" || fail "readelf --dyn-syms $name"
     grep -Eq "Type: +DYN" "$work/elf" || fail "$name is not position independent"
     if [ "$name" = kavalo ]; then
         grep -Eq "\(FLAGS_1\).*PIE" "$work/elf" || fail "$name is not a PIE"
-        # The sound libraries come with the module, when the table first needs them.
-        if grep -Ei "\(NEEDED\).*(SDL|fluidsynth)" "$work/elf"; then
-            fail "$name itself needs the sound libraries"
+        # The sound libraries and Qt Charts come with the modules, when the table first needs
+        # them.
+        if grep -Ei "\(NEEDED\).*(SDL|fluidsynth|Charts|OpenGL)" "$work/elf"; then
+            fail "$name itself needs the libraries of its modules"
         fi
     fi
     grep -q GNU_RELRO "$work/elf" || fail "$name: no RELRO segment"
     grep -Eq "\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW" "$work/elf" ||
         fail "$name: no immediate binding (BIND_NOW): RELRO is only partial"
-    # The module is compiled with the same flags, but its few libc calls (memcpy, read) are
+    # The modules are compiled with the same flags, but their few libc calls (memcpy, read) are
     # left as they are by the compiler: the fortified calls are looked for in the program.
     if [ "$name" = kavalo ]; then
         grep -Eq " __[a-z_]+_chk(@|$)" "$work/syms" ||
