@@ -1,10 +1,19 @@
 # cmake --install <build> --prefix DIR lays the program out as
 #   DIR/lib/kavalo/kavalo            the executable; its folder is the program folder
-#   DIR/lib/kavalo/gazou/, sound/    the default character pictures, music and voices
-#   DIR/lib/kavalo/translations/     the interface translations (.qm)
+#   DIR/lib/kavalo/modules/kavalo-audio.so  its sound output (SDL2_mixer, FluidSynth), loaded
+#                                    when the table first sets up its music
+#   DIR/lib/kavalo/modules/kavalo-statistics.so  the statistics window (Qt Charts), loaded
+#                                    when it is first opened
+#   DIR/share/kavalo/gazou/, sound/  the default character pictures, music and voices
+#   DIR/share/kavalo/translations/   the interface translations (.qm)
 #   DIR/games/kavalo (DIR = /usr) or DIR/bin/kavalo (elsewhere)
 #                                    a link to the executable (the program folder is found
 #                                    through /proc/self/exe, so the link may be anywhere)
+# The executable stays in a folder of its own rather than in DIR/games: the program finds
+# share/kavalo from lib/kavalo (settings/settings.h, materials_folder), the player's files
+# stay where they were (help/ beside a writable program folder, as in a ~/.local install, else
+# ~/.local/share/kavalo), and settings files written by older versions, which name pictures
+# under lib/kavalo/, are still recognised.
 #   DIR/share/applications/io.github.kavalo.Kavalo.desktop, DIR/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml
 #   DIR/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256,scalable}/apps/kavalo.{png,svg}
 #   DIR/share/man/man6/kavalo.6.gz, DIR/share/man/ja/man6/kavalo.6.gz (Japanese, UTF-8)
@@ -13,7 +22,7 @@
 # decided at run time (src/settings/data_folder.h): help/ in a writable program folder outside
 # /usr, else the player's ~/.local/share/kavalo/.
 
-set(KAVALO_INSTALL_DIR lib/kavalo)
+set(KAVALO_INSTALL_DIR ${KAVALO_PROGRAM_INSTALL_DIR})
 
 if(NOT TARGET kavalo)
   message(STATUS "No kavalo executable in this build: nothing to install")
@@ -21,20 +30,23 @@ if(NOT TARGET kavalo)
 endif()
 
 install(TARGETS kavalo RUNTIME DESTINATION ${KAVALO_INSTALL_DIR})
+# The sound output, loaded from the program folder when the table first plays (src/audio).
+install(TARGETS kavalo_audio_module kavalo_statistics_module
+  LIBRARY DESTINATION ${KAVALO_INSTALL_DIR}/modules)
 
 include(${CMAKE_SOURCE_DIR}/cmake/DefaultFiles.cmake)
 list(TRANSFORM KAVALO_DEFAULT_PICTURE_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/gazou/
      OUTPUT_VARIABLE KAVALO_DEFAULT_PICTURES)
-install(FILES ${KAVALO_DEFAULT_PICTURES} DESTINATION ${KAVALO_INSTALL_DIR}/gazou OPTIONAL)
+install(FILES ${KAVALO_DEFAULT_PICTURES} DESTINATION ${KAVALO_MATERIALS_INSTALL_DIR}/gazou OPTIONAL)
 # gazou/ is made even when the pictures are missing, so the settings' paths lead somewhere.
-install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/gazou)
+install(DIRECTORY DESTINATION ${KAVALO_MATERIALS_INSTALL_DIR}/gazou)
 
 list(TRANSFORM KAVALO_DEFAULT_SOUND_NAMES PREPEND ${KAVALO_PROGRAM_DIR}/sound/
      OUTPUT_VARIABLE KAVALO_DEFAULT_SOUNDS)
-install(FILES ${KAVALO_DEFAULT_SOUNDS} DESTINATION ${KAVALO_INSTALL_DIR}/sound OPTIONAL)
-install(DIRECTORY DESTINATION ${KAVALO_INSTALL_DIR}/sound)
+install(FILES ${KAVALO_DEFAULT_SOUNDS} DESTINATION ${KAVALO_MATERIALS_INSTALL_DIR}/sound OPTIONAL)
+install(DIRECTORY DESTINATION ${KAVALO_MATERIALS_INSTALL_DIR}/sound)
 
-install(FILES ${KAVALO_QM_FILES} DESTINATION ${KAVALO_INSTALL_DIR}/translations)
+install(FILES ${KAVALO_QM_FILES} DESTINATION ${KAVALO_MATERIALS_INSTALL_DIR}/translations)
 
 # Desktop files made at build time: PNG icons rendered from the SVG (rsvg-convert, librsvg2-bin)
 # and the compressed manual page and changelog.

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     }
     kavalo::ProgramData pd;
     pd.program_dir = kavalo::program_folder();  // the executable's folder
+    pd.materials_dir = kavalo::materials_folder(pd.program_dir);
     pd.data_dir = kavalo::data_folder(pd.program_dir);
     if (command.action == kavalo::CommandAction::PrintDataDir) return print(pd.data_dir + "\n");
     const char* exit_flag = std::getenv("KAVALO_EXIT_AT_START_MENU");
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // the program ends itself, at once
     kavalo::install_font_substitutions();
     QTranslator translator;
-    kavalo::install_translation(translator, QLocale(), pd.program_dir);
+    kavalo::install_translation(translator, QLocale(), pd.materials_dir);
 
     pd.load_state = kavalo::LoadState::MustRead;  // the start menu reads the settings
 

@@ -9,7 +9,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "materials/materials_reset.h"
 #include "materials/options_window.h"
@@ -77,12 +81,19 @@ void StartPicture::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+QSize StartPicture::shown_size() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
 void StartPicture::set_picture(const std::string& path) {
-    bool ok = false;
     // Decoded at the size it is shown: JPEG decodes at a reduced scale, and painting it needs
     // no scaling.
-    const QSize shown = (QSizeF(size()) * devicePixelRatioF()).toSize();
-    picture_ = load_picture_or_standby(qs(path), size(), &ok, shown);
+    set_picture(path, decode_picture(qs(path), shown_size()));
+}
+
+void StartPicture::set_picture(const std::string& path, const QImage& decoded) {
+    bool ok = false;
+    picture_ = picture_or_standby(decoded, size(), &ok);
     source_ = path;
     standby_ = !ok;
     update();
@@ -224,7 +235,8 @@ void StartMenu::form_load() {
     pictures_.clear();
     for (QLabel* l : names_) delete l;
     names_.clear();
-    for (int k = 0; k < pd_.ninzu; ++k) add_picture(k);
+    const std::vector<QImage> decoded = decode_first_pictures();
+    for (int k = 0; k < pd_.ninzu; ++k) add_picture(k, decoded[static_cast<std::size_t>(k)]);
 
     // One line of buttons below the place of the fourth row, whatever the number of sets.
     const double top = 4 * kPicH + kPicTop + kPicH / 2 + 100;
@@ -254,11 +266,45 @@ void StartMenu::form_load() {
     center_on_screen(this);
 }
 
+std::vector<QImage> StartMenu::decode_first_pictures() const {
+    // Decoding is most of the menu's own work before its first paint; the pictures are
+    // independent files, so a few threads decode them at once and are done before the menu
+    // is built further.
+    const int count = pd_.ninzu;
+    std::vector<QImage> decoded(static_cast<std::size_t>(std::max(count, 0)));
+    const QSize shown = shown_picture_size();
+    std::vector<QString> paths;
+    for (int k = 0; k < count; ++k) paths.push_back(qs(pd_.sanka_gazo(k + 1, 1)));
+    std::atomic<int> next{0};
+    auto decode = [&] {
+        for (int k = next++; k < count; k = next++)
+            decoded[static_cast<std::size_t>(k)] =
+                decode_picture(paths[static_cast<std::size_t>(k)], shown);
+    };
+    constexpr int kMaxThreads = 4;
+    const int threads = std::min(
+        {count, kMaxThreads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))});
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(decode);
+    decode();
+    for (std::thread& t : helpers) t.join();
+    return decoded;
+}
+
+QSize StartMenu::shown_picture_size() const {
+    return (QSizeF(twips_to_px(kPicW), twips_to_px(kPicH)) * devicePixelRatioF()).toSize();
+}
+
 void StartMenu::add_picture(int k) {
+    if (k != picture_count()) return;
+    add_picture(k, decode_picture(qs(pd_.sanka_gazo(k + 1, 1)), shown_picture_size()));
+}
+
+void StartMenu::add_picture(int k, const QImage& decoded) {
     if (k != picture_count()) return;  // pictures are added at the end of the grid only
     auto* p = new StartPicture(k, pd_, this);
     p->setGeometry(QRect(grid_place(k), QSize(twips_to_px(kPicW), twips_to_px(kPicH))));
-    p->set_picture(pd_.sanka_gazo(k + 1, 1));
+    p->set_picture(pd_.sanka_gazo(k + 1, 1), decoded);
     connect(p, &StartPicture::clicked, this, &StartMenu::on_picture_clicked);
     connect(p, &StartPicture::step, this, &StartMenu::on_picture_step);
     p->show();
@@ -323,7 +369,9 @@ void StartMenu::paintEvent(QPaintEvent* e) {
 
 void StartMenu::activation() {
     if (ended_) return;
-    QDir::setCurrent(qs(pd_.program_dir));
+    // The folder of the default pictures and sounds: relative paths and the file choosers
+    // start there.
+    QDir::setCurrent(qs(materials_dir(pd_)));
     if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
     show_settings_notice();
     if (pd_.load_state == LoadState::Read) {

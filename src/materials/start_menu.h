@@ -26,6 +26,10 @@ class StartPicture : public QFrame {
     int index() const { return k_; }
     // Loads `path`; the stand-by picture takes its place when it cannot be loaded.
     void set_picture(const std::string& path);
+    // The same with `path` already decoded (decode_picture, table/standby_picture.h) at
+    // shown_size(), the size it is shown at in device pixels.
+    void set_picture(const std::string& path, const QImage& decoded);
+    QSize shown_size() const;
     void clear_picture();
     const std::string& source() const { return source_; }
     bool standby() const { return standby_; }
@@ -91,6 +95,10 @@ class StartMenu : public QDialog {
     // first picture of set k + 1 (k is the next place of the grid), repainted from it, or the
     // last picture removed.
     void add_picture(int k);
+    void add_picture(int k, const QImage& decoded);
+    QSize shown_picture_size() const;  // of every picture, in device pixels
+    // The first pictures of sets 1 to ninzu, decoded side by side.
+    std::vector<QImage> decode_first_pictures() const;
     void repaint_picture(int k);
     void remove_last_picture();
 

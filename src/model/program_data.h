@@ -48,6 +48,9 @@ struct ProgramData {
 
     // In-memory settings (material sets)
     std::string program_dir;  // folder of the executable, no trailing '/'
+    // Folder of the program's own files that it only reads (gazou/, sound/, translations/);
+    // empty: the program folder (settings/settings.h, materials_folder)
+    std::string materials_dir;
     // Folder of the settings file (settings/data_folder.h); empty: the program folder's help/
     std::string data_dir;
     std::string ini_path;

@@ -244,6 +244,27 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
     return fixes;
 }
 
+bool is_folder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Files written before the program's own pictures and sounds moved out of the program folder
+// name them there: such a path, when nothing is there any more, is read as the same file in
+// the materials folder. The file keeps what it holds until the player saves other paths.
+std::string moved_material(const ProgramData& pd, const std::string& path) {
+    const std::string& now = materials_dir(pd);
+    if (now == pd.program_dir) return path;
+    for (const char* sub : {"/gazou/", "/sound/"}) {
+        const std::string before = pd.program_dir + sub;
+        if (!path.starts_with(before)) continue;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) return path;  // the player's own file there
+        return now + sub + path.substr(before.size());
+    }
+    return path;
+}
+
 // The load; `after_defaults` is set when the defaults were just written, so that a file that
 // cannot be created ends in the error instead of writing the defaults again and again.
 LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
@@ -296,7 +317,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
 
     Reader in{doc, {}};
     std::vector<std::string> notes;
-    std::vector<ProfileEntry> fixes = plan_repairs(doc, pd.program_dir, notes);
+    std::vector<ProfileEntry> fixes = plan_repairs(doc, materials_dir(pd), notes);
     if (!fixes.empty()) {
         report.repairs.insert(report.repairs.end(), notes.begin(), notes.end());
         const std::string backup = path + ".bak";
@@ -344,7 +365,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
         pd.sanka_name(m) = v;
         for (int j = 1; j <= 4; ++j) {
             read(sec, numbered("Gazo", j), kWholeValue);
-            pd.sanka_gazo(m, j) = v;
+            pd.sanka_gazo(m, j) = moved_material(pd, v);
         }
         int32_t sex = 1;
         if (read(sec, "Sex", kBufSex) > 0 && !to_int32(v, sex)) sex = 1;
@@ -364,7 +385,7 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     }
     for (int n = 1; n <= 7; ++n) {
         read("Saundo", numbered("Oto", n), kWholeValue);
-        pd.oto(n) = v;
+        pd.oto(n) = moved_material(pd, v);
     }
 
     // The toolkit brings its own tabs, so nothing is installed; only the flag is kept.
@@ -406,9 +427,9 @@ LoadResult write_default_settings(ProgramData& pd, LoadReport* report) {
     std::vector<ProfileEntry> e;
     add_hi_score(e, "???", 10000);
     add_empty_ranking(e);
-    add_default_sets(e, pd.program_dir);
+    add_default_sets(e, materials_dir(pd));
     add_default_lines(e);
-    add_default_sounds(e, pd.program_dir);
+    add_default_sounds(e, materials_dir(pd));
     e.push_back({"Active", "Ocx_Flg", "0"});
     const SaveResult saved = save_profile_strings(e, pd.ini_path);
     if (!saved.ok) {
@@ -514,8 +535,8 @@ SaveResult clear_ranking(const ProgramData& pd) {
 
 SaveResult reset_materials(const ProgramData& pd) {
     std::vector<ProfileEntry> e;
-    add_default_sets(e, pd.program_dir);
-    add_default_sounds(e, pd.program_dir);
+    add_default_sets(e, materials_dir(pd));
+    add_default_sounds(e, materials_dir(pd));
     return save_profile_strings(e, pd.ini_path);
 }
 
@@ -569,6 +590,19 @@ std::string program_folder() {
     const std::size_t slash = buf.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : buf.substr(0, slash);
+}
+
+std::string materials_folder(const std::string& program_dir) {
+    // Both folders relative to the install prefix, as cmake/Install.cmake lays them out.
+    const std::string program_under = "/" KAVALO_PROGRAM_INSTALL_DIR;
+    if (!program_dir.ends_with(program_under)) return program_dir;
+    const std::string prefix = program_dir.substr(0, program_dir.size() - program_under.size());
+    const std::string materials = prefix + "/" KAVALO_MATERIALS_INSTALL_DIR;
+    return is_folder(materials) ? materials : program_dir;
+}
+
+const std::string& materials_dir(const ProgramData& pd) {
+    return pd.materials_dir.empty() ? pd.program_dir : pd.materials_dir;
 }
 
 std::string settings_path(const std::string& program_dir) {

@@ -183,8 +183,16 @@ std::string set_file_aside(const std::string& path, const std::string& tag = "un
 // Folder of the running executable (no trailing '/'), and the settings file path under it.
 std::string program_folder();
 std::string settings_path(const std::string& program_dir);
+// The folder of the program's own read-only files (gazou/, sound/, translations/) for an
+// executable in `program_dir`: PREFIX/share/kavalo when the executable was installed as
+// PREFIX/lib/kavalo/kavalo and that folder exists (whatever PREFIX is: /usr, ~/.local, ...),
+// otherwise the program folder itself (the build tree, an older install).
+std::string materials_folder(const std::string& program_dir);
+// pd.materials_dir, or the program folder when it is not set.
+const std::string& materials_dir(const ProgramData& pd);
 // The settings file of pd: Kavalo.ini in pd.data_dir, or help/Kavalo.ini under the program
-// folder when data_dir is empty. The default pictures and sounds are always the program's.
+// folder when data_dir is empty. The default pictures and sounds are always the program's
+// (under materials_dir(pd)).
 std::string settings_path(const ProgramData& pd);
 
 // The default material set names and both default line sets (female "Kotoba", male "Kotoba2").

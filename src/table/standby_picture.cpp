@@ -106,12 +106,19 @@ QPixmap standby_picture(QSize size) {
     return QPixmap::fromImage(img);
 }
 
+QImage decode_picture(const QString& path, QSize decode_size) {
+    return path.isEmpty() ? QImage() : read_picture(path, decode_size);
+}
+
+QPixmap picture_or_standby(const QImage& decoded, QSize standby_size, bool* ok) {
+    if (ok) *ok = !decoded.isNull();
+    if (decoded.isNull()) return standby_picture(standby_size);
+    return QPixmap::fromImage(decoded);
+}
+
 QPixmap load_picture_or_standby(const QString& path, QSize standby_size, bool* ok,
                                 QSize decode_size) {
-    const QImage img = path.isEmpty() ? QImage() : read_picture(path, decode_size);
-    if (ok) *ok = !img.isNull();
-    if (img.isNull()) return standby_picture(standby_size);
-    return QPixmap::fromImage(img);
+    return picture_or_standby(decode_picture(path, decode_size), standby_size, ok);
 }
 
 }  // namespace kavalo

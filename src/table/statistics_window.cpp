@@ -9,22 +9,16 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QList>
-#include <QMessageBox>
 #include <QPointF>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
-#include "common/text.h"
 #include "history/history_db.h"
-#include "model/program_data.h"
-#include "table/table_window.h"
 #include "table/ui_text.h"
 
 namespace kavalo {
@@ -36,11 +30,6 @@ QTableWidgetItem* number_item(const QString& text) {
     return item;
 }
 }  // namespace
-
-int32_t ranking_line(const ProgramData& pd) {
-    if (QString::fromStdString(pd.lank_name(10)).trimmed().isEmpty()) return kNoRankingLine;
-    return pd.lank_ten(10);
-}
 
 QString average_text(double average) {
     return QString::number(average, 'f', 1);
@@ -214,62 +203,6 @@ void StatisticsWindow::choose(int row) {
     const double margin = std::max({50.0, (high - low) * 0.1, std::abs(high) * 0.05});
     y_axis_->setRange(low - margin, high + margin);
     y_axis_->applyNiceNumbers();
-}
-
-// --- the table window's side: the history it opens and the statistics window of ﾍﾙﾌﾟ → 成績
-
-HistoryDatabase* TableWindow::open_history() {
-    if (!history_opened_ && !pd_.ini_path.empty()) {
-        history_opened_ = true;
-        const QString path = HistoryDatabase::path_beside(pd_.ini_path);
-        history_db_ = history_driver_.isEmpty()
-                          ? std::make_unique<HistoryDatabase>(path)
-                          : std::make_unique<HistoryDatabase>(path, history_driver_);
-    }
-    return history_db_ && history_db_->ok() ? history_db_.get() : nullptr;
-}
-
-QString TableWindow::take_history_notice() {
-    if (!history_db_) return {};
-    const QString notice = history_db_->take_notice();
-    // The driver does not appear while the program runs: one table tells it, the tables
-    // after 最初から始める do not tell it again.
-    static bool driver_missing_told = false;
-    if (history_db_->driver_missing() && std::exchange(driver_missing_told, true)) return {};
-    return notice;
-}
-
-HistoryDatabase* TableWindow::history() {
-    HistoryDatabase* db = open_history();
-    const QString notice = take_history_notice();
-    if (!notice.isEmpty()) report_history(notice);
-    return db;
-}
-
-// Told without waiting for an answer: the engine may be in the middle of its work.
-void TableWindow::report_history(const QString& text, QWidget* over) {
-    auto* box = new QMessageBox(QMessageBox::Warning,
-                                QCoreApplication::translate("StatisticsWindow", "成績"), text,
-                                QMessageBox::Ok, over ? over : this);
-    box->setObjectName(QStringLiteral("history_notice"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
-
-void TableWindow::on_statistics() {
-    HistoryDatabase* db = open_history();
-    QString notice = take_history_notice();
-    StatisticsWindow w(db, ranking_line(pd_), trim_spaces(pd_.member_name(1)), this);
-    // The figures' reading may have found the file damaged and started a new one.
-    const QString read_notice = take_history_notice();
-    if (!read_notice.isEmpty())
-        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + read_notice;
-    // Shown over the statistics window once it is up: a box of the table would lie behind
-    // it, blocked by it.
-    if (!notice.isEmpty())
-        QTimer::singleShot(0, &w, [this, &w, notice] { report_history(notice, &w); });
-    w.exec();
 }
 
 }  // namespace kavalo

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "history/history_db.h"
+#include "table/statistics_opener.h"
 
 class QChart;
 class QLabel;
@@ -19,14 +20,6 @@ class QTableWidget;
 class QValueAxis;
 
 namespace kavalo {
-
-struct ProgramData;
-
-// No ranking line: the ranking still has an empty row, so any finished match enters it.
-inline constexpr int32_t kNoRankingLine = std::numeric_limits<int32_t>::min();
-// The total a match must reach to enter the ranking: its 10th total, or kNoRankingLine while
-// that row is empty (its 10000 stands for no result and is no line to reach).
-int32_t ranking_line(const ProgramData& pd);
 
 class StatisticsWindow : public QDialog {
     Q_OBJECT

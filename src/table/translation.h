@@ -1,6 +1,6 @@
 #pragma once
 // The interface language. Japanese texts are the source texts; a translation for the locale
-// (translations/kavalo_LANG.qm in the program folder, e.g. kavalo_en.qm for any English locale)
+// (translations/kavalo_LANG.qm in the materials folder, e.g. kavalo_en.qm for any English locale)
 // replaces them where they are shown. Names and dialogue lines from the settings file are never
 // translated, and nothing translated is written to the settings file.
 
@@ -14,9 +14,9 @@ namespace kavalo {
 // the engine's and the settings' translation hook (model/texts.h). False, with nothing changed,
 // when there is none (a Japanese or C/POSIX locale): the program then shows the source texts.
 bool install_translation(QTranslator& translator, const QLocale& locale,
-                         const std::string& program_dir);
+                         const std::string& materials_dir);
 
-// The folder of the .qm files under the program folder.
-QString translations_folder(const std::string& program_dir);
+// The folder of the .qm files under the materials folder (settings/settings.h).
+QString translations_folder(const std::string& materials_dir);
 
 }  // namespace kavalo

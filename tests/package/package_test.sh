@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb of a build tree with cpack into a temporary folder, checks what it holds and
-# declares, unpacks it with dpkg-deb -x and starts the program from there offscreen, as a
+# package_test.sh BUILD [KEEP]
+# Builds the .deb of a build tree with cpack into a temporary folder (copied into the folder KEEP
+# when every check passed), checks what it holds and declares, how its program was hardened
+# (PIE, full RELRO, fortified functions, stack protector), unpacks it with dpkg-deb -x and starts the program from there offscreen, as a
 # player who cannot write the program folder (run as nobody when the test runs as root):
 #   - the first start writes the settings into the player's data folder, with the default
 #     pictures and sounds of the installed program folder; the second start reads that file;
@@ -10,6 +12,7 @@
 # desktop-file-validate, appstreamcli and lintian run when they are installed (scripts/setup).
 set -euo pipefail
 build=$(cd "$1" && pwd)
+keep=${2:-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -41,8 +44,8 @@ grep -Eq "(^|, )libqt6sql6-sqlite( |,|$)" <<<"$depends" || fail "Depends lacks l
 
 echo "== contents"
 dpkg-deb -c "$deb" | awk '{print $6 $7 $8}' | sed 's|^\./|/|' >"$work/contents"
-for f in /usr/lib/kavalo/kavalo /usr/lib/kavalo/translations/kavalo_en.qm \
-    /usr/lib/kavalo/gazou/shojo1_01.jpg /usr/lib/kavalo/sound/Cafe_GM.mid \
+for f in /usr/lib/kavalo/kavalo /usr/share/kavalo/translations/kavalo_en.qm \
+    /usr/share/kavalo/gazou/shojo1_01.jpg /usr/share/kavalo/sound/Cafe_GM.mid \
     /usr/share/applications/io.github.kavalo.Kavalo.desktop /usr/share/metainfo/io.github.kavalo.Kavalo.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/kavalo.svg /usr/share/icons/hicolor/48x48/apps/kavalo.png \
     /usr/share/icons/hicolor/128x128/apps/kavalo.png /usr/share/icons/hicolor/256x256/apps/kavalo.png \
@@ -51,12 +54,48 @@ for f in /usr/lib/kavalo/kavalo /usr/lib/kavalo/translations/kavalo_en.qm \
 done
 grep -qx "/usr/games/kavalo->../lib/kavalo/kavalo" "$work/contents" || fail "no /usr/games/kavalo link"
 grep -qx /usr/share/man/ja/man6/kavalo.6.gz "$work/contents" || fail "no Japanese manual page"
-[ "$(grep -c '^/usr/lib/kavalo/gazou/.' "$work/contents")" -eq 16 ] || fail "not 16 pictures"
-[ "$(grep -c '^/usr/lib/kavalo/sound/.' "$work/contents")" -eq 7 ] || fail "not 7 sounds"
+[ "$(grep -c '^/usr/share/kavalo/gazou/.' "$work/contents")" -eq 16 ] || fail "not 16 pictures"
+[ "$(grep -c '^/usr/share/kavalo/sound/.' "$work/contents")" -eq 7 ] || fail "not 7 sounds"
+# The architecture's own folder holds the program and its modules (sound, statistics window);
+# what it reads is in /usr/share.
+expected_lib=$(printf '%s\n' /usr/lib/kavalo/kavalo /usr/lib/kavalo/modules/ \
+    /usr/lib/kavalo/modules/kavalo-audio.so /usr/lib/kavalo/modules/kavalo-statistics.so)
+[ "$(grep '^/usr/lib/kavalo/.' "$work/contents")" = "$expected_lib" ] ||
+    fail "/usr/lib/kavalo holds more than the program: $(grep '^/usr/lib/kavalo/.' "$work/contents" | tr '\n' ' ')"
 if grep -q "Kavalo.ini\|/help" "$work/contents"; then fail "a settings file or help/ travels"; fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+
+echo "== hardening"
+# What hardening-check (devscripts) looks for, read with binutils' readelf.
+# Both the program and its sound module; the output is kept whole (grep -q would end readelf
+# early, a failure under pipefail).
+for elf in "$root/usr/lib/kavalo/kavalo" "$root/usr/lib/kavalo/modules/kavalo-audio.so" \
+    "$root/usr/lib/kavalo/modules/kavalo-statistics.so"; do
+    name=${elf##*/}
+    readelf -hdlW "$elf" >"$work/elf" || fail "readelf $name"
+    readelf --dyn-syms -W "$elf" >"$work/syms" || fail "readelf --dyn-syms $name"
+    grep -Eq "Type: +DYN" "$work/elf" || fail "$name is not position independent"
+    if [ "$name" = kavalo ]; then
+        grep -Eq "\(FLAGS_1\).*PIE" "$work/elf" || fail "$name is not a PIE"
+        # The sound libraries and Qt Charts come with the modules, when the table first needs
+        # them.
+        if grep -Ei "\(NEEDED\).*(SDL|fluidsynth|Charts|OpenGL)" "$work/elf"; then
+            fail "$name itself needs the libraries of its modules"
+        fi
+    fi
+    grep -q GNU_RELRO "$work/elf" || fail "$name: no RELRO segment"
+    grep -Eq "\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW" "$work/elf" ||
+        fail "$name: no immediate binding (BIND_NOW): RELRO is only partial"
+    # The modules are compiled with the same flags, but their few libc calls (memcpy, read) are
+    # left as they are by the compiler: the fortified calls are looked for in the program.
+    if [ "$name" = kavalo ]; then
+        grep -Eq " __[a-z_]+_chk(@|$)" "$work/syms" ||
+            fail "$name: no fortified functions (__*_chk): built without _FORTIFY_SOURCE"
+    fi
+    grep -q " __stack_chk_fail" "$work/syms" || fail "$name: no stack protector"
+done
 for size in 16 22 24 32 48 64 128 256; do
     file "$root/usr/share/icons/hicolor/${size}x${size}/apps/kavalo.png" |
         grep -q "PNG image data, $size x $size" || fail "icon $size is not a ${size}px PNG"
@@ -132,8 +171,8 @@ mkhome() {
     [ "$(id -u)" -ne 0 ] || chown 65534:65534 "$1"
 }
 program="$root/usr/lib/kavalo/kavalo"
-gazou="$root/usr/lib/kavalo/gazou"
-sound="$root/usr/lib/kavalo/sound"
+gazou="$root/usr/share/kavalo/gazou"
+sound="$root/usr/share/kavalo/sound"
 # start HOME XDG_DATA_HOME LANG: prints the program's report of the start menu
 start() {
     env -i PATH=/usr/bin:/bin HOME="$1" ${2:+XDG_DATA_HOME="$2"} LANG="$3" \
@@ -182,4 +221,8 @@ cmp -s "$work/first-start.ini" "$ini2" ||
 grep -aq "^Player=PKGTEST" "$ini1" || fail "the second player changed the first one's file"
 printed=$(env -i HOME="$work/home2" XDG_DATA_HOME="$work/xdg2" "${as_player[@]}" "$program" --print-data-dir)
 [ "$printed" = "$work/xdg2/kavalo" ] || fail "--print-data-dir with XDG_DATA_HOME: $printed"
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$deb" "$keep/"
+fi
 echo "package_install: all checks passed"

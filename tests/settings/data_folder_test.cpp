@@ -177,5 +177,69 @@ TEST_F(DataFolderTest, AWritableProgramFolderGetsItsHelpFolderMadeOnTheFirstLoad
     }
 }
 
+// An install keeps the executable in PREFIX/lib/kavalo and the pictures, sounds and
+// translations in PREFIX/share/kavalo, whatever the prefix; anywhere else (the build tree, an
+// install without share/kavalo) they are beside the executable.
+TEST_F(DataFolderTest, TheMaterialsFolderIsFoundFromTheExecutablesPlaceUnderItsPrefix) {
+    const fs::path prefix = root_ / "prefix";
+    fs::create_directories(prefix / "lib" / "kavalo");
+    const std::string installed = (prefix / "lib" / "kavalo").string();
+    EXPECT_EQ(materials_folder(installed), installed);  // no share/kavalo (yet)
+    fs::create_directories(prefix / "share" / "kavalo");
+    EXPECT_EQ(materials_folder(installed), (prefix / "share" / "kavalo").string());
+    // Only a program folder named lib/kavalo looks for share/kavalo beside lib/.
+    fs::create_directories(prefix / "bin");
+    EXPECT_EQ(materials_folder((prefix / "bin").string()), (prefix / "bin").string());
+    EXPECT_EQ(materials_folder(program()), program());
+    EXPECT_EQ(materials_folder((prefix / "lib" / "notkavalo").string()),
+              (prefix / "lib" / "notkavalo").string());
+}
+
+// The defaults name the materials folder; a file written when the pictures and sounds lay in
+// the program folder still finds them, unless the player's own file is still at the old place.
+TEST_F(DataFolderTest, DefaultsNameTheMaterialsFolderAndOldProgramFolderPathsFollowThem) {
+    const fs::path prefix = root_ / "prefix";
+    fs::create_directories(prefix / "lib" / "kavalo");
+    fs::create_directories(prefix / "share" / "kavalo");
+    ProgramData pd;
+    pd.program_dir = (prefix / "lib" / "kavalo").string();
+    pd.materials_dir = materials_folder(pd.program_dir);
+    pd.data_dir = home() + "/.local/share/kavalo";
+    const std::string share = (prefix / "share" / "kavalo").string();
+    ASSERT_EQ(load_settings(pd), LoadResult::Ok);
+    EXPECT_EQ(pd.sanka_gazo(1, 1), share + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(pd.oto(1), share + "/sound/Cafe_GM.mid");
+
+    // As an older version wrote it: the defaults under the program folder, one picture of the
+    // player's own that is still there, and a path elsewhere.
+    const std::string old = pd.program_dir;
+    fs::create_directories(prefix / "lib" / "kavalo" / "gazou");
+    test::put(old + "/gazou/mine.jpg", "not really a picture");
+    ASSERT_TRUE(write_profile_string("Sanka1", "Gazo1", old + "/gazou/shojo1_01.jpg", pd.ini_path));
+    ASSERT_TRUE(write_profile_string("Sanka1", "Gazo2", old + "/gazou/mine.jpg", pd.ini_path));
+    ASSERT_TRUE(write_profile_string("Sanka1", "Gazo3", "/elsewhere/gazou/x.jpg", pd.ini_path));
+    ASSERT_TRUE(write_profile_string("Saundo", "Oto6", old + "/sound/yatta.wav", pd.ini_path));
+    ProgramData again;
+    again.program_dir = pd.program_dir;
+    again.materials_dir = pd.materials_dir;
+    again.data_dir = pd.data_dir;
+    ASSERT_EQ(load_settings(again), LoadResult::Ok);
+    EXPECT_EQ(again.sanka_gazo(1, 1), share + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(again.sanka_gazo(1, 2), old + "/gazou/mine.jpg");
+    EXPECT_EQ(again.sanka_gazo(1, 3), "/elsewhere/gazou/x.jpg");
+    EXPECT_EQ(again.oto(6), share + "/sound/yatta.wav");
+    // Read so, not rewritten: the file still says what it said.
+    std::string stored;
+    get_profile_string("Sanka1", "Gazo1", stored, 4096, pd.ini_path);
+    EXPECT_EQ(stored, old + "/gazou/shojo1_01.jpg");
+
+    // With the materials in the program folder (the build tree) nothing is read otherwise.
+    ProgramData beside;
+    beside.program_dir = pd.program_dir;
+    beside.data_dir = pd.data_dir;
+    ASSERT_EQ(load_settings(beside), LoadResult::Ok);
+    EXPECT_EQ(beside.sanka_gazo(1, 1), old + "/gazou/shojo1_01.jpg");
+}
+
 }  // namespace
 }  // namespace kavalo
