@@ -31,7 +31,7 @@ Engine::Offer Engine::offer_discard(CallKind from) {
         if (const int32_t p = pairs_caller(g_, first, card)) {
             g_.turn = p;
             if (obs_) obs_->on_call(p, CallKind::Tietoi, card);
-            TIETOI_AGARI(0);  // for the person too, without a question
+            go_out_with_pairs(PairsCard::LastDiscard);  // for the person too, without a question
             return Offer::Tietoi;
         }
     }
@@ -120,11 +120,11 @@ void Engine::make_move(int32_t p, const Move& m) {
             const int32_t slot = m.slot[0];
             const int32_t card = g_.hand(p, slot);
             g_.hand(p, slot) = 0;
-            SUTERU_RTN(card, slot);
+            discard_from_hand(card, slot);
             break;
         }
         case MoveKind::Tietoi:
-            TIETOI_AGARI(1);
+            go_out_with_pairs(PairsCard::Drawn);
             break;
         case MoveKind::Kan:
         case MoveKind::Pon:
@@ -179,14 +179,14 @@ void Engine::lay_meld(int32_t p, const Move& m) {
                 break;
         }
         view_.pause(kCallPauseMs);
-        FRM_DSP(p, pd_.member_name(p) + "\r\n" + text, kCallSpeechMs);
+        show_speech(p, pd_.member_name(p) + "\r\n" + text, kCallSpeechMs);
     }
 
     if (m.claims) pop_discard_pile();
 
     // A ｶﾝ, ﾎﾟﾝ or a lay-off onto a group goes to its rank's group; a ﾁｰ, a 7 and a lay-off
     // onto a run to the run grid.
-    const bool group = kind == kMeldKan || kind == kMeldPon || kind == kMeldTukeGroup;
+    const bool group = kind == kMeldKan || kind == kMeldPon || kind == kMeldLayOffGroup;
     int32_t moved[4] = {};
     int n = 0;
     for (int i = 0; i < m.n; ++i) {
@@ -201,9 +201,9 @@ void Engine::lay_meld(int32_t p, const Move& m) {
     if (n > 0 && obs_) obs_->on_meld(p, kind, moved, n);
 }
 
-void Engine::TIETOI_AGARI(int32_t own_card) {
+void Engine::go_out_with_pairs(PairsCard card) {
     const int32_t p = g_.turn;
-    if (own_card == 0) {
+    if (card == PairsCard::LastDiscard) {
         g_.hand(p, 8) = g_.last_discard;
         pop_discard_pile();
         view_.tietoi_claim(p, g_.last_discard);
@@ -217,7 +217,7 @@ void Engine::TIETOI_AGARI(int32_t own_card) {
     view_.message(pd_.member_name(p) + "\r\n" + line(p, 2), texts::kTitleWin, Buttons::Ok,
                   Icon::Exclamation);
     g_.tietoi_win = 1;
-    OWARI_RTN();
+    end_won_game();
 }
 
 // Laying one card from the hand on the table: its place is recorded, the picture travels, the

@@ -10,17 +10,28 @@
 
 namespace kavalo {
 
-void Engine::CMDCLS() {
+void Engine::disable_commands() {
     for (bool& b : d_.cmd_enabled) b = false;
     show_controls();
 }
 
-// The pictures of the hand of the seat whose turn it is (the person's, when enabled).
-void Engine::IMGACT(int32_t enable) {
+namespace {
+void set_hand_clickable(const GameState& g, TableDisplay& d, bool clickable) {
     for (int s = 1; s <= kSlots; ++s) {
-        const int32_t c = g_.hand(g_.turn, s);
-        if (c != 0) d_.card_enabled(c) = enable == 1;
+        const int32_t c = g.hand(g.turn, s);
+        if (c != 0) d.card_enabled(c) = clickable;
     }
+}
+}  // namespace
+
+// The pictures of the hand of the seat whose turn it is (the person's, when enabled).
+void Engine::enable_hand() {
+    set_hand_clickable(g_, d_, true);
+    show_controls();
+}
+
+void Engine::disable_hand() {
+    set_hand_clickable(g_, d_, false);
     show_controls();
 }
 
@@ -55,7 +66,7 @@ Move Engine::selection_move(Cmd cmd, bool onto_run) const {
     if (g_.select_mode == 1 || g_.select_mode == 2) {
         // Two cards of the hand with the claimed discard, which goes down last.
         const bool pon = g_.select_mode == 1;
-        if (n != 2 || cmd != (pon ? kCmdPon : kCmdTie)) return Move::pass();
+        if (n != 2 || cmd != (pon ? kCmdPon : kCmdChi)) return Move::pass();
         return cards(pon ? MoveKind::Pon : MoveKind::Chi, {sel[0], sel[1], kSlots}, true);
     }
     switch (cmd) {
@@ -66,13 +77,13 @@ Move Engine::selection_move(Cmd cmd, bool onto_run) const {
             return n == 4 ? cards(MoveKind::Kan, {sel[3], sel[0], sel[1], sel[2]}) : Move::pass();
         case kCmdPon:
             return n == 3 ? cards(MoveKind::Pon, {sel[0], sel[1], sel[2]}) : Move::pass();
-        case kCmdTie:
+        case kCmdChi:
             return n == 3 ? cards(MoveKind::Chi, {sel[0], sel[1], sel[2]}) : Move::pass();
         case kCmd7:
             return n == 1 ? cards(MoveKind::Seven, {sel[0]}) : Move::pass();
-        case kCmdTuke:
+        case kCmdLayOff:
             return n == 1 ? lay_off(view_of(p), sel[0], onto_run) : Move::pass();
-        case kCmdSute:
+        case kCmdDiscard:
             return n == 1 ? Move::discard(sel[0]) : Move::pass();
         default:
             return Move::pass();
@@ -87,11 +98,11 @@ bool Engine::persons_move_legal(const Move& m) const {
     return false;
 }
 
-void Engine::select_card(int32_t cd_no) {
+void Engine::select_card(int32_t card_no) {
     const int32_t p = g_.turn;
     int s = 0;
     for (int j = 1; j <= kSlots; ++j) {
-        if (g_.hand(p, j) == cd_no) {
+        if (g_.hand(p, j) == card_no) {
             s = j;
             break;
         }
@@ -101,11 +112,11 @@ void Engine::select_card(int32_t cd_no) {
     if (sel_.selected(s) == 0) {
         sel_.selected(s) = 1;
         ++sel_.selected_count;
-        view_.card_raised(cd_no, true);
+        view_.card_raised(card_no, true);
     } else {
         sel_.selected(s) = 0;
         --sel_.selected_count;
-        view_.card_raised(cd_no, false);
+        view_.card_raised(card_no, false);
     }
     // A button is live when the selection makes a legal move with it.
     for (int c = 0; c < kCmdCount; ++c) {
@@ -113,7 +124,7 @@ void Engine::select_card(int32_t cd_no) {
         bool live = false;
         if (cmd == kCmdTietoi) {
             live = false;  // the turn driver enables it, as the only move
-        } else if (cmd == kCmdTuke) {
+        } else if (cmd == kCmdLayOff) {
             live = persons_move_legal(selection_move(cmd, false)) ||
                    persons_move_legal(selection_move(cmd, true));
         } else {
@@ -131,16 +142,16 @@ void Engine::apply_for_person(const Move& m) {
         if (sel_.selected(s) != 0 && g_.hand(p, s) != 0) view_.card_raised(g_.hand(p, s), false);
     }
     sel_ = {};
-    IMGACT(0);
-    CMDCLS();
+    disable_hand();
+    disable_commands();
     persons_move(m);
 }
 
 void Engine::run_command(Cmd cmd) {
-    IMGACT(0);
-    CMDCLS();
+    disable_hand();
+    disable_commands();
     Move m = selection_move(cmd);
-    if (cmd == kCmdTuke) {
+    if (cmd == kCmdLayOff) {
         // A card that fits both ways: the person says where.
         const bool group = persons_move_legal(selection_move(cmd, false));
         const bool run = persons_move_legal(selection_move(cmd, true));
@@ -158,7 +169,7 @@ void Engine::run_command(Cmd cmd) {
 void Engine::persons_move(const Move& m) {
     if (!persons_move_legal(m)) {
         // Cannot happen with the buttons live only for a legal move; the turn goes on.
-        IMGACT(1);
+        enable_hand();
         return;
     }
     make_move(g_.turn, m);
@@ -167,14 +178,14 @@ void Engine::persons_move(const Move& m) {
         case MoveKind::Discard:
             sel_.selected.fill(0);
             sel_.selected_count = 0;
-            PLAY_GAME();
+            play_turns();
             return;
         default:
             break;
     }
     g_.select_mode = 0;
     sel_.selected_count = 0;
-    IMGACT(1);
+    enable_hand();
     // The turn goes on from the person's next click.
     quiet_point(SavedMatch::Point::HomeSeatsTurn);
 }

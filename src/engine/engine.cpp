@@ -92,11 +92,11 @@ void Engine::table_load() {
     g_.streak_player = 0;
     d_.banner_phase = 0;
     d_.banner_text.clear();
-    d_.bgm_file = pd_.oto(1);
+    d_.bgm_file = pd_.sounds.file(1);
     view_.midi_file(d_.bgm_file);
     d_.bgm_on = false;
     d_.bgm_loop = false;
-    d_.kaisi_enabled = true;
+    d_.start_enabled = true;
     for (bool& b : d_.cmd_enabled) b = false;
     d_.card_enabled.fill(false);
     show_labels();
@@ -106,16 +106,16 @@ void Engine::table_load() {
 // The person's input counts only while the engine is idle: pictures, buttons and the start menu
 // are disabled whenever it works, and a click that slips through (a re-layout enabling the
 // person's pictures during a motion) must not start a second turn inside the first.
-EngineResult Engine::mnu_kaisi() {
+EngineResult Engine::start_chosen() {
     return enter([&] {
-        if (depth_ == 1 && d_.kaisi_enabled) start_game();
+        if (depth_ == 1 && d_.start_enabled) start_game();
     });
 }
 
-EngineResult Engine::click_card(int cd_no) {
+EngineResult Engine::click_card(int card_no) {
     return enter([&] {
-        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && d_.card_enabled(cd_no)) {
-            select_card(cd_no);
+        if (depth_ == 1 && card_no >= 1 && card_no <= kCards && d_.card_enabled(card_no)) {
+            select_card(card_no);
         }
     });
 }
@@ -161,10 +161,10 @@ EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
                 break;
             case TurnPoint::Discard:
                 own_discard();
-                if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+                if (g_.hand_count(g_.turn) > 0) arrange_hand(g_.turn);
                 break;
         }
-        while (g_.game_over != 1) BATLE();
+        while (g_.game_over != 1) play_one_turn();
     });
 }
 
@@ -210,7 +210,7 @@ void Engine::timer_tick() {
     if (d_.bgm_on && d_.bgm_loop) view_.midi_play_loop2();
 }
 
-void Engine::mnu_bgm() {
+void Engine::music_chosen() {
     if (gone_) return;
     if (!d_.bgm_on) {
         d_.bgm_on = true;
@@ -226,12 +226,12 @@ void Engine::mnu_bgm() {
 
 const std::string& Engine::line(int32_t p, int n) const {
     const bool female = p < 1 || p > kPlayers || pd_.member_sex(p) == 1;
-    return female ? pd_.kotoba(n) : pd_.kotoba2(n);
+    return female ? pd_.lines.female(n) : pd_.lines.male(n);
 }
 
-// SEIRETU .. SEIRETU4: the hand is sorted here; the view only places the pictures.
-void Engine::SEIRETU(int32_t seat) {
-    SORT(g_, seat);
+// The hand is sorted here; the view only places the pictures.
+void Engine::arrange_hand(int32_t seat) {
+    sort_hand(g_, seat);
     // The pictures of a hand the person clicks (and of the hand the table shows at the bottom)
     // are not live while it is arranged.
     if (seat == 1 || !plays_itself(seat)) {
@@ -243,7 +243,7 @@ void Engine::SEIRETU(int32_t seat) {
     view_.arrange(seat);
 }
 
-void Engine::FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms) {
+void Engine::show_speech(int32_t seat, const std::string& text, int32_t duration_ms) {
     view_.speech(seat, text, duration_ms);
 }
 
@@ -253,8 +253,8 @@ TableLabels Engine::labels() const {
     l.game = d_.game_label;
     l.stock = d_.stock_label;
     l.banner = d_.banner_text;
-    l.hi_name = pd_.hi_name;
-    l.hi_score = pd_.hi_score;
+    l.hi_name = pd_.ranking.high_name;
+    l.hi_score = pd_.ranking.high_score;
     return l;
 }
 
@@ -262,7 +262,7 @@ Controls Engine::controls() const {
     Controls c;
     for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = d_.cmd_enabled[i];
     c.card = d_.card_enabled;
-    c.kaisi = d_.kaisi_enabled;
+    c.start_game = d_.start_enabled;
     c.bgm_on = d_.bgm_on;
     return c;
 }

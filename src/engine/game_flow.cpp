@@ -22,17 +22,17 @@ void Engine::draw_random_free(int32_t& card, bool let_events) {
     }
 }
 
-// The Click of mnu_kaisi: one game, and from its end the rest of the match.
+// The ゲーム開始 menu item: one game, and from its end the rest of the match.
 void Engine::start_game() {
-    d_.kaisi_enabled = false;
+    d_.start_enabled = false;
     show_controls();
     if (pd_.game_no == 0) {
         ++match_count_;
         if (obs_) obs_->on_match(match_count_);
     }
-    SHOKIKA();
+    reset_for_game();
     if (d_.bgm_on) {
-        d_.bgm_file = pd_.oto(1);
+        d_.bgm_file = pd_.sounds.file(1);
         view_.midi_file(d_.bgm_file);
         d_.bgm_loop = true;
         view_.midi_play();
@@ -57,22 +57,22 @@ void Engine::start_game() {
             g_.hand(p, s) = c;
         }
     }
-    SORT(g_, 1);
+    sort_hand(g_, 1);
     if (obs_) obs_->on_deal(pd_.game_no, next_player(g_.turn));
 
     for (int i = 1; i <= 7; ++i) {
         for (int p = 1; p <= kPlayers; ++p) view_.deal_card(p, i, g_.hand(p, i));
     }
-    SEIRETU(1);
+    arrange_hand(1);
     if (d_.bgm_on) {
-        d_.bgm_file = pd_.oto(1);
+        d_.bgm_file = pd_.sounds.file(1);
         view_.midi_file(d_.bgm_file);
         view_.midi_play();
     }
-    PLAY_GAME();
+    play_turns();
 }
 
-void Engine::SHOKIKA() {
+void Engine::reset_for_game() {
     g_.run_card.fill(0);
     g_.laid_by.fill(0);
     d_.card_enabled.fill(false);
@@ -83,7 +83,7 @@ void Engine::SHOKIKA() {
     g_.game_over = 0;
     ++pd_.game_no;
     g_.group_rank.fill(0);
-    CMDCLS();
+    disable_commands();
     g_.last_discard = 0;
     g_.discard_count = 0;
     g_.tietoi_win = 0;
@@ -97,11 +97,11 @@ void Engine::SHOKIKA() {
     show_controls();
 }
 
-void Engine::PLAY_GAME() {
+void Engine::play_turns() {
     if (g_.game_over != 1) {
         for (;;) {
             view_.pause(kTurnPauseMs);
-            BATLE();
+            play_one_turn();
             const bool persons_turn = !plays_itself(g_.turn);
             // After a computer turn; when the person's turn has come the handler returns to
             // the event loop at once, so the person's clicks are never handled nested here.
@@ -117,7 +117,7 @@ void Engine::PLAY_GAME() {
 
     if (d_.bgm_on) {
         view_.midi_stop();
-        view_.midi_file(g_.winner == 1 ? pd_.oto(2) : pd_.oto(3));
+        view_.midi_file(g_.winner == 1 ? pd_.sounds.file(2) : pd_.sounds.file(3));
         d_.bgm_loop = false;
         view_.midi_play();
         view_.pause(kGameEndMusicMs);
@@ -128,7 +128,7 @@ void Engine::PLAY_GAME() {
     }
     show_labels();
     if (obs_) obs_->on_game_end(pd_.game_no, game_drawn_);
-    RENSYO();
+    apply_streak();
     if (obs_) obs_->on_streak();
     results_activate();
     // The row the result will get is fixed with the last game, so that its quiet point names it.
@@ -137,18 +137,19 @@ void Engine::PLAY_GAME() {
     quiet_point(SavedMatch::Point::BetweenGames);
     view_.show_results();
     if (pd_.game_no == 10) {
-        KEKKA();
+        end_match();
     } else {
         next_game_ = true;
     }
 }
 
-void Engine::BATLE() {
+void Engine::play_one_turn() {
     g_.turn = next_player(g_.turn);
     light(g_.turn);
-    for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) d_.cmd_enabled[c] = false;
+    for (Cmd c : {kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdLayOff, kCmdDiscard})
+        d_.cmd_enabled[c] = false;
     show_controls();
-    if (g_.hand_count(1) > 0) SEIRETU(1);
+    if (g_.hand_count(1) > 0) arrange_hand(1);
 
     Offer offer = Offer::None;
     if (g_.last_discard != 0) offer = offer_discard();
@@ -164,7 +165,7 @@ void Engine::after_offer(Offer offer) {
         draw_random_free(c, false);
         g_.hand(g_.turn, 8) = c;
         g_.used_card(c) = -1;
-        MEKURI();
+        draw_from_stock();
 
         if (g_.hand_count(g_.turn) == 7 && goes_out_with_pairs(g_, g_.turn, g_.hand(g_.turn, 8))) {
             if (!plays_itself(g_.turn)) {
@@ -172,7 +173,7 @@ void Engine::after_offer(Offer offer) {
                 d_.cmd_enabled[kCmdTietoi] = true;
                 show_controls();
             } else {
-                TIETOI_AGARI(1);
+                go_out_with_pairs(PairsCard::Drawn);
             }
             return;
         }
@@ -184,7 +185,7 @@ void Engine::after_offer(Offer offer) {
         own_turn();
     }
     if (!plays_itself(g_.turn)) {
-        IMGACT(1);
+        enable_hand();
         sel_.selected_count = 0;
     }
 }
@@ -192,10 +193,10 @@ void Engine::after_offer(Offer offer) {
 void Engine::own_turn() {
     meld_phase();
     own_discard();
-    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+    if (g_.hand_count(g_.turn) > 0) arrange_hand(g_.turn);
 }
 
-void Engine::MEKURI() {
+void Engine::draw_from_stock() {
     --g_.stock_left;
     d_.stock_label = g_.stock_left;
     show_labels();

@@ -61,14 +61,14 @@ void Engine::keep_unsaved_result() {
 void Engine::finish_home_seats_turn() {
     meld_phase();
     own_discard();
-    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+    if (g_.hand_count(g_.turn) > 0) arrange_hand(g_.turn);
     view_.let_events_run();
-    PLAY_GAME();
+    play_turns();
 }
 
 void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     // Not inside a running game, and only into a table that seats the person the same way.
-    if (!d_.kaisi_enabled || m.person_seat != person_seat()) return;
+    if (!d_.start_enabled || m.person_seat != person_seat()) return;
     if (!rnd_.restore_state(m.random_state)) return;
     if (resumed) *resumed = true;
 
@@ -78,7 +78,7 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     g_ = m.state;
     d_ = m.display;
     sel_ = {};
-    d_.bgm_file = pd_.oto(1);
+    d_.bgm_file = pd_.sounds.file(1);
     d_.banner_text.clear();
     match_saved_ = true;  // the file resumed from still holds this very point
     result_entry_ = m.result_entry;
@@ -101,7 +101,7 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
 
     if (m.point == SavedMatch::Point::BetweenGames) {
         if (pd_.game_no == 10) {
-            KEKKA();
+            end_match();
         } else {
             next_game_ = true;
         }

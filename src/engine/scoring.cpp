@@ -16,35 +16,28 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 void restore_ranking(ProgramData& pd, const ProgramData& from) {
-    pd.hi_score = from.hi_score;
-    pd.hi_name = from.hi_name;
-    pd.lank_name = from.lank_name;
-    pd.lank_ten = from.lank_ten;
-    pd.lank_date = from.lank_date;
-    pd.lank_time = from.lank_time;
-    pd.lank_in = from.lank_in;
-    pd.lank_player = from.lank_player;
+    pd.ranking = from.ranking;
 }
 
 // Whether place j of the ranking holds `row`. The settings file gives a name back without the
 // blanks around it.
 bool holds_row(const ProgramData& pd, int j, const RankingRow& row) {
-    return pd.lank_ten(j) == row.total && pd.lank_date(j) == row.date &&
-           pd.lank_time(j) == row.time &&
-           trim_spaces(pd.lank_name(j), " \t\r") == trim_spaces(row.name, " \t\r");
+    return pd.ranking.total(j) == row.total && pd.ranking.date(j) == row.date &&
+           pd.ranking.time(j) == row.time &&
+           trim_spaces(pd.ranking.name(j), " \t\r") == trim_spaces(row.name, " \t\r");
 }
 }  // namespace
 
-void Engine::OWARI_RTN() {
+void Engine::end_won_game() {
     const int32_t p = g_.turn;
-    FRM_DSP(p, pd_.member_name(p) + kCrLf + line(p, 5), kWinSpeechMs);
+    show_speech(p, pd_.member_name(p) + kCrLf + line(p, 5), kWinSpeechMs);
     g_.winner = p;
-    CD_OPEN();
+    show_hands();
     view_.pause(kHandsShownMs);
-    KEISAN();
+    charge_losers();
 }
 
-void Engine::CD_OPEN() {
+void Engine::show_hands() {
     int mask = 0;
     for (int p = 2; p <= kPlayers; ++p) {
         if (p != g_.turn || g_.stock_out_count == 2) mask |= 1 << p;
@@ -52,7 +45,7 @@ void Engine::CD_OPEN() {
     view_.open_hands(mask);
 }
 
-void Engine::KEISAN() {
+void Engine::charge_losers() {
     g_.game_over = 1;
     for (int p = 1; p <= kPlayers; ++p) pd_.game_score(p) = 0;
     // After the second exhaustion nobody scores, even when the last discard went out.
@@ -73,7 +66,7 @@ void Engine::KEISAN() {
     }
 }
 
-void Engine::RENSYO() {
+void Engine::apply_streak() {
     if (g_.stock_out_count == 2) {
         g_.streak_count = 1;
         g_.streak_player = 0;
@@ -89,25 +82,26 @@ void Engine::RENSYO() {
     switch (g_.streak_count) {
         case 3:
             if (pd_.total_score(w) <= 0) {
-                FRM_DSP(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kMinusHundred),
-                        kStreakSpeechMs);
+                show_speech(w,
+                            texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kMinusHundred),
+                            kStreakSpeechMs);
                 pd_.total_score(w) -= 100;
             } else {
-                FRM_DSP(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kHalved),
-                        kStreakSpeechMs);
+                show_speech(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kHalved),
+                            kStreakSpeechMs);
                 pd_.total_score(w) /= 2;  // positive here, so this rounds down
             }
             break;
         case 5:
-            FRM_DSP(w, texts::tr(texts::kFiveWins) + kCrLf + texts::tr(texts::kOthersDoubled),
-                    kStreakSpeechMs);
+            show_speech(w, texts::tr(texts::kFiveWins) + kCrLf + texts::tr(texts::kOthersDoubled),
+                        kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) *= 2;
             }
             break;
         case 10:
-            FRM_DSP(w, texts::tr(texts::kTenWins) + kCrLf + texts::tr(texts::kOthersMax),
-                    kStreakSpeechMs);
+            show_speech(w, texts::tr(texts::kTenWins) + kCrLf + texts::tr(texts::kOthersMax),
+                        kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) = 99999;
             }
@@ -141,10 +135,10 @@ void Engine::clear_results() {
     }
 }
 
-void Engine::KEKKA() {
+void Engine::end_match() {
     if (obs_) obs_->on_match_end();
-    pd_.lank_in = 0;
-    if (SAITEN()) {
+    pd_.ranking.entered_place = 0;
+    if (record_match_result()) {
         // The result is in the ranking: nothing of this match is left to resume.
         match_over();
     } else {
@@ -155,8 +149,8 @@ void Engine::KEKKA() {
     // then its cut-in.
     const bool won = pd_.match_rank(1) == 1;
     if (d_.bgm_on) {
-        view_.play_wave(pd_.oto(won ? 6 : 7), 0);
-        view_.midi_file(pd_.oto(won ? 4 : 5));
+        view_.play_wave(pd_.sounds.file(won ? 6 : 7), 0);
+        view_.midi_file(pd_.sounds.file(won ? 4 : 5));
         d_.bgm_loop = false;
         view_.midi_play();
     }
@@ -170,7 +164,7 @@ void Engine::KEKKA() {
         Answer::Yes) {
         next_game_ = true;
     } else {
-        d_.kaisi_enabled = true;
+        d_.start_enabled = true;
         show_controls();
         view_.midi_stop();
     }
@@ -194,7 +188,7 @@ void Engine::fix_result_entry() {
         RankingRow{pd_.member_name(p), pd_.total_score(p), clock_.date_text(), clock_.time_text()};
 }
 
-bool Engine::SAITEN() {
+bool Engine::record_match_result() {
     const int32_t p = match_winner();
     if (p == 0) return true;
     if (!result_entry_) fix_result_entry();  // not fixed at the last game (an earlier save)
@@ -217,35 +211,35 @@ bool Engine::SAITEN() {
         if (may_be_in) {
             for (int j = 1; j <= 10; ++j) {
                 if (!holds_row(pd, j, row)) continue;
-                pd.lank_in = j;
-                pd.lank_player = p;
+                pd.ranking.entered_place = j;
+                pd.ranking.entered_seat = p;
                 return false;
             }
         }
         bool high_score = false;
-        if (pd.hi_score >= total) {  // an equal total takes the high score too
-            pd.hi_score = static_cast<int16_t>(total);
-            pd.lank_in = 1;
-            pd.lank_player = p;
-            pd.hi_name = trim_spaces(row.name);
+        if (pd.ranking.high_score >= total) {  // an equal total takes the high score too
+            pd.ranking.high_score = static_cast<int16_t>(total);
+            pd.ranking.entered_place = 1;
+            pd.ranking.entered_seat = p;
+            pd.ranking.high_name = trim_spaces(row.name);
             high_score = true;
-            view_.high_score_changed(pd.hi_name, pd.hi_score);
+            view_.high_score_changed(pd.ranking.high_name, pd.ranking.high_score);
             high_score_shown = true;
         }
         for (int j = 1; j <= 10; ++j) {
-            if (pd.lank_ten(j) < total) continue;
+            if (pd.ranking.total(j) < total) continue;
             for (int k = 10; k > j; --k) {
-                pd.lank_name(k) = pd.lank_name(k - 1);
-                pd.lank_ten(k) = pd.lank_ten(k - 1);
-                pd.lank_date(k) = pd.lank_date(k - 1);
-                pd.lank_time(k) = pd.lank_time(k - 1);
+                pd.ranking.name(k) = pd.ranking.name(k - 1);
+                pd.ranking.total(k) = pd.ranking.total(k - 1);
+                pd.ranking.date(k) = pd.ranking.date(k - 1);
+                pd.ranking.time(k) = pd.ranking.time(k - 1);
             }
-            pd.lank_name(j) = row.name;
-            pd.lank_ten(j) = total;
-            pd.lank_date(j) = row.date;
-            pd.lank_time(j) = row.time;
-            pd.lank_in = j;
-            pd.lank_player = p;
+            pd.ranking.name(j) = row.name;
+            pd.ranking.total(j) = total;
+            pd.ranking.date(j) = row.date;
+            pd.ranking.time(j) = row.time;
+            pd.ranking.entered_place = j;
+            pd.ranking.entered_seat = p;
             break;
         }
         return high_score;
@@ -269,11 +263,12 @@ bool Engine::SAITEN() {
         // Given up: nothing is shown as saved. The ranking and the high score are the file's,
         // and the cut-in tells no rank-in.
         restore_ranking(pd_, as_read);
-        pd_.lank_in = 0;
-        if (high_score_shown) view_.high_score_changed(pd_.hi_name, pd_.hi_score);
+        pd_.ranking.entered_place = 0;
+        if (high_score_shown)
+            view_.high_score_changed(pd_.ranking.high_name, pd_.ranking.high_score);
     }
 
-    pd_.lank_player = p;
+    pd_.ranking.entered_seat = p;
     view_.show_ranking();
     pd_.load_state = LoadState::MustRead;
     return saved.ok;
@@ -286,16 +281,16 @@ CutInScreen Engine::cutin_winner() const {
     c.speaker = pd_.match_rank(2) != 1 ? 2 : pd_.match_rank(3) != 1 ? 3 : 4;
     c.picture = 4;
     c.text = texts::tr(texts::kCongratulations);
-    const int32_t w = pd_.lank_player;
+    const int32_t w = pd_.ranking.entered_seat;
     const std::string name = w >= 1 && w <= kPlayers ? pd_.member_name(w) : std::string();
-    if (pd_.lank_in == 0) {
+    if (pd_.ranking.entered_place == 0) {
         c.text += kCrLf + name + break_after_period(line(c.speaker, 6));
-    } else if (pd_.lank_in == 1) {
+    } else if (pd_.ranking.entered_place == 1) {
         c.text +=
             kCrLf + name + texts::tr(texts::kNameSuffix) + kCrLf + texts::tr(texts::kHighScore);
     } else {
         c.text += kCrLf + name + texts::tr(texts::kNameSuffix) + kCrLf +
-                  std::to_string(pd_.lank_in) + texts::tr(texts::kRankedIn);
+                  std::to_string(pd_.ranking.entered_place) + texts::tr(texts::kRankedIn);
     }
     return c;
 }

@@ -118,7 +118,7 @@ void StartPicture::set_selected(bool on) {
 bool StartPicture::event(QEvent* e) {
     if (e->type() == QEvent::Enter || e->type() == QEvent::ToolTip) {
         const int m = k_ + 1;
-        setToolTip(m <= pd_.ninzu ? qs(pd_.sanka_name(m)) : QString());
+        setToolTip(m <= pd_.characters.count ? qs(pd_.characters.name(m)) : QString());
     }
     return QFrame::event(e);
 }
@@ -197,7 +197,7 @@ StartMenu::StartMenu(ProgramData& pd, std::function<void()> end_program, QWidget
     connect(options_button_, &QPushButton::clicked, this, &StartMenu::on_options);
     connect(reset_button_, &QPushButton::clicked, this, &StartMenu::on_reset);
 
-    form_load();
+    build_menu();
 }
 
 QPoint StartMenu::grid_place(int k) {
@@ -227,7 +227,7 @@ void StartMenu::show_settings_notice() {
                      Buttons::Ok, Icon::Information);
 }
 
-void StartMenu::form_load() {
+void StartMenu::build_menu() {
     if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
 
     setFixedSize(kClient);
@@ -236,7 +236,8 @@ void StartMenu::form_load() {
     for (QLabel* l : names_) delete l;
     names_.clear();
     const std::vector<QImage> decoded = decode_first_pictures();
-    for (int k = 0; k < pd_.ninzu; ++k) add_picture(k, decoded[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < pd_.characters.count; ++k)
+        add_picture(k, decoded[static_cast<std::size_t>(k)]);
 
     // One line of buttons below the place of the fourth row, whatever the number of sets.
     const double top = 4 * kPicH + kPicTop + kPicH / 2 + 100;
@@ -270,11 +271,11 @@ std::vector<QImage> StartMenu::decode_first_pictures() const {
     // Decoding is most of the menu's own work before its first paint; the pictures are
     // independent files, so a few threads decode them at once and are done before the menu
     // is built further.
-    const int count = pd_.ninzu;
+    const int count = pd_.characters.count;
     std::vector<QImage> decoded(static_cast<std::size_t>(std::max(count, 0)));
     const QSize shown = shown_picture_size();
     std::vector<QString> paths;
-    for (int k = 0; k < count; ++k) paths.push_back(qs(pd_.sanka_gazo(k + 1, 1)));
+    for (int k = 0; k < count; ++k) paths.push_back(qs(pd_.characters.picture(k + 1, 1)));
     std::atomic<int> next{0};
     auto decode = [&] {
         for (int k = next++; k < count; k = next++)
@@ -297,14 +298,14 @@ QSize StartMenu::shown_picture_size() const {
 
 void StartMenu::add_picture(int k) {
     if (k != picture_count()) return;
-    add_picture(k, decode_picture(qs(pd_.sanka_gazo(k + 1, 1)), shown_picture_size()));
+    add_picture(k, decode_picture(qs(pd_.characters.picture(k + 1, 1)), shown_picture_size()));
 }
 
 void StartMenu::add_picture(int k, const QImage& decoded) {
     if (k != picture_count()) return;  // pictures are added at the end of the grid only
     auto* p = new StartPicture(k, pd_, this);
     p->setGeometry(QRect(grid_place(k), QSize(twips_to_px(kPicW), twips_to_px(kPicH))));
-    p->set_picture(pd_.sanka_gazo(k + 1, 1), decoded);
+    p->set_picture(pd_.characters.picture(k + 1, 1), decoded);
     connect(p, &StartPicture::clicked, this, &StartMenu::on_picture_clicked);
     connect(p, &StartPicture::step, this, &StartMenu::on_picture_step);
     p->show();
@@ -327,7 +328,8 @@ void StartMenu::add_picture(int k, const QImage& decoded) {
 void StartMenu::update_name(int k) {
     if (k < 0 || k >= int(names_.size())) return;
     const int m = k + 1;
-    names_[static_cast<size_t>(k)]->setText(m <= pd_.ninzu ? qs(pd_.sanka_name(m)) : QString());
+    names_[static_cast<size_t>(k)]->setText(m <= pd_.characters.count ? qs(pd_.characters.name(m))
+                                                                      : QString());
 }
 
 void StartMenu::on_picture_step(int k, int dx, int dy) {
@@ -340,7 +342,7 @@ void StartMenu::on_picture_step(int k, int dx, int dy) {
 }
 
 void StartMenu::repaint_picture(int k) {
-    if (k >= 0 && k < picture_count()) picture(k)->set_picture(pd_.sanka_gazo(k + 1, 1));
+    if (k >= 0 && k < picture_count()) picture(k)->set_picture(pd_.characters.picture(k + 1, 1));
     update_name(k);
 }
 
@@ -411,8 +413,8 @@ void StartMenu::on_picture_clicked(int k) {
             p->set_selected(false);
             return;
         }
-        pd_.member_name(1) = pd_.sanka_name(m);
-        pd_.member_sex(1) = pd_.sanka_sex(m);
+        pd_.member_name(1) = pd_.characters.name(m);
+        pd_.member_sex(1) = pd_.characters.sex(m);
         pd_.member_no(1) = static_cast<int16_t>(m);
         p->set_clickable(false);
         p->set_role(StartPicture::Role::Person);
@@ -433,7 +435,7 @@ void StartMenu::on_picture_clicked(int k) {
     if (pick_count_ < 3) return;
     QString names;
     for (int i = 1; i <= 3; ++i)
-        names += QStringLiteral("『") + qs(pd_.sanka_name(picks_(i))) + QStringLiteral("』");
+        names += QStringLiteral("『") + qs(pd_.characters.name(picks_(i))) + QStringLiteral("』");
     if (show_message_box(this,
                          names + QCoreApplication::translate(
                                      "StartMenu", "\r\nこの３枚の画像でよろしいですか？"),
@@ -441,8 +443,8 @@ void StartMenu::on_picture_clicked(int k) {
                          Buttons::OkCancel, Icon::Exclamation) == Answer::Ok) {
         for (int seat = 2; seat <= 4; ++seat) {
             const int set = picks_(seat - 1);
-            pd_.member_name(seat) = pd_.sanka_name(set);
-            pd_.member_sex(seat) = pd_.sanka_sex(set);
+            pd_.member_name(seat) = pd_.characters.name(set);
+            pd_.member_sex(seat) = pd_.characters.sex(set);
             pd_.member_no(seat) = static_cast<int16_t>(set);
         }
         accept();
@@ -485,7 +487,7 @@ void StartMenu::on_reset() {
         end_program();
         return;
     }
-    form_load();
+    build_menu();
     activation();
 }
 

@@ -97,7 +97,7 @@ class StartMenu : public QDialog {
     void add_picture(int k);
     void add_picture(int k, const QImage& decoded);
     QSize shown_picture_size() const;  // of every picture, in device pixels
-    // The first pictures of sets 1 to ninzu, decoded side by side.
+    // The first pictures of sets 1 to set_count, decoded side by side.
     std::vector<QImage> decode_first_pictures() const;
     void repaint_picture(int k);
     void remove_last_picture();
@@ -112,7 +112,9 @@ class StartMenu : public QDialog {
     void reject() override;
 
   private:
-    void form_load();  // the legacy Form_Load, followed step by step
+    // Reads the settings when they must be read, then lays out a picture per material set and
+    // the buttons below them (Form_Load).
+    void build_menu();
     void on_picture_clicked(int k);
     void on_picture_step(int k, int dx, int dy);
     void update_name(int k);

@@ -186,17 +186,17 @@ MeldSlots find_sevens(const GameState& g, int32_t p) {
     return m;
 }
 
-bool extends_run(const GameState& g, int32_t cd_no) {
-    const int32_t r = rank_of(cd_no);
+bool extends_run(const GameState& g, int32_t card_no) {
+    const int32_t r = rank_of(card_no);
     if (r == 0) return false;
     // No wrap: an ace has only its 2 as a neighbour, a king only its queen.
-    const bool up = r < 13 && g.run_card(cd_no + 1) != 0;
-    const bool down = r > 1 && g.run_card(cd_no - 1) != 0;
+    const bool up = r < 13 && g.run_card(card_no + 1) != 0;
+    const bool down = r > 1 && g.run_card(card_no - 1) != 0;
     return up || down;
 }
 
-bool fits_group(const GameState& g, int32_t cd_no) {
-    const int32_t r = rank_of(cd_no);
+bool fits_group(const GameState& g, int32_t card_no) {
+    const int32_t r = rank_of(card_no);
     if (r == 0) return false;
     for (int i = 1; i <= 8; ++i) {
         if (g.group_rank(i) == r) return true;
@@ -209,8 +209,8 @@ int32_t lay_off_kind(const GameState& g, int32_t p, int32_t slot) {
     const int32_t cd = g.hand(p, slot);
     if (cd == 0) return 0;
     const bool group = fits_group(g, cd);
-    if (extends_run(g, cd)) return group ? kMeldTukeEither : kMeldTukeRun;
-    return group ? kMeldTukeGroup : 0;
+    if (extends_run(g, cd)) return group ? kMeldLayOffEither : kMeldLayOffRun;
+    return group ? kMeldLayOffGroup : 0;
 }
 
 int32_t pairs_caller(const GameState& g, int32_t first, int32_t card) {

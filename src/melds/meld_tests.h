@@ -19,9 +19,9 @@ enum MeldKind : int32_t {
     kMeldPon = 2,
     kMeldChi = 3,
     kMeldSeven = 4,
-    kMeldTukeGroup = 5,
-    kMeldTukeRun = 6,
-    kMeldTukeEither = 7,  // a lay-off that fits either way
+    kMeldLayOffGroup = 5,
+    kMeldLayOffRun = 6,
+    kMeldLayOffEither = 7,  // a lay-off that fits either way
 };
 
 // The hand slots of a meld a test found, in the order they are laid; slot 8 is the turn card or
@@ -57,15 +57,15 @@ bool is_chi(int32_t c1, int32_t c2, int32_t c3);
 
 // The slots of the seat's 7s, ascending; none when no card may be spared.
 MeldSlots find_sevens(const GameState& g, int32_t seat);
-// Lay-off of the seat's card in `slot`: kMeldTukeGroup, kMeldTukeRun,
-// kMeldTukeEither, or 0. The seat's own meld (has_meld) is the caller's condition.
+// Lay-off of the seat's card in `slot`: kMeldLayOffGroup, kMeldLayOffRun,
+// kMeldLayOffEither, or 0. The seat's own meld (has_meld) is the caller's condition.
 int32_t lay_off_kind(const GameState& g, int32_t seat, int32_t slot);
 
-// The lay-off rule alone: can cd_no extend a run on the table (run_card of a neighbour of
+// The lay-off rule alone: can card_no extend a run on the table (run_card of a neighbour of
 // its suit; no wrap)? Shared by the lay-off test and the computer's discard choice.
-bool extends_run(const GameState& g, int32_t cd_no);
-// Whether cd_no's rank has a same-rank group on the table.
-bool fits_group(const GameState& g, int32_t cd_no);
+bool extends_run(const GameState& g, int32_t card_no);
+// Whether card_no's rank has a same-rank group on the table.
+bool fits_group(const GameState& g, int32_t card_no);
 
 // An offered discard: the first of the three seats after the discarder (`first` = the seat
 // after it), nearest first, that can make the call; 0 for none. ﾁｰ is only ever the next seat's

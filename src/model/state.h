@@ -14,8 +14,17 @@ constexpr int kPlayers = 4;
 constexpr int kSlots = 8;   // slot 8 holds the turn card
 constexpr int kCards = 52;  // card 0 = no card
 
-// The seven command buttons of the person, in CMDCLS order.
-enum Cmd : int { kCmdTietoi = 0, kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute, kCmdCount };
+// The seven command buttons of the person, in disable_commands order.
+enum Cmd : int {
+    kCmdTietoi = 0,
+    kCmdKan,
+    kCmdPon,
+    kCmdChi,
+    kCmd7,
+    kCmdLayOff,
+    kCmdDiscard,
+    kCmdCount
+};
 
 // The rules' state of the table: everything a saved match must hold to go on.
 struct GameState {
@@ -57,7 +66,7 @@ struct GameState {
 struct TableDisplay {
     bool cmd_enabled[kCmdCount] = {};  // the seven command buttons
     Arr<bool, kCards> card_enabled;    // face picture of card n may be clicked
-    bool kaisi_enabled = true;         // the start menu item
+    bool start_enabled = true;         // the start menu item
 
     // The labels, set when the game refreshes them: the totals keep their value until the next
     // game's start (a streak bonus shows there first), lblkai keeps the last game after the

@@ -19,7 +19,7 @@ std::array<int32_t, 7> unsorted_deal(const GameState& g) {
     GameState scratch;
     do {
         for (int s = 1; s <= 7; ++s) scratch.hand(1, s) = order[static_cast<size_t>(s - 1)];
-        SORT(scratch, 1);
+        sort_hand(scratch, 1);
         bool same = true;
         for (int s = 1; s <= 7 && same; ++s) {
             same = scratch.hand(1, s) == sorted[static_cast<size_t>(s - 1)];

@@ -14,17 +14,17 @@ void default_table_data(ProgramData& pd) {
         pd.member_name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
         pd.member_sex(p) = 1;
         pd.member_no(p) = static_cast<int16_t>(p);
-        pd.sanka_name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
-        pd.sanka_sex(p) = 1;
+        pd.characters.name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
+        pd.characters.sex(p) = 1;
     }
     for (int n = 1; n <= 9; ++n) {
-        pd.kotoba(n) = kDefaultFemaleLines[static_cast<size_t>(n - 1)];
-        pd.kotoba2(n) = kDefaultMaleLines[static_cast<size_t>(n - 1)];
+        pd.lines.female(n) = kDefaultFemaleLines[static_cast<size_t>(n - 1)];
+        pd.lines.male(n) = kDefaultMaleLines[static_cast<size_t>(n - 1)];
     }
-    pd.hi_score = 10000;
-    pd.hi_name = "???";
-    for (int j = 1; j <= 10; ++j) pd.lank_ten(j) = 10000;
-    pd.ninzu = 4;
+    pd.ranking.high_score = 10000;
+    pd.ranking.high_name = "???";
+    for (int j = 1; j <= 10; ++j) pd.ranking.total(j) = 10000;
+    pd.characters.count = 4;
     pd.load_state = LoadState::Read;
 }
 
@@ -280,7 +280,7 @@ bool GameReplay::Table::person_moves(Relay& relay) {
     auto click = [&](int32_t slot) {
         if (slot >= 1 && slot <= kSlots && g.hand(p, slot) != 0) engine.click_card(g.hand(p, slot));
     };
-    Cmd cmd = kCmdSute;
+    Cmd cmd = kCmdDiscard;
     switch (m.kind) {
         case MoveKind::Tietoi:
             cmd = kCmdTietoi;
@@ -292,14 +292,14 @@ bool GameReplay::Table::person_moves(Relay& relay) {
             cmd = kCmdPon;
             break;
         case MoveKind::Chi:
-            cmd = kCmdTie;
+            cmd = kCmdChi;
             break;
         case MoveKind::Seven:
             cmd = kCmd7;
             break;
         case MoveKind::LayOffGroup:
         case MoveKind::LayOffRun:
-            cmd = kCmdTuke;
+            cmd = kCmdLayOff;
             view.lay_off_answer = m.kind == MoveKind::LayOffGroup ? Answer::Yes : Answer::No;
             break;
         case MoveKind::Discard:
@@ -382,7 +382,7 @@ ReplayResult GameReplay::run(GameObserver* listener, bool frames) {
     if (!plausible(game, out.reason)) return out;
     Relay relay(t_->engine, t_->view, listener, game.match, frames);
     t_->engine.set_observer(&relay);
-    EngineResult step = t_->engine.mnu_kaisi();
+    EngineResult step = t_->engine.start_chosen();
     // Back from the engine at the person's turn: the person's next move, until the game ends.
     while (step == EngineResult::Done && t_->person && !t_->view.game_done && !t_->script.off &&
            !t_->script.ran_out && !t_->engine.gone()) {

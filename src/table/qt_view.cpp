@@ -188,7 +188,7 @@ void TableScene::banner_changed(const std::string& text) {
 void TableScene::controls_changed(const Controls& controls) {
     for (int c = 0; c < kCmdCount; ++c) cmd_[static_cast<size_t>(c)]->setEnabled(controls.cmd[c]);
     for (int cd = 1; cd <= kCards; ++cd) img(cd)->setEnabled(controls.card(cd));
-    host_.menus_changed(controls.kaisi, controls.bgm_on);
+    host_.menus_changed(controls.start_game, controls.bgm_on);
     // The keyboard's focus stays on a card of the hand: the first one when it has none.
     const std::vector<int> hand = hand_in_order();
     // After a meld the focus stays where it was in the hand, not back on the first card.
@@ -199,10 +199,10 @@ void TableScene::controls_changed(const Controls& controls) {
     show_turn();
 }
 
-void TableScene::card_raised(int cd_no, bool raised) {
-    if (cd_no < 1 || cd_no > kCards) return;
-    raised_[static_cast<size_t>(cd_no)] = raised;
-    put(img(cd_no), base(img(cd_no)).x(),
+void TableScene::card_raised(int card_no, bool raised) {
+    if (card_no < 1 || card_no > kCards) return;
+    raised_[static_cast<size_t>(card_no)] = raised;
+    put(img(card_no), base(img(card_no)).x(),
         layout_.seat_pos(1, 0).y() - (raised ? TableLayout::kRaise : 0));
 }
 
@@ -212,7 +212,7 @@ void TableScene::arrange(int seat) {
 
 // --- card motion
 
-void TableScene::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
+void TableScene::move_picture(int idx, int x1, int y1, int x2, int y2, int step_ms) {
     CardPicture* pic = img(idx);
     pic->show();
     pic->raise();  // a moving card passes over everything on the table
@@ -233,49 +233,49 @@ void TableScene::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
         const QPoint at = base(pic).topLeft();
         put(pic, mx ? x : at.x(), my ? y : at.y());
         if ((!mx || x == x2) && (!my || y == y2)) return;
-        const int ms = scaled(slp_tm);
+        const int ms = scaled(step_ms);
         if (ms > 0) hold_input(ms);
         let_events_run();
     }
 }
 
-void TableScene::deal_card(int seat, int i, int cd_no) {
+void TableScene::deal_card(int seat, int i, int card_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, i);
     if (seat == 1) {
-        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+        move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
-    put(img(cd_no), to);
-    img(cd_no)->hide();
-    IDO(PictureId::back(seat, i), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    put(img(card_no), to);
+    img(card_no)->hide();
+    move_picture(PictureId::back(seat, i), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableScene::draw_card(int seat, int cd_no) {
+void TableScene::draw_card(int seat, int card_no) {
     const GameState& g = engine_->state();
     const int n = g.hand_count(seat);
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, k_of(n) + n);
     if (seat == 1) {
-        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+        move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
-    put(img(cd_no), to);
-    img(cd_no)->hide();
-    IDO(PictureId::back(seat, kSlots), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    put(img(card_no), to);
+    img(card_no)->hide();
+    move_picture(PictureId::back(seat, kSlots), from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableScene::discard_card(int seat, int slot, int cd_no) {
+void TableScene::discard_card(int seat, int slot, int card_no) {
     last_discarder_ = seat;
-    if (focus_card_ == cd_no) move_focus(0);
+    if (focus_card_ == card_no) move_focus(0);
     img(PictureId::back(seat, slot))->hide();
-    raised_[static_cast<size_t>(cd_no)] = false;
-    CardPicture* face = img(cd_no);
+    raised_[static_cast<size_t>(card_no)] = false;
+    CardPicture* face = img(card_no);
     const QPoint to = pile_pos();
     const QPoint from = base(face).topLeft();
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     CardPicture* top = img(PictureId::discard_top());
-    top->set_art(PictureId::face(cd_no));
+    top->set_art(PictureId::face(card_no));
     top->show();
     top->raise();
     face->hide();
@@ -291,31 +291,31 @@ void TableScene::pile_changed() {
     }
 }
 
-// ZAHYO_IDO's motion. The engine keeps hand, hand_count, group_rank and run_card; the place
-// is remembered here so that a re-layout can put the card back.
-void TableScene::move_to_table(int seat, int slot, int cd_no, int group) {
-    CardPicture* face = img(cd_no);
+// A card's motion to the table. The engine keeps hand, hand_count, group_rank and run_card; the
+// place is remembered here so that a re-layout can put the card back.
+void TableScene::move_to_table(int seat, int slot, int card_no, int group) {
+    CardPicture* face = img(card_no);
     const QPoint from = base(face).topLeft();
     Place pl;
     QPoint to;
     if (group >= 1 && group <= 8) {
         pl = {Place::Group, group, 0};
-        to = layout_.group_pos(group, suit_of(cd_no));
+        to = layout_.group_pos(group, suit_of(card_no));
     } else if (group == 0) {
         pl = {Place::Run, 0, 0};
-        to = layout_.run_pos(cd_no);
+        to = layout_.run_pos(card_no);
     } else {
         pl = {Place::Ninth, 0, 0};
-        to = layout_.ninth_pos(suit_of(cd_no));
+        to = layout_.ninth_pos(suit_of(card_no));
     }
     img(PictureId::back(seat, slot))->hide();
-    raised_[static_cast<size_t>(cd_no)] = false;
-    place_[static_cast<size_t>(cd_no)] = pl;
-    if (focus_card_ == cd_no) move_focus(0);
+    raised_[static_cast<size_t>(card_no)] = false;
+    place_[static_cast<size_t>(card_no)] = pl;
+    if (focus_card_ == card_no) move_focus(0);
     face->set_marker(seat);
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     face->setEnabled(false);
-    restack(cd_no);
+    restack(card_no);
     mark_run_gaps();
 }
 
@@ -335,9 +335,9 @@ void TableScene::mark_run_gaps() {
 // Overlapping table cards lie like a fanned hand: each card under its right-hand neighbour
 // (the next rank of a run, the next suit of a group; the next suit below in the ninth
 // group), so every card's corner index stays readable.
-void TableScene::restack(int cd_no) {
-    const Place pl = place_[static_cast<size_t>(cd_no)];
-    const int rank = rank_of(cd_no), suit = suit_of(cd_no);
+void TableScene::restack(int card_no) {
+    const Place pl = place_[static_cast<size_t>(card_no)];
+    const int rank = rank_of(card_no), suit = suit_of(card_no);
     for (int i = 1; i <= (pl.kind == Place::Run ? 13 : 4); ++i) {
         const int c = pl.kind == Place::Run ? (suit - 1) * 13 + i : (i - 1) * 13 + rank;
         const Place& other = place_[static_cast<size_t>(c)];
@@ -345,15 +345,15 @@ void TableScene::restack(int cd_no) {
     }
 }
 
-void TableScene::tietoi_claim(int seat, int cd_no) {
+void TableScene::tietoi_claim(int seat, int card_no) {
     const GameState& g = engine_->state();
     const QPoint seventh = base(img(g.hand(seat, 7))).topLeft();
     // Beside the seventh card: along the hand line, at seat 3 to its left.
     const QPoint step = seat == 3 ? -TableLayout::hand_step(3) : TableLayout::hand_step(seat);
     const QPoint to = seventh + step;
-    CardPicture* face = img(cd_no);
+    CardPicture* face = img(card_no);
     const QPoint from = base(face).topLeft();
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     if (seat != 1) face->hide();
 }
 
@@ -469,7 +469,7 @@ void TableScene::show_cutin(const CutInScreen& screen) {
     const int m =
         screen.speaker >= 1 && screen.speaker <= kPlayers ? pd_.member_no(screen.speaker) : 0;
     if (m >= 1 && m <= 20 && screen.picture >= 1 && screen.picture <= 4) {
-        path = pd_.sanka_gazo(m, screen.picture);
+        path = pd_.characters.picture(m, screen.picture);
     }
     show_cutin_modal(host_.host_window(), screen, QString::fromStdString(path));
     throw_if_gone();

@@ -18,8 +18,8 @@
 namespace kavalo {
 
 int32_t ranking_line(const ProgramData& pd) {
-    if (QString::fromStdString(pd.lank_name(10)).trimmed().isEmpty()) return kNoRankingLine;
-    return pd.lank_ten(10);
+    if (QString::fromStdString(pd.ranking.name(10)).trimmed().isEmpty()) return kNoRankingLine;
+    return pd.ranking.total(10);
 }
 
 HistoryDatabase* TableWindow::open_history() {

@@ -111,13 +111,13 @@ QRect TableLayout::button(Cmd cmd) const {
             return {kan, kButton};
         case kCmdPon:
             return {kan + QPoint(bw, 0), kButton};
-        case kCmdTie:
+        case kCmdChi:
             return {kan + QPoint(2 * bw, 0), kButton};
         case kCmdTietoi:
             return {kan + QPoint(2 * bw, -bh), kButton};
         case kCmd7:
             return {kan + QPoint(0, bh), kButton};
-        case kCmdTuke:
+        case kCmdLayOff:
             return {kan + QPoint(bw, bh), kButton};
         default:
             return {kan + QPoint(2 * bw, bh), kButton};
@@ -200,8 +200,8 @@ QPoint TableLayout::group_pos(int d, int suit) const {
     return inside_table({nint(x), nint(t_ + static_cast<double>(row) * kH)});
 }
 
-QPoint TableLayout::run_pos(int cd_no) const {
-    const int r = rank_of(cd_no), s = suit_of(cd_no);
+QPoint TableLayout::run_pos(int card_no) const {
+    const int r = rank_of(card_no), s = suit_of(card_no);
     return inside_table(
         {nint(l_ + 6.0 * kW + (kW / 2.0) * (r - 1)), nint(t_ + static_cast<double>(s - 1) * kH)});
 }

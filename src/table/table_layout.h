@@ -27,16 +27,16 @@ struct PictureId {
     static constexpr int kSlotsPerSeat = 8;
 
     static constexpr int stock() { return 0; }
-    static constexpr int face(int cd_no) { return cd_no; }
+    static constexpr int face(int card_no) { return card_no; }
     static constexpr int joker() { return 53; }
     static constexpr int back(int seat, int slot) {
         return 54 + kSlotsPerSeat * (seat - 1) + (slot - 1);
     }
     static constexpr int discard_top() { return 86; }
-    static constexpr int side_face(int cd_no) { return cd_no + 86; }
+    static constexpr int side_face(int card_no) { return card_no + 86; }
     // The face a seat shows its own cards with: sideways at seats 2 and 4.
-    static constexpr int open_face(int seat, int cd_no) {
-        return seat == 2 || seat == 4 ? side_face(cd_no) : face(cd_no);
+    static constexpr int open_face(int seat, int card_no) {
+        return seat == 2 || seat == 4 ? side_face(card_no) : face(card_no);
     }
 
     // What an index shows; card (1-52), seat (1-4) and slot (1-8) where they apply.
@@ -123,7 +123,7 @@ class TableLayout {
     // KAN_ZAHYO: group place d (1-8), the suits of one rank at half-card steps.
     QPoint group_pos(int d, int suit) const;
     // TIE_ZAHYO: the run grid, column by rank, row by suit.
-    QPoint run_pos(int cd_no) const;
+    QPoint run_pos(int card_no) const;
     // A ninth rank's card, under the discard pile.
     QPoint ninth_pos(int suit) const;
 

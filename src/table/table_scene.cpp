@@ -417,7 +417,7 @@ int TableScene::q_of_slot(int seat, int slot) const {
     return q;
 }
 
-// SEIRETU .. SEIRETU4 (show_backs) and the re-layout's placing (!show_backs). The hand is
+// A hand's arrangement (show_backs) and the re-layout's placing (!show_backs). The hand is
 // placed in slot order as it stands: the engine sorts when it arranges, a re-layout never
 // does, so the slot numbers a turn holds stay valid. The re-layout also keeps what is shown,
 // raised and enabled as it is, and leaves the picture in motion on its course.
@@ -472,7 +472,7 @@ void TableScene::place_table_card(int cd) {
     }
 }
 
-// The re-layout of Form_Resize. The table is laid out at the normal client area (the old
+// The re-layout after a resize. The table is laid out at the normal client area (the base
 // layout's numbers) and shown scaled as a whole to the window, letterboxed where the aspect
 // differs, so cards, buttons, labels and fonts keep their proportions at any size.
 void TableScene::relayout_for(QSize area) {
@@ -576,7 +576,7 @@ QString TableScene::prompt() const {
     }
     // The lit meld buttons are named with their keys, so the person knows what else is open.
     QStringList lit;
-    for (int c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke}) {
+    for (int c : {kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdLayOff}) {
         const QPushButton* b = cmd_[static_cast<size_t>(c)];
         if (b->isEnabled())
             lit << QStringLiteral("%1 (%2)").arg(b->text(), QChar::fromLatin1(kCommandKeys[c]));

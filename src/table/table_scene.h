@@ -165,9 +165,9 @@ class TableScene : public QObject, public View {
     // Brings the music player back for a fresh table's load.
     void open_midi();
 
-    // IDO: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm ms
-    // and letting events run between steps. May throw TableGone between steps.
-    void IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm);
+    // move_picture: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping step_ms
+    // ms and letting events run between steps. May throw TableGone between steps.
+    void move_picture(int idx, int x1, int y1, int x2, int y2, int step_ms);
 
     // --- View
     void pause(int ms) override;
@@ -181,14 +181,14 @@ class TableScene : public QObject, public View {
     void banner_changed(const std::string& text) override;
     void controls_changed(const Controls& controls) override;
     void turn_changed(int seat) override;
-    void card_raised(int cd_no, bool raised) override;
+    void card_raised(int card_no, bool raised) override;
     void arrange(int seat) override;
-    void deal_card(int seat, int i, int cd_no) override;
-    void draw_card(int seat, int cd_no) override;
-    void discard_card(int seat, int slot, int cd_no) override;
+    void deal_card(int seat, int i, int card_no) override;
+    void draw_card(int seat, int card_no) override;
+    void discard_card(int seat, int slot, int card_no) override;
     void pile_changed() override;
-    void move_to_table(int seat, int slot, int cd_no, int group) override;
-    void tietoi_claim(int seat, int cd_no) override;
+    void move_to_table(int seat, int slot, int card_no, int group) override;
+    void tietoi_claim(int seat, int card_no) override;
     void open_winner_hand(int seat) override;
     void open_hands(int seat_mask) override;
     void stock_refill(bool stock_shown) override;
@@ -218,8 +218,8 @@ class TableScene : public QObject, public View {
     void place_labels_and_buttons();
     void place_middle_column();
     void place_hand(int seat, bool show_backs);
-    void place_table_card(int cd_no);
-    void restack(int cd_no);
+    void place_table_card(int card_no);
+    void restack(int card_no);
 
     // Placing in the unscaled layout; the control is shown at to_screen() of it.
     QRect base(const QWidget* w) const;

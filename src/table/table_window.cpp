@@ -46,7 +46,7 @@ const char* const kCaption = QT_TRANSLATE_NOOP("TableWindow", "OrivaのKavalo(Ve
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TableWindow: start-up (Form_Load)
+// TableWindow: start-up
 
 TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<RandomSource> rnd,
                          QWidget* parent)
@@ -108,8 +108,8 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
         scene_->name_plate(p)->setText(QString::fromStdString(pd_.member_name(p)));
         const int m = pd_.member_no(p);
         if (m >= 1 && m <= 20) {
-            scene_->set_seat_picture(p, pd_.sanka_gazo(m, 1));
-            scene_->set_seat_picture(p + 4, pd_.sanka_gazo(m, 2));
+            scene_->set_seat_picture(p, pd_.characters.picture(m, 1));
+            scene_->set_seat_picture(p + 4, pd_.characters.picture(m, 2));
         }
     }
     scene_->make_speech_window();
@@ -118,7 +118,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     scene_->open_midi();
     engine_->table_load();
 
-    connect(scene_->surface(), &TableSurface::resized, this, &TableWindow::form_resize);
+    connect(scene_->surface(), &TableSurface::resized, this, &TableWindow::window_resized);
     qApp->installEventFilter(this);
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -154,7 +154,7 @@ void TableWindow::build_menu() {
     QMenu* file = bar->addMenu(QCoreApplication::translate("TableWindow", "ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
     add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("TableWindow", "ゲーム開始(&S)"),
-        Qt::Key_S, &TableWindow::on_kaisi);
+        Qt::Key_S, &TableWindow::on_start_chosen);
     add(file, mnu_bgm_, "mnu_bgm", QT_TRANSLATE_NOOP("TableWindow", "ＢＧＭ演奏(&G)"), Qt::Key_G,
         &TableWindow::on_bgm);
     mnu_bgm_->setCheckable(true);
@@ -181,7 +181,7 @@ void TableWindow::build_menu() {
     build_choice_menus(file, help);
 }
 
-void TableWindow::form_resize() {
+void TableWindow::window_resized() {
     if (resize_state_ == 0) return;
     if (isMinimized()) {
         resize_state_ = 1;
@@ -402,7 +402,7 @@ void TableWindow::keyPressEvent(QKeyEvent* e) {
         if (engine_->selection().selected_count == 0 && at != hand.end() &&
             img(scene_->focused_card())->isEnabled())
             on_card_clicked(scene_->focused_card());
-        scene_->press_command_key(kCmdSute);
+        scene_->press_command_key(kCmdDiscard);
     } else if (const char* k = std::strchr(kCommandKeys, std::toupper(key));
                key < 128 && key > ' ' && k && *k) {
         scene_->press_command_key(static_cast<Cmd>(k - kCommandKeys));
@@ -427,18 +427,18 @@ void TableWindow::on_command(Cmd cmd) {
     after_entry(engine_->command(cmd));
 }
 
-void TableWindow::on_kaisi() {
+void TableWindow::on_start_chosen() {
     if (gone_) return;
     if (engine_->busy()) {
         // Given during a computer's turn: it runs when the turn has unwound.
         deferred_ = mnu_kaisi_;
         return;
     }
-    after_entry(engine_->mnu_kaisi());
+    after_entry(engine_->start_chosen());
 }
 
 void TableWindow::on_bgm() {
-    if (!gone_) engine_->mnu_bgm();
+    if (!gone_) engine_->music_chosen();
     mnu_bgm_->setChecked(bgm_on_);  // a click checks the item by itself
 }
 
@@ -485,7 +485,7 @@ void TableWindow::on_clear() {
                          QCoreApplication::translate("Engine", kSettingsRepairTitle), Buttons::Ok,
                          Icon::Information);
     }
-    scene_->high_score_changed(pd_.hi_name, pd_.hi_score);
+    scene_->high_score_changed(pd_.ranking.high_name, pd_.ranking.high_score);
 }
 
 void TableWindow::on_end() {
@@ -533,8 +533,8 @@ void TableWindow::on_timer() {
 
 void seat_default_members(ProgramData& pd) {
     for (int p = 1; p <= kPlayers; ++p) {
-        pd.member_name(p) = pd.sanka_name(p);
-        pd.member_sex(p) = pd.sanka_sex(p);
+        pd.member_name(p) = pd.characters.name(p);
+        pd.member_sex(p) = pd.characters.sex(p);
         pd.member_no(p) = static_cast<int16_t>(p);
     }
 }

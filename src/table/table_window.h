@@ -129,7 +129,7 @@ class TableWindow : public QMainWindow, private SceneHost {
     // menu (table/table_choices.cpp).
     void build_choice_menus(QMenu* file, QMenu* help);
     void check_choice_items();
-    void form_resize();
+    void window_resized();
 
     // Whether a match is under way (leaving it now loses it, unless it is kept).
     bool match_running() const { return pd_.game_no > 0; }
@@ -143,7 +143,7 @@ class TableWindow : public QMainWindow, private SceneHost {
 
     void on_card_clicked(int index);
     void on_command(Cmd cmd);
-    void on_kaisi();
+    void on_start_chosen();
     void on_hint();
     void on_bgm();
     void on_replay();

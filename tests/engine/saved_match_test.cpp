@@ -247,9 +247,9 @@ TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
     const int32_t card = t.g.last_discard;
     t.e.click_card(t.g.hand(1, ways[0].slot[1]));
     t.e.click_card(t.g.hand(1, ways[0].slot[2]));
-    ASSERT_TRUE(t.d.cmd_enabled[kCmdTie]);
-    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.d.cmd_enabled[c], c == kCmdTie) << c;
-    t.e.command(kCmdTie);
+    ASSERT_TRUE(t.d.cmd_enabled[kCmdChi]);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.d.cmd_enabled[c], c == kCmdChi) << c;
+    t.e.command(kCmdChi);
     EXPECT_EQ(t.g.select_mode, 0);
     EXPECT_EQ(t.g.laid_by(card), 1);
     EXPECT_EQ(t.log.ev.front(), "call 1 chi " + std::to_string(card));
@@ -266,7 +266,7 @@ void play_person_turns(Engine& e, int turns) {
             continue;
         }
         e.hint();
-        e.command(kCmdSute);
+        e.command(kCmdDiscard);
     }
 }
 
@@ -290,7 +290,7 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
         e->table_load();
     }
 
-    e1.mnu_kaisi();
+    e1.start_chosen();
     play_person_turns(e1, 5);  // some way into the first game
     ASSERT_EQ(e1.state().game_over, 0);
     ASSERT_TRUE(e1.match_saved());
@@ -313,7 +313,7 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     const TableDisplay& db = e2.display();
     EXPECT_EQ(da.card_enabled, db.card_enabled);
     for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(da.cmd_enabled[c], db.cmd_enabled[c]) << c;
-    EXPECT_FALSE(db.kaisi_enabled);
+    EXPECT_FALSE(db.start_enabled);
     EXPECT_EQ(da.lit_seat, db.lit_seat);
     EXPECT_EQ(pd1.total_score, pd2.total_score);
     EXPECT_EQ(pd1.game_no, pd2.game_no);
@@ -346,7 +346,7 @@ TEST(SavedMatch, ResumeRefusesARunningTableOrAnotherKindOfSeat) {
 
     MemoryStore store;
     t.e.set_match_store(&store);
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
     ASSERT_FALSE(store.last.empty());
     SavedMatch own;
     ASSERT_TRUE(decode_saved_match(store.last, own, why)) << why;
@@ -368,7 +368,7 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
     t.e.set_match_store(&store);
     t.e.hint();  // no game yet: nothing to hint
     EXPECT_EQ(t.sel.selected_count, 0);
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
 
     int hinted = 0;
     for (int turn = 0; turn < 400 && t.pd.game_no != 0; ++turn) {
@@ -399,15 +399,15 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
         for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.sel.selected(s), s == expected ? 1 : 0) << s;
         EXPECT_EQ(t.g.hand, before.hand) << "nothing played";
         EXPECT_EQ(t.g.discard_count, before.discard_count);
-        EXPECT_TRUE(t.d.cmd_enabled[kCmdSute]);
-        for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdTie})
+        EXPECT_TRUE(t.d.cmd_enabled[kCmdDiscard]);
+        for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdChi})
             EXPECT_FALSE(t.d.cmd_enabled[c]) << "one card selected";
         // A second hint keeps the selection (it never clicks its own card off).
         t.e.hint();
         EXPECT_EQ(t.sel.selected(expected), 1);
         EXPECT_EQ(t.sel.selected_count, 1);
 
-        t.e.command(kCmdSute);
+        t.e.command(kCmdDiscard);
         ASSERT_FALSE(t.log.ev.empty());
         const std::string thrown = "discard 1 " + std::to_string(card);
         EXPECT_NE(std::find(t.log.ev.end() - std::min<std::ptrdiff_t>(40, t.log.ev.size()),
@@ -624,9 +624,9 @@ std::vector<std::string> entered_rows(const std::string& ini) {
     EXPECT_TRUE(read_ranking(pd));
     std::vector<std::string> rows;
     for (int j = 1; j <= 10; ++j) {
-        if (pd.lank_ten(j) == 10000) continue;
-        rows.push_back(pd.lank_name(j) + " " + std::to_string(pd.lank_ten(j)) + " " +
-                       pd.lank_date(j) + " " + pd.lank_time(j));
+        if (pd.ranking.total(j) == 10000) continue;
+        rows.push_back(pd.ranking.name(j) + " " + std::to_string(pd.ranking.total(j)) + " " +
+                       pd.ranking.date(j) + " " + pd.ranking.time(j));
     }
     return rows;
 }

@@ -113,11 +113,11 @@ struct RunningProgram {
 // Plays the first game up to the person's turn number `turns` (hint and 捨てる).
 void play_to_persons_turn(TableWindow& w, int turns) {
     Engine& e = w.engine();
-    e.mnu_kaisi();
+    e.start_chosen();
     for (int i = 1; i < turns && e.state().game_over == 0; ++i) {
         if (e.display().cmd_enabled[kCmdTietoi]) break;
         e.hint();
-        e.command(kCmdSute);
+        e.command(kCmdDiscard);
     }
 }
 
@@ -142,14 +142,14 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         ASSERT_NE(first->table, nullptr);
         // On to a turn with melds on the table (and so cards in their group and run places).
         Engine& e = first->table->engine();
-        e.mnu_kaisi();
+        e.start_chosen();
         for (int i = 0; i < 200 && !melds_on_table(e.state()); ++i) {
             if (e.display().cmd_enabled[kCmdTietoi]) {
                 e.command(kCmdTietoi);
                 continue;
             }
             e.hint();
-            e.command(kCmdSute);
+            e.command(kCmdDiscard);
         }
     }
     TableWindow* const table = first->table;
@@ -170,7 +170,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         Answers a({Yes});
         second.program.start();
         ASSERT_TRUE(wait_until([&] {
-            return second.table != nullptr && !second.table->engine().display().kaisi_enabled;
+            return second.table != nullptr && !second.table->engine().display().start_enabled;
         }));
         ASSERT_EQ(a.seen.size(), 1u);
         EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
@@ -222,7 +222,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
             if (w->engine().state().game_over != 0 || w->engine().display().cmd_enabled[kCmdTietoi])
                 continue;
             w->engine().hint();
-            w->engine().command(kCmdSute);
+            w->engine().command(kCmdDiscard);
         }
     }
     sampler.stop();
@@ -265,7 +265,7 @@ TEST(Resume, AnInstalledCopyOffersTheMatchKeptInThePlayersFolder) {
     Answers a({Yes});
     second.program.start();
     ASSERT_TRUE(wait_until([&] {
-        return second.table != nullptr && !second.table->engine().display().kaisi_enabled;
+        return second.table != nullptr && !second.table->engine().display().start_enabled;
     }));
     ASSERT_EQ(a.seen.size(), 1u);
     EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
@@ -419,8 +419,8 @@ std::vector<QString> file_ranking(const std::string& ini) {
     EXPECT_TRUE(read_ranking(pd));
     std::vector<QString> rows;
     for (int n = 1; n <= 10; ++n)
-        rows.push_back(QString::fromStdString(pd.lank_name(n)) + " " +
-                       QString::number(pd.lank_ten(n)));
+        rows.push_back(QString::fromStdString(pd.ranking.name(n)) + " " +
+                       QString::number(pd.ranking.total(n)));
     return rows;
 }
 
@@ -467,7 +467,7 @@ TEST(Resume, AResultNotSavedStaysForTheNextStart) {
     EXPECT_TRUE(shown.cutins[0].contains(QStringLiteral("今回の優勝者")))
         << shown.cutins[0].toStdString();
     EXPECT_EQ(first->table->findChild<QLabel*>(QStringLiteral("lblscore"))->text(),
-              QString::number(t.pd.hi_score));
+              QString::number(t.pd.ranking.high_score));
     EXPECT_EQ(test::slurp(t.ini()), ini_before);
     EXPECT_TRUE(test::slurp(match) == kept) << "the next match's quiet points replaced it";
 
@@ -603,7 +603,7 @@ TEST(Resume, TheHintItemRaisesTheComputersDiscard) {
     RunningProgram p(pd);
     Decliner quiet;
     p.program.open_table();
-    p.table->engine().mnu_kaisi();
+    p.table->engine().start_chosen();
     const Engine& e = p.table->engine();
     ASSERT_EQ(e.state().turn, 1);
     const int slot = e.hint_slot();

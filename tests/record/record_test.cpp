@@ -380,7 +380,7 @@ class PersonDriver {
             const Move& m = moves[pick(moves.size())];
             e_.click_card(g.hand(1, m.slot[1]));
             e_.click_card(g.hand(1, m.slot[2]));
-            e_.command(m.kind == MoveKind::Pon ? kCmdPon : kCmdTie);
+            e_.command(m.kind == MoveKind::Pon ? kCmdPon : kCmdChi);
             return;
         }
         std::vector<Move> melds, discards;
@@ -396,17 +396,17 @@ class PersonDriver {
                 e_.command(kCmdPon);
                 break;
             case MoveKind::Chi:
-                e_.command(kCmdTie);
+                e_.command(kCmdChi);
                 break;
             case MoveKind::Seven:
                 e_.command(kCmd7);
                 break;
             case MoveKind::LayOffGroup:
             case MoveKind::LayOffRun:
-                e_.command(kCmdTuke);
+                e_.command(kCmdLayOff);
                 break;
             default:
-                e_.command(kCmdSute);
+                e_.command(kCmdDiscard);
                 break;
         }
     }
@@ -456,11 +456,11 @@ TEST(Record, APersonsMatchWithAReseededSourceReplaysToItsTrace) {
         KeepingStore store(rec);
         e.set_match_store(&store);
         e.table_load();
-        e.mnu_kaisi();
+        e.start_chosen();
         PersonDriver person(e, seed);
-        for (int i = 0; i < 100000 && !e.display().kaisi_enabled; ++i) person.step();
+        for (int i = 0; i < 100000 && !e.display().start_enabled; ++i) person.step();
         writer.flush(true);
-        ASSERT_TRUE(e.display().kaisi_enabled) << "the match did not end";
+        ASSERT_TRUE(e.display().start_enabled) << "the match did not end";
         ASSERT_EQ(rec.games().size(), 10u);
         for (const RecordedGame& g : rec.games()) {
             EXPECT_EQ(g.person_seat, 1);

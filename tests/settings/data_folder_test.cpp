@@ -138,7 +138,7 @@ TEST_F(DataFolderTest, LoadWritesTheDefaultsIntoTheDataFolderWithTheProgramsPict
     EXPECT_EQ(settings_path(pd), pd.ini_path);
     EXPECT_TRUE(fs::is_regular_file(pd.ini_path));
     EXPECT_FALSE(fs::exists(root_ / "program" / "help"));
-    EXPECT_EQ(pd.sanka_gazo(1, 1), program() + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(pd.characters.picture(1, 1), program() + "/gazou/shojo1_01.jpg");
     std::string music;
     get_profile_string("Saundo", "Oto1", music, 4096, pd.ini_path);
     EXPECT_EQ(music, program() + "/sound/Cafe_GM.mid");
@@ -149,7 +149,7 @@ TEST_F(DataFolderTest, LoadWritesTheDefaultsIntoTheDataFolderWithTheProgramsPict
     again.program_dir = program();
     again.data_dir = pd.data_dir;
     ASSERT_EQ(load_settings(again), LoadResult::Ok);
-    EXPECT_EQ(again.hi_name, "Mine");
+    EXPECT_EQ(again.ranking.high_name, "Mine");
 }
 
 TEST_F(DataFolderTest, ADataFolderThatCannotBeMadeIsTheSettingsError) {
@@ -207,8 +207,8 @@ TEST_F(DataFolderTest, DefaultsNameTheMaterialsFolderAndOldProgramFolderPathsFol
     pd.data_dir = home() + "/.local/share/kavalo";
     const std::string share = (prefix / "share" / "kavalo").string();
     ASSERT_EQ(load_settings(pd), LoadResult::Ok);
-    EXPECT_EQ(pd.sanka_gazo(1, 1), share + "/gazou/shojo1_01.jpg");
-    EXPECT_EQ(pd.oto(1), share + "/sound/Cafe_GM.mid");
+    EXPECT_EQ(pd.characters.picture(1, 1), share + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(pd.sounds.file(1), share + "/sound/Cafe_GM.mid");
 
     // As an older version wrote it: the defaults under the program folder, one picture of the
     // player's own that is still there, and a path elsewhere.
@@ -224,10 +224,10 @@ TEST_F(DataFolderTest, DefaultsNameTheMaterialsFolderAndOldProgramFolderPathsFol
     again.materials_dir = pd.materials_dir;
     again.data_dir = pd.data_dir;
     ASSERT_EQ(load_settings(again), LoadResult::Ok);
-    EXPECT_EQ(again.sanka_gazo(1, 1), share + "/gazou/shojo1_01.jpg");
-    EXPECT_EQ(again.sanka_gazo(1, 2), old + "/gazou/mine.jpg");
-    EXPECT_EQ(again.sanka_gazo(1, 3), "/elsewhere/gazou/x.jpg");
-    EXPECT_EQ(again.oto(6), share + "/sound/yatta.wav");
+    EXPECT_EQ(again.characters.picture(1, 1), share + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(again.characters.picture(1, 2), old + "/gazou/mine.jpg");
+    EXPECT_EQ(again.characters.picture(1, 3), "/elsewhere/gazou/x.jpg");
+    EXPECT_EQ(again.sounds.file(6), share + "/sound/yatta.wav");
     // Read so, not rewritten: the file still says what it said.
     std::string stored;
     get_profile_string("Sanka1", "Gazo1", stored, 4096, pd.ini_path);
@@ -238,7 +238,7 @@ TEST_F(DataFolderTest, DefaultsNameTheMaterialsFolderAndOldProgramFolderPathsFol
     beside.program_dir = pd.program_dir;
     beside.data_dir = pd.data_dir;
     ASSERT_EQ(load_settings(beside), LoadResult::Ok);
-    EXPECT_EQ(beside.sanka_gazo(1, 1), old + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(beside.characters.picture(1, 1), old + "/gazou/shojo1_01.jpg");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ChoicesTest, TheWindowPacesPausesSpeechesAndMotions) {
         card->show();
         QCoreApplication::processEvents();
         MoveRecorder moves(card);
-        w->scene().IDO(9, 0, 0, 90, 0, 1);
+        w->scene().move_picture(9, 0, 0, 90, 0, 1);
         EXPECT_EQ(moves.seen, c.visits);
         EXPECT_EQ(waits.take(), c.motion_waits);
         card->removeEventFilter(&moves);
@@ -391,7 +391,7 @@ TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
     test::put(music, test::tiny_midi().toStdString());
     test::put(jingle, test::tiny_midi().toStdString());
     test::put(voice, test::tiny_wave().toStdString());
-    pd_.oto(1) = music;
+    pd_.sounds.file(1) = music;
     auto sequencer_playing = [] {
         audio::SequencerLock seq;
         return seq && seq->state() == audio::Sequencer::State::Playing;

@@ -80,7 +80,7 @@ TEST(Statistics, FiguresMatchTheSimulatorsTotals) {
             w.wins += f.wins;
             w.tietoi += f.tietoi;
         }
-        threshold = sim.engine().data().lank_ten(10);
+        threshold = sim.engine().data().ranking.total(10);
     }
     EXPECT_EQ(db.games(), games);
     EXPECT_EQ(db.finished_matches(), 6);
@@ -145,10 +145,10 @@ TEST(Statistics, AnEmptyHistoryShowsNoRows) {
 // The ranking line comes from a filled 10th row only; an empty row's 10000 is no line.
 TEST(Statistics, AnEmptyRankingRowGivesNoLine) {
     ProgramData pd;
-    pd.lank_ten(10) = 10000;
+    pd.ranking.total(10) = 10000;
     EXPECT_EQ(ranking_line(pd), kNoRankingLine);
-    pd.lank_name(10) = "ぽこみ";
-    pd.lank_ten(10) = 2450;
+    pd.ranking.name(10) = "ぽこみ";
+    pd.ranking.total(10) = 2450;
     EXPECT_EQ(ranking_line(pd), 2450);
 }
 

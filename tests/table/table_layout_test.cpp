@@ -70,7 +70,7 @@ TEST(TableLayout, BaseLayoutKeepsItsPlaces) {
     EXPECT_EQ(l.name_plate(4), QRect(714, 50, 70, 25));
     EXPECT_EQ(l.button(kCmdKan), QRect(567, 435, 49, 25));
     EXPECT_EQ(l.button(kCmdTietoi), QRect(665, 410, 49, 25));
-    EXPECT_EQ(l.button(kCmdSute), QRect(665, 460, 49, 25));
+    EXPECT_EQ(l.button(kCmdDiscard), QRect(665, 460, 49, 25));
     EXPECT_EQ(l.header_caption(0), QRect(85, 36, 110, 13));
     EXPECT_EQ(l.banner(), QRect(178, 480, 360, 25));
     EXPECT_EQ(l.seat_pos(1, 4), QPoint(274, 410));

@@ -1,6 +1,6 @@
-// Form1: the layout numbers, maximise / minimise / restore, IDO's steps, a re-layout during a
-// motion, pauses, the menu commands that take the table away in the middle of a turn, and a
-// whole game played by clicking the window's widgets.
+// Form1: the layout numbers, maximise / minimise / restore, move_picture's steps, a re-layout
+// during a motion, pauses, the menu commands that take the table away in the middle of a turn, and
+// a whole game played by clicking the window's widgets.
 #include "table/table_window.h"
 
 #include <gtest/gtest.h>
@@ -394,13 +394,13 @@ TEST_F(TableTest, IdoStepsThirtyPixelsPerAxis) {
         p->move(c.start);
         p->show();
         MoveRecorder rec(p);
-        w->scene().IDO(9, c.from.x(), c.from.y(), c.to.x(), c.to.y(), 1);
+        w->scene().move_picture(9, c.from.x(), c.from.y(), c.to.x(), c.to.y(), 1);
         EXPECT_EQ(rec.seen, c.visits) << c.to.x() << "," << c.to.y();
         p->removeEventFilter(&rec);
     }
     // A hidden picture is shown, also when it does not move.
     p->hide();
-    w->scene().IDO(9, 50, 50, 50, 50, 1);
+    w->scene().move_picture(9, 50, 50, 50, 50, 1);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->pos(), QPoint(10, 10));
 }
@@ -418,7 +418,7 @@ TEST_F(TableTest, RelayoutDuringAMotionKeepsItsTargetAndTheSlotOrder) {
     const int layouts = w->layout_count();
 
     QTimer::singleShot(0, w.get(), [&] { w->showMaximized(); });
-    w->scene().IDO(30, 0, 0, 400, 300, 1);
+    w->scene().move_picture(30, 0, 0, 400, 300, 1);
     EXPECT_GT(w->layout_count(), layouts) << "the size change came during the motion";
     // Places in the unscaled layout, which the maximised window shows scaled.
     auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
@@ -635,7 +635,7 @@ TEST_F(TableTest, ScriptedGameByClicksReachesTheResults) {
             w->findChild<QAction*>("mnu_bgm")->trigger();
             EXPECT_TRUE(w->findChild<QAction*>("mnu_bgm")->isChecked());
             EXPECT_TRUE(w->engine().display().bgm_on);
-            pd_.hi_score = 500;
+            pd_.ranking.high_score = 500;
             w->findChild<QAction*>("mnu_clear")->trigger();  // the bot answers OK
             EXPECT_EQ(child<QLabel>(*w, "lblscore")->text(), "10000");
             return true;
