@@ -1,6 +1,6 @@
 // One step of a card motion (the picture moved 30 pixels, then the window repainted by the
-// event processing that IDO runs between steps) on a table full of cards. Goal: under 2 ms,
-// so that a card crossing the table takes about as long as its 14 steps of 1 ms.
+// event processing that move_picture runs between steps) on a table full of cards. Goal: under 2
+// ms, so that a card crossing the table takes about as long as its 14 steps of 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -83,7 +83,7 @@ void BM_MotionStep(benchmark::State& state) {
     for (auto _ : state) {
         there = !there;
         card->move(there ? b : a);
-        QCoreApplication::processEvents();  // IDO's event point: repaint
+        QCoreApplication::processEvents();  // move_picture's event point: repaint
     }
     state.counters["paints_per_step"] =
         benchmark::Counter(paints.n, benchmark::Counter::kAvgIterations);
@@ -111,7 +111,7 @@ void BM_CardAcrossTheTable(benchmark::State& state) {
     const int cd = t.w->engine().state().hand(1, 2);
     const QPoint from = t.w->img(cd)->pos();
     for (auto _ : state) {
-        t.w->IDO(cd, from.x(), from.y(), from.x() + 400, from.y() - 200, 1);
+        t.w->move_picture(cd, from.x(), from.y(), from.x() + 400, from.y() - 200, 1);
         t.w->img(cd)->move(from);
     }
 }

@@ -118,7 +118,7 @@ void Engine::make_move(int32_t p, const Move& m) {
             const int32_t slot = m.slot[0];
             const int32_t card = g_.hand(p, slot);
             g_.hand(p, slot) = 0;
-            SUTERU_RTN(card, slot);
+            discard_from_hand(card, slot);
             break;
         }
         case MoveKind::Tietoi:
@@ -177,7 +177,7 @@ void Engine::lay_meld(int32_t p, const Move& m) {
                 break;
         }
         view_.pause(kCallPauseMs);
-        FRM_DSP(p, pd_.member_name(p) + "\r\n" + text, kCallSpeechMs);
+        show_speech(p, pd_.member_name(p) + "\r\n" + text, kCallSpeechMs);
     }
 
     if (m.claims) pop_discard_pile();
@@ -215,7 +215,7 @@ void Engine::TIETOI_AGARI(int32_t own_card) {
     view_.message(pd_.member_name(p) + "\r\n" + line(p, 2), texts::kTitleWin, Buttons::Ok,
                   Icon::Exclamation);
     g_.tietoi_win = 1;
-    OWARI_RTN();
+    end_won_game();
 }
 
 // Laying one card from the hand on the table: its place is recorded, the picture travels, the

@@ -10,7 +10,7 @@
 
 namespace kavalo {
 
-void Engine::CMDCLS() {
+void Engine::disable_commands() {
     for (bool& b : d_.cmd_enabled) b = false;
     show_controls();
 }
@@ -55,7 +55,7 @@ Move Engine::selection_move(Cmd cmd, bool onto_run) const {
     if (g_.select_mode == 1 || g_.select_mode == 2) {
         // Two cards of the hand with the claimed discard, which goes down last.
         const bool pon = g_.select_mode == 1;
-        if (n != 2 || cmd != (pon ? kCmdPon : kCmdTie)) return Move::pass();
+        if (n != 2 || cmd != (pon ? kCmdPon : kCmdChi)) return Move::pass();
         return cards(pon ? MoveKind::Pon : MoveKind::Chi, {sel[0], sel[1], kSlots}, true);
     }
     switch (cmd) {
@@ -66,7 +66,7 @@ Move Engine::selection_move(Cmd cmd, bool onto_run) const {
             return n == 4 ? cards(MoveKind::Kan, {sel[3], sel[0], sel[1], sel[2]}) : Move::pass();
         case kCmdPon:
             return n == 3 ? cards(MoveKind::Pon, {sel[0], sel[1], sel[2]}) : Move::pass();
-        case kCmdTie:
+        case kCmdChi:
             return n == 3 ? cards(MoveKind::Chi, {sel[0], sel[1], sel[2]}) : Move::pass();
         case kCmd7:
             return n == 1 ? cards(MoveKind::Seven, {sel[0]}) : Move::pass();
@@ -132,13 +132,13 @@ void Engine::apply_for_person(const Move& m) {
     }
     sel_ = {};
     IMGACT(0);
-    CMDCLS();
+    disable_commands();
     persons_move(m);
 }
 
 void Engine::run_command(Cmd cmd) {
     IMGACT(0);
-    CMDCLS();
+    disable_commands();
     Move m = selection_move(cmd);
     if (cmd == kCmdTuke) {
         // A card that fits both ways: the person says where.
@@ -167,7 +167,7 @@ void Engine::persons_move(const Move& m) {
         case MoveKind::Discard:
             sel_.selected.fill(0);
             sel_.selected_count = 0;
-            PLAY_GAME();
+            play_turns();
             return;
         default:
             break;

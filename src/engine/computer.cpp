@@ -34,7 +34,7 @@ void Engine::own_discard() {
     make_move(p, m);
 }
 
-void Engine::SUTERU_RTN(int32_t card, int32_t slot) {
+void Engine::discard_from_hand(int32_t card, int32_t slot) {
     g_.last_discard = card;
     ++g_.discard_count;
     g_.discard_pile(g_.discard_count) = card;
@@ -42,19 +42,19 @@ void Engine::SUTERU_RTN(int32_t card, int32_t slot) {
     view_.discard_card(g_.turn, slot, card);
 
     if (g_.hand_count(g_.turn) < 1) {
-        OWARI_RTN();
+        end_won_game();
     } else if (g_.stock_out_count == 2) {
         game_drawn_ = true;
         view_.message(texts::kDraw, texts::kTitleDraw, Buttons::Ok, Icon::Exclamation);
-        CD_OPEN();
+        show_hands();
         view_.pause(kHandsShownMs);
-        KEISAN();
+        charge_losers();
     } else {
-        UTUSU_RTN();
+        close_up_hand();
     }
 }
 
-void Engine::UTUSU_RTN() {
+void Engine::close_up_hand() {
     const int32_t p = g_.turn;
     int k = 1;
     for (int s = 1; s <= kSlots; ++s) {

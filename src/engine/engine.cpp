@@ -161,10 +161,10 @@ EngineResult Engine::play_out(TurnPoint point, CallKind first_call) {
                 break;
             case TurnPoint::Discard:
                 own_discard();
-                if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+                if (g_.hand_count(g_.turn) > 0) arrange_hand(g_.turn);
                 break;
         }
-        while (g_.game_over != 1) BATLE();
+        while (g_.game_over != 1) play_one_turn();
     });
 }
 
@@ -229,9 +229,9 @@ const std::string& Engine::line(int32_t p, int n) const {
     return female ? pd_.kotoba(n) : pd_.kotoba2(n);
 }
 
-// SEIRETU .. SEIRETU4: the hand is sorted here; the view only places the pictures.
-void Engine::SEIRETU(int32_t seat) {
-    SORT(g_, seat);
+// arrange_hand .. SEIRETU4: the hand is sorted here; the view only places the pictures.
+void Engine::arrange_hand(int32_t seat) {
+    sort_hand(g_, seat);
     // The pictures of a hand the person clicks (and of the hand the table shows at the bottom)
     // are not live while it is arranged.
     if (seat == 1 || !plays_itself(seat)) {
@@ -243,7 +243,7 @@ void Engine::SEIRETU(int32_t seat) {
     view_.arrange(seat);
 }
 
-void Engine::FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms) {
+void Engine::show_speech(int32_t seat, const std::string& text, int32_t duration_ms) {
     view_.speech(seat, text, duration_ms);
 }
 

@@ -154,7 +154,7 @@ class Engine {
   private:
     friend class EngineProbe;  // tests drive single procedures
 
-    // Outcome of offering the last discard to the other seats (within BATLE).
+    // Outcome of offering the last discard to the other seats (within play_one_turn).
     enum class Offer { None, Tietoi, Called, Select };
 
     template <class F>
@@ -169,17 +169,17 @@ class Engine {
     // Match and game flow (engine/game_flow.cpp)
     void start_game();
     // Resets the table and the game's counters for a new game; shows the labels.
-    void SHOKIKA();
+    void reset_for_game();  // SHOKIKA
     // Runs turns until the person's turn or the game's end; at the end scores it.
-    void PLAY_GAME();
+    void play_turns();  // PLAY_GAME
     // One turn: the offer of the last discard, the draw, then the seat's meld phase and discard.
-    void BATLE();
+    void play_one_turn();  // BATLE
     // The turn after the offer: the draw (nobody called), or the caller's melds and discard.
     void after_offer(Offer offer);
     // The meld phase and discard of a seat that plays by itself, then its hand is arranged.
     void own_turn();
     // The draw into slot 8, and the refill of the stock from the pile when it runs out.
-    void MEKURI();
+    void draw_from_stock();  // MEKURI
     void draw_random_free(int32_t& card, bool let_events);
 
     // Calls and melds (engine/calls.cpp)
@@ -207,13 +207,13 @@ class Engine {
     // The discard of a seat that plays by itself, as its player chooses (SUTERU_CHK).
     void own_discard();
     // Discards card from slot; then the game ends, is drawn, or the hand is closed up.
-    void SUTERU_RTN(int32_t card, int32_t slot);
+    void discard_from_hand(int32_t card, int32_t slot);  // SUTERU_RTN
     // Closes up the gaps in the hand of turn.
-    void UTUSU_RTN();
+    void close_up_hand();  // UTUSU_RTN
 
     // The person's selection and commands (engine/commands.cpp)
     // Disables every command button.
-    void CMDCLS();
+    void disable_commands();  // CMDCLS
     // Enables (1) or disables (0) the pictures of the person's hand.
     void IMGACT(int32_t enable);
     void select_card(int32_t cd_no);
@@ -230,21 +230,21 @@ class Engine {
 
     // End of game, scoring and match result (engine/scoring.cpp)
     // The game is won by turn: the winner speaks, the hands are shown, the game is scored.
-    void OWARI_RTN();
+    void end_won_game();  // OWARI_RTN
     // Shows the remaining cards of seats 2-4 face up, the winner's only in a drawn game.
-    void CD_OPEN();
+    void show_hands();  // CD_OPEN
     // The game's scores: every loser is charged its hand.
-    void KEISAN();
+    void charge_losers();  // KEISAN
     // Counts the winner's streak and applies the streak bonuses.
-    void RENSYO();
+    void apply_streak();  // RENSYO
     void results_activate();
     void clear_results();
     // The end of a match: the cut-in screens, the ranking, and whether to play again.
-    void KEKKA();
+    void end_match();  // KEKKA
     // Enters the match's winner into the high score and ranking and saves them; false when the
     // save failed and the person gave up (the ranking is then shown as the file has it).
-    bool SAITEN();
-    // The seat in first place that SAITEN enters (the lowest of tied seats), 0 for none.
+    bool enter_result();  // SAITEN
+    // The seat in first place that enter_result enters (the lowest of tied seats), 0 for none.
     int32_t match_winner() const;
     // Fixes the row the match's result will get in the ranking (result_entry_).
     void fix_result_entry();
@@ -264,9 +264,9 @@ class Engine {
 
     // Display helpers
     // Sorts the seat's hand and has the view place it.
-    void SEIRETU(int32_t seat);
+    void arrange_hand(int32_t seat);  // SEIRETU
     // Shows text beside seat (other values: centred) for duration_ms.
-    void FRM_DSP(int32_t seat, const std::string& text, int32_t duration_ms);
+    void show_speech(int32_t seat, const std::string& text, int32_t duration_ms);  // FRM_DSP
     // What the view shows, from the game state.
     TableLabels labels() const;
     Controls controls() const;
@@ -296,8 +296,8 @@ class Engine {
     MatchStore* match_store_ = nullptr;
     bool match_saved_ = false;
     bool result_unsaved_ = false;
-    // From the end of the tenth game until SAITEN: the row the result gets in the ranking, kept
-    // with the match. result_may_be_in_: the match was resumed with that row, which a run
+    // From the end of the tenth game until enter_result: the row the result gets in the ranking,
+    // kept with the match. result_may_be_in_: the match was resumed with that row, which a run
     // killed after writing the ranking has entered already.
     std::optional<RankingRow> result_entry_;
     bool result_may_be_in_ = false;

@@ -30,7 +30,7 @@ void Engine::start_game() {
         ++match_count_;
         if (obs_) obs_->on_match(match_count_);
     }
-    SHOKIKA();
+    reset_for_game();
     if (d_.bgm_on) {
         d_.bgm_file = pd_.oto(1);
         view_.midi_file(d_.bgm_file);
@@ -57,22 +57,22 @@ void Engine::start_game() {
             g_.hand(p, s) = c;
         }
     }
-    SORT(g_, 1);
+    sort_hand(g_, 1);
     if (obs_) obs_->on_deal(pd_.game_no, next_player(g_.turn));
 
     for (int i = 1; i <= 7; ++i) {
         for (int p = 1; p <= kPlayers; ++p) view_.deal_card(p, i, g_.hand(p, i));
     }
-    SEIRETU(1);
+    arrange_hand(1);
     if (d_.bgm_on) {
         d_.bgm_file = pd_.oto(1);
         view_.midi_file(d_.bgm_file);
         view_.midi_play();
     }
-    PLAY_GAME();
+    play_turns();
 }
 
-void Engine::SHOKIKA() {
+void Engine::reset_for_game() {
     g_.run_card.fill(0);
     g_.laid_by.fill(0);
     d_.card_enabled.fill(false);
@@ -83,7 +83,7 @@ void Engine::SHOKIKA() {
     g_.game_over = 0;
     ++pd_.game_no;
     g_.group_rank.fill(0);
-    CMDCLS();
+    disable_commands();
     g_.last_discard = 0;
     g_.discard_count = 0;
     g_.tietoi_win = 0;
@@ -97,11 +97,11 @@ void Engine::SHOKIKA() {
     show_controls();
 }
 
-void Engine::PLAY_GAME() {
+void Engine::play_turns() {
     if (g_.game_over != 1) {
         for (;;) {
             view_.pause(kTurnPauseMs);
-            BATLE();
+            play_one_turn();
             const bool persons_turn = !plays_itself(g_.turn);
             // After a computer turn; when the person's turn has come the handler returns to
             // the event loop at once, so the person's clicks are never handled nested here.
@@ -128,7 +128,7 @@ void Engine::PLAY_GAME() {
     }
     show_labels();
     if (obs_) obs_->on_game_end(pd_.game_no, game_drawn_);
-    RENSYO();
+    apply_streak();
     if (obs_) obs_->on_streak();
     results_activate();
     // The row the result will get is fixed with the last game, so that its quiet point names it.
@@ -137,18 +137,18 @@ void Engine::PLAY_GAME() {
     quiet_point(SavedMatch::Point::BetweenGames);
     view_.show_results();
     if (pd_.game_no == 10) {
-        KEKKA();
+        end_match();
     } else {
         next_game_ = true;
     }
 }
 
-void Engine::BATLE() {
+void Engine::play_one_turn() {
     g_.turn = next_player(g_.turn);
     light(g_.turn);
-    for (Cmd c : {kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute}) d_.cmd_enabled[c] = false;
+    for (Cmd c : {kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdTuke, kCmdSute}) d_.cmd_enabled[c] = false;
     show_controls();
-    if (g_.hand_count(1) > 0) SEIRETU(1);
+    if (g_.hand_count(1) > 0) arrange_hand(1);
 
     Offer offer = Offer::None;
     if (g_.last_discard != 0) offer = offer_discard();
@@ -164,7 +164,7 @@ void Engine::after_offer(Offer offer) {
         draw_random_free(c, false);
         g_.hand(g_.turn, 8) = c;
         g_.used_card(c) = -1;
-        MEKURI();
+        draw_from_stock();
 
         if (g_.hand_count(g_.turn) == 7 && goes_out_with_pairs(g_, g_.turn, g_.hand(g_.turn, 8))) {
             if (!plays_itself(g_.turn)) {
@@ -192,10 +192,10 @@ void Engine::after_offer(Offer offer) {
 void Engine::own_turn() {
     meld_phase();
     own_discard();
-    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+    if (g_.hand_count(g_.turn) > 0) arrange_hand(g_.turn);
 }
 
-void Engine::MEKURI() {
+void Engine::draw_from_stock() {
     --g_.stock_left;
     d_.stock_label = g_.stock_left;
     show_labels();

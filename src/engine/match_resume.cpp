@@ -60,9 +60,9 @@ void Engine::keep_unsaved_result() {
 void Engine::finish_home_seats_turn() {
     meld_phase();
     own_discard();
-    if (g_.hand_count(g_.turn) > 0) SEIRETU(g_.turn);
+    if (g_.hand_count(g_.turn) > 0) arrange_hand(g_.turn);
     view_.let_events_run();
-    PLAY_GAME();
+    play_turns();
 }
 
 void Engine::resume_at(const SavedMatch& m, bool* resumed) {
@@ -100,7 +100,7 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
 
     if (m.point == SavedMatch::Point::BetweenGames) {
         if (pd_.game_no == 10) {
-            KEKKA();
+            end_match();
         } else {
             next_game_ = true;
         }

@@ -35,16 +35,16 @@ bool holds_row(const ProgramData& pd, int j, const RankingRow& row) {
 }
 }  // namespace
 
-void Engine::OWARI_RTN() {
+void Engine::end_won_game() {
     const int32_t p = g_.turn;
-    FRM_DSP(p, pd_.member_name(p) + kCrLf + line(p, 5), kWinSpeechMs);
+    show_speech(p, pd_.member_name(p) + kCrLf + line(p, 5), kWinSpeechMs);
     g_.winner = p;
-    CD_OPEN();
+    show_hands();
     view_.pause(kHandsShownMs);
-    KEISAN();
+    charge_losers();
 }
 
-void Engine::CD_OPEN() {
+void Engine::show_hands() {
     int mask = 0;
     for (int p = 2; p <= kPlayers; ++p) {
         if (p != g_.turn || g_.stock_out_count == 2) mask |= 1 << p;
@@ -52,7 +52,7 @@ void Engine::CD_OPEN() {
     view_.open_hands(mask);
 }
 
-void Engine::KEISAN() {
+void Engine::charge_losers() {
     g_.game_over = 1;
     for (int p = 1; p <= kPlayers; ++p) pd_.game_score(p) = 0;
     // After the second exhaustion nobody scores, even when the last discard went out.
@@ -73,7 +73,7 @@ void Engine::KEISAN() {
     }
 }
 
-void Engine::RENSYO() {
+void Engine::apply_streak() {
     if (g_.stock_out_count == 2) {
         g_.streak_count = 1;
         g_.streak_player = 0;
@@ -89,25 +89,26 @@ void Engine::RENSYO() {
     switch (g_.streak_count) {
         case 3:
             if (pd_.total_score(w) <= 0) {
-                FRM_DSP(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kMinusHundred),
-                        kStreakSpeechMs);
+                show_speech(w,
+                            texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kMinusHundred),
+                            kStreakSpeechMs);
                 pd_.total_score(w) -= 100;
             } else {
-                FRM_DSP(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kHalved),
-                        kStreakSpeechMs);
+                show_speech(w, texts::tr(texts::kThreeWins) + kCrLf + texts::tr(texts::kHalved),
+                            kStreakSpeechMs);
                 pd_.total_score(w) /= 2;  // positive here, so this rounds down
             }
             break;
         case 5:
-            FRM_DSP(w, texts::tr(texts::kFiveWins) + kCrLf + texts::tr(texts::kOthersDoubled),
-                    kStreakSpeechMs);
+            show_speech(w, texts::tr(texts::kFiveWins) + kCrLf + texts::tr(texts::kOthersDoubled),
+                        kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) *= 2;
             }
             break;
         case 10:
-            FRM_DSP(w, texts::tr(texts::kTenWins) + kCrLf + texts::tr(texts::kOthersMax),
-                    kStreakSpeechMs);
+            show_speech(w, texts::tr(texts::kTenWins) + kCrLf + texts::tr(texts::kOthersMax),
+                        kStreakSpeechMs);
             for (int p = 1; p <= kPlayers; ++p) {
                 if (p != w) pd_.total_score(p) = 99999;
             }
@@ -141,10 +142,10 @@ void Engine::clear_results() {
     }
 }
 
-void Engine::KEKKA() {
+void Engine::end_match() {
     if (obs_) obs_->on_match_end();
     pd_.lank_in = 0;
-    if (SAITEN()) {
+    if (enter_result()) {
         // The result is in the ranking: nothing of this match is left to resume.
         match_over();
     } else {
@@ -194,7 +195,7 @@ void Engine::fix_result_entry() {
         RankingRow{pd_.member_name(p), pd_.total_score(p), clock_.date_text(), clock_.time_text()};
 }
 
-bool Engine::SAITEN() {
+bool Engine::enter_result() {
     const int32_t p = match_winner();
     if (p == 0) return true;
     if (!result_entry_) fix_result_entry();  // not fixed at the last game (an earlier save)
@@ -210,7 +211,7 @@ bool Engine::SAITEN() {
 
     // Enters the result into the ranking the store hands over (the file's, read again under
     // its lock); answers whether the high score changed.
-    auto enter_result = [&](ProgramData& pd) {
+    auto enter_into_ranking = [&](ProgramData& pd) {
         restore_ranking(as_read, pd);
         // Resumed at the end of the match: a run killed after the ranking's write has entered
         // this very row already.
@@ -256,7 +257,7 @@ bool Engine::SAITEN() {
     const ProgramData before = pd_;
     SaveResult saved;
     for (;;) {
-        saved = store_(pd_, enter_result);
+        saved = store_(pd_, enter_into_ranking);
         if (saved.ok) break;
         const std::string text = texts::tr(texts::kSaveFailed) + kCrLf + saved.path + kCrLf +
                                  saved.reason + kCrLf + kCrLf + texts::tr(texts::kAskSaveAgain);

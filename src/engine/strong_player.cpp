@@ -348,7 +348,7 @@ class StrongPlayer::Lookahead {
                 g.hand(p, static_cast<int>(s)) = s <= count ? unseen_[k + s - 1] : 0;
             }
             k += count;
-            SORT(g, p);  // as every hand stands between turns
+            sort_hand(g, p);  // as every hand stands between turns
         }
         for (size_t i = 0; i < total; ++i) g.used_card(unseen_[i]) = i < k ? -1 : 0;
     }

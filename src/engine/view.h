@@ -68,7 +68,7 @@ class View {
                            Icon icon) = 0;
 
     // --- table and labels
-    // SHOKIKA: every card picture back on the stock, discard pile below it, stock shown,
+    // reset_for_game: every card picture back on the stock, discard pile below it, stock shown,
     // "残り" and the stock count shown, table rectangle recomputed.
     virtual void reset_table(int stock_count) = 0;
     // A resumed match: every picture placed at once from GameState, as the motions of the game
@@ -88,14 +88,14 @@ class View {
     // The person's card in hand was raised (selected) or lowered by 10 pixels.
     virtual void card_raised(int cd_no, bool raised) = 0;
 
-    // --- hand arrangement (SEIRETU .. SEIRETU4): place seat p's pictures at once from
+    // --- hand arrangement (arrange_hand .. SEIRETU4): place seat p's pictures at once from
     // hand/hand_count. The engine has sorted the hand already.
     virtual void arrange(int seat) = 0;
 
-    // --- card motion (IDO with 30-pixel steps; lets events run between steps)
+    // --- card motion (move_picture with 30-pixel steps; lets events run between steps)
     // Deal: i-th card (1-7) of seat p flies from the stock to position q = i.
     virtual void deal_card(int seat, int i, int cd_no) = 0;
-    // MEKURI: the drawn card flies from the stock into slot 8 of the seat.
+    // draw_from_stock: the drawn card flies from the stock into slot 8 of the seat.
     virtual void draw_card(int seat, int cd_no) = 0;
     // Discard the card in `slot` of `seat` onto the pile; the pile picture then shows cd_no.
     virtual void discard_card(int seat, int slot, int cd_no) = 0;
@@ -109,15 +109,15 @@ class View {
     virtual void tietoi_claim(int seat, int cd_no) = 0;
     // TIETOI_AGARI, then: a computer winner's hand (slots 1-8) shown face up.
     virtual void open_winner_hand(int seat) = 0;
-    // CD_OPEN: the listed seats' remaining cards shown face up; mask bit (1 << seat).
+    // show_hands: the listed seats' remaining cards shown face up; mask bit (1 << seat).
     virtual void open_hands(int seat_mask) = 0;
-    // MEKURI, when the pile becomes the stock: pile pictures hidden, stock hidden; shown again
-    // with stock_shown(true).
+    // draw_from_stock, when the pile becomes the stock: pile pictures hidden, stock hidden; shown
+    // again with stock_shown(true).
     virtual void stock_refill(bool stock_shown) = 0;
 
     // --- speech and windows
-    // FRM_DSP: text (lines separated by CR LF) shown beside seat speaker (other values: centred,
-    // no picture) for ms.
+    // show_speech: text (lines separated by CR LF) shown beside seat speaker (other values:
+    // centred, no picture) for ms.
     virtual void speech(int speaker, const std::string& text, int ms) = 0;
     // The results window, modal; the engine has filled ProgramData::results_cell and match_rank.
     virtual void show_results() = 0;

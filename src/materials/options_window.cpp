@@ -161,7 +161,7 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
     } else {
         radio(1)->setEnabled(false);
         radio(2)->setChecked(true);
-        on_option2();
+        on_remove_chosen();
         group_box(3)->setEnabled(false);
     }
     radio(2)->setEnabled(pd_.ninzu > 4);
@@ -196,9 +196,9 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
         radios_[static_cast<size_t>(n)] = o;
     }
     radio(1)->setChecked(true);
-    connect(radio(1), &QRadioButton::clicked, this, &OptionsWindow::on_option1);
-    connect(radio(2), &QRadioButton::clicked, this, &OptionsWindow::on_option2);
-    connect(radio(3), &QRadioButton::clicked, this, &OptionsWindow::on_option3);
+    connect(radio(1), &QRadioButton::clicked, this, &OptionsWindow::on_add_chosen);
+    connect(radio(2), &QRadioButton::clicked, this, &OptionsWindow::on_remove_chosen);
+    connect(radio(3), &QRadioButton::clicked, this, &OptionsWindow::on_change_chosen);
 
     group_boxes_[2] =
         frame(page, "Frame2", QT_TRANSLATE_NOOP("Kavalo", "画像№"), QRect(218, 4, 190, 48));
@@ -224,7 +224,7 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
         b->setGeometry(478, y, 32, 22);
         b->setAutoDefault(false);
         picture_browse_[static_cast<size_t>(i)] = b;
-        connect(picture_field(i), &QLineEdit::textChanged, this, &OptionsWindow::on_text1_changed);
+        connect(picture_field(i), &QLineEdit::textChanged, this, &OptionsWindow::on_picture_edited);
         connect(b, &QPushButton::clicked, this, [this, i] { open_picture_chooser(i); });
     }
 
@@ -242,7 +242,7 @@ void OptionsWindow::build_picture_tab(QWidget* page) {
                             QRect(218, 220, 190, 48));
     name_field_ = field(group_boxes_[4], QStringLiteral("Text5"), 8, 19, 120);
     name_field_->setValidator(new NameBytesValidator(name_field_));
-    connect(name_field_, &QLineEdit::textChanged, this, &OptionsWindow::on_text5_changed);
+    connect(name_field_, &QLineEdit::textChanged, this, &OptionsWindow::on_name_edited);
 }
 
 void OptionsWindow::build_lines_tab(QWidget* page, std::array<QLineEdit*, 9>& fields,
@@ -307,7 +307,7 @@ int OptionsWindow::chosen_set() const {
 
 // --- the mode buttons, the list and the fields
 
-void OptionsWindow::on_option1() {
+void OptionsWindow::on_add_chosen() {
     if (pd_.ninzu < 20) {
         prompt_label_->setText(
             QCoreApplication::translate("Kavalo", "追加する画像を指定してください。"));
@@ -323,7 +323,7 @@ void OptionsWindow::on_option1() {
     }
 }
 
-void OptionsWindow::on_option2() {
+void OptionsWindow::on_remove_chosen() {
     if (pd_.ninzu > 4) {
         prompt_label_->setText(
             QCoreApplication::translate("Kavalo", "削除する画像№を選択してください。"));
@@ -340,7 +340,7 @@ void OptionsWindow::on_option2() {
     }
 }
 
-void OptionsWindow::on_option3() {
+void OptionsWindow::on_change_chosen() {
     prompt_label_->setText(
         QCoreApplication::translate("Kavalo", "変更する画像№と画像を指定してください。"));
     group_box(2)->setEnabled(true);
@@ -372,7 +372,7 @@ void OptionsWindow::mark_pictures_changed() {
     pictures_dirty_ = true;
 }
 
-void OptionsWindow::on_text1_changed(const QString& text) {
+void OptionsWindow::on_picture_edited(const QString& text) {
     if (text.isEmpty()) return;
     switch (mode()) {
         case Mode::Add:
@@ -388,7 +388,7 @@ void OptionsWindow::on_text1_changed(const QString& text) {
     }
 }
 
-void OptionsWindow::on_text5_changed(const QString& text) {
+void OptionsWindow::on_name_edited(const QString& text) {
     if (text.isEmpty()) return;
     switch (mode()) {
         case Mode::Add:
@@ -664,7 +664,7 @@ void OptionsWindow::closing_steps() {
     if (pd_.ninzu > 19) {
         radio(1)->setEnabled(false);
         radio(2)->setChecked(true);
-        on_option2();
+        on_remove_chosen();
         group_box(3)->setEnabled(false);
     } else {
         radio(1)->setEnabled(true);

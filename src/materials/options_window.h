@@ -81,13 +81,13 @@ class OptionsWindow : public QDialog {
     void build_sound_tab(QWidget* page);
     QLineEdit* field(QWidget* parent, const QString& name, int x, int y, int w);
 
-    // Named after the legacy controls' click and change routines, which they follow step by step.
-    void on_option1();                           // 追加 chosen
-    void on_option2();                           // 削除 chosen
-    void on_option3();                           // 変更 chosen
-    void on_combo(int index);                    // a set chosen in set_combo
-    void on_text1_changed(const QString& text);  // any picture field edited
-    void on_text5_changed(const QString& text);  // the name edited
+    // The slots of the 追加/削除/変更 option buttons, the set list and the fields.
+    void on_add_chosen();                         // Option1: 追加 chosen
+    void on_remove_chosen();                      // Option2: 削除 chosen
+    void on_change_chosen();                      // Option3: 変更 chosen
+    void on_combo(int index);                     // a set chosen in set_combo
+    void on_picture_edited(const QString& text);  // Text1: any picture field edited
+    void on_name_edited(const QString& text);     // Text5: the name edited
     void open_picture_chooser(int i);
     void open_sound_chooser(int i);
     void rebuild_combo();

@@ -16,7 +16,7 @@ std::array<int32_t, 3> same_rank_others(int32_t cd_no) {
     return out;
 }
 
-void SORT(GameState& g, int32_t seat) {
+void sort_hand(GameState& g, int32_t seat) {
     int32_t key[8];
     int32_t suit[8];
     for (int i = 1; i <= 7; ++i) {

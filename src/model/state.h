@@ -14,8 +14,8 @@ constexpr int kPlayers = 4;
 constexpr int kSlots = 8;   // slot 8 holds the turn card
 constexpr int kCards = 52;  // card 0 = no card
 
-// The seven command buttons of the person, in CMDCLS order.
-enum Cmd : int { kCmdTietoi = 0, kCmdKan, kCmdPon, kCmdTie, kCmd7, kCmdTuke, kCmdSute, kCmdCount };
+// The seven command buttons of the person, in disable_commands order.
+enum Cmd : int { kCmdTietoi = 0, kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdTuke, kCmdSute, kCmdCount };
 
 // The rules' state of the table: everything a saved match must hold to go on.
 struct GameState {

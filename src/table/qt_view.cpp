@@ -129,7 +129,7 @@ void TableWindow::arrange(int seat) {
 
 // --- card motion
 
-void TableWindow::IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
+void TableWindow::move_picture(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
     CardPicture* pic = img(idx);
     pic->show();
     pic->raise();  // a moving card passes over everything on the table
@@ -160,12 +160,12 @@ void TableWindow::deal_card(int seat, int i, int cd_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, i);
     if (seat == 1) {
-        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+        move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
     put(img(cd_no), to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::draw_card(int seat, int cd_no) {
@@ -174,12 +174,12 @@ void TableWindow::draw_card(int seat, int cd_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, k_of(n) + n);
     if (seat == 1) {
-        IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+        move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
     put(img(cd_no), to);
     img(cd_no)->hide();
-    IDO(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
 void TableWindow::discard_card(int seat, int slot, int cd_no) {
@@ -189,7 +189,7 @@ void TableWindow::discard_card(int seat, int slot, int cd_no) {
     CardPicture* face = img(cd_no);
     const QPoint to = pile_pos();
     const QPoint from = base(face).topLeft();
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     img(86)->set_art(cd_no);
     img(86)->show();
     img(86)->raise();
@@ -228,7 +228,7 @@ void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
     place_[static_cast<size_t>(cd_no)] = pl;
     if (focus_card_ == cd_no) move_focus(0);
     face->set_marker(seat);
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     face->setEnabled(false);
     restack(cd_no);
 }
@@ -256,7 +256,7 @@ void TableWindow::tietoi_claim(int seat, int cd_no) {
     const QPoint to = seventh + step;
     CardPicture* face = img(cd_no);
     const QPoint from = base(face).topLeft();
-    IDO(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     if (seat != 1) face->hide();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// frmSplash: the small speech window shown beside the speaker's seat (FRM_DSP). Created once
+// frmSplash: the small speech window shown beside the speaker's seat (show_speech). Created once
 // by the table window and reused for every speech; the caller pauses and then hides it.
 
 #include <QRect>

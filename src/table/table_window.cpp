@@ -494,8 +494,8 @@ void TableWindow::place_labels_and_buttons(QSize area, double a) {
     at(t3, R_, hei(t3));
     at(kan, x(t0), y(t0) + hei(t0));
     at(cmd_[kCmdPon], x(kan) + wid(kan), y(kan));
-    at(cmd_[kCmdTie], x(cmd_[kCmdPon]) + wid(cmd_[kCmdPon]), y(kan));
-    at(cmd_[kCmdTietoi], x(cmd_[kCmdTie]), y(kan) - hei(cmd_[kCmdTietoi]));
+    at(cmd_[kCmdChi], x(cmd_[kCmdPon]) + wid(cmd_[kCmdPon]), y(kan));
+    at(cmd_[kCmdTietoi], x(cmd_[kCmdChi]), y(kan) - hei(cmd_[kCmdTietoi]));
     at(cmd_[kCmd7], x(kan), y(kan) + hei(kan));
     at(cmd_[kCmdTuke], x(cmd_[kCmd7]) + wid(cmd_[kCmd7]), y(cmd_[kCmd7]));
     at(cmd_[kCmdSute], x(cmd_[kCmdTuke]) + wid(cmd_[kCmdTuke]), y(cmd_[kCmd7]));
@@ -576,7 +576,7 @@ int TableWindow::q_of_slot(int seat, int slot) const {
     return q;
 }
 
-// SEIRETU .. SEIRETU4 (show_backs) and the re-layout's placing (!show_backs). The hand is
+// arrange_hand .. SEIRETU4 (show_backs) and the re-layout's placing (!show_backs). The hand is
 // placed in slot order as it stands: the engine sorts when it arranges, a re-layout never
 // does, so the slot numbers a turn holds stay valid. The re-layout also keeps what is shown,
 // raised and enabled as it is, and leaves the picture in motion on its course.

@@ -153,7 +153,7 @@ class TableWindow : public QMainWindow, public View {
 
     // IDO: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm ms
     // and letting events run between steps. May throw TableGone between steps.
-    void IDO(int idx, int x1, int y1, int x2, int y2, int slp_tm);
+    void move_picture(int idx, int x1, int y1, int x2, int y2, int slp_tm);
 
     // --- View
     void pause(int ms) override;

@@ -22,7 +22,7 @@ struct OfferCase {
     int discarder;
     std::vector<int> hands[4];
     const char* first_event;  // what happens first in the next turn
-    int turn_after;           // turn when BATLE returns
+    int turn_after;           // turn when play_one_turn returns
 };
 void PrintTo(const OfferCase& k, std::ostream* os) {
     *os << k.name;
@@ -77,7 +77,7 @@ TEST_P(ComputerOffer, FirstCallByPriorityThenNearest) {
         t.g.hand_count(p) = static_cast<int32_t>(k.hands[p - 1].size());
     }
     t.discarded(k.discarder, kX);
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     ASSERT_FALSE(t.log.ev.empty());
     EXPECT_THAT(t.log.ev[0], StartsWith(k.first_event));
@@ -107,7 +107,7 @@ TEST(Calls, ComputerPonCallerSkipsTheDrawAndThePlayerAfterItMovesNext) {
     t.hand(4, {12, 50, 27});
     t.discarded(1, kX);
     const int stock = t.g.stock_left;
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     // Player 2 loses its turn; 3 claims with two cards of its slots but hand_count drops by 3.
     ASSERT_GE(t.log.ev.size(), 3u);
@@ -118,7 +118,7 @@ TEST(Calls, ComputerPonCallerSkipsTheDrawAndThePlayerAfterItMovesNext) {
     EXPECT_EQ(t.g.stock_left, stock);
     EXPECT_EQ(t.g.turn, 3);
 
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
     EXPECT_EQ(t.g.turn, 4);
     EXPECT_THAT(t.log.ev[3], StartsWith("draw 4"));
 }
@@ -191,7 +191,7 @@ TEST(Calls, ASeatThatPlaysItselfPicksTheCardsOfItsCall) {
         WayPicker* seat2 = picker.get();
         t.e.set_player(2, std::move(picker));
         t.discarded(1, kX);
-        EngineProbe::BATLE(t.e);
+        EngineProbe::play_one_turn(t.e);
         ASSERT_GE(t.log.ev.size(), 2u);
         EXPECT_EQ(t.log.ev[0], k.call);
         EXPECT_EQ(t.log.ev[1], k.meld);
@@ -209,7 +209,7 @@ TEST(Calls, PileShowsTheCardBelowAfterAClaim) {
     t.g.discard_pile(++t.g.discard_count) = 40;
     t.g.used_card(40) = -1;
     t.discarded(1, kX);
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
     ASSERT_EQ(t.log.ev[0], "call 2 pon 5");
     EXPECT_EQ(t.g.discard_pile(1), 40);
     EXPECT_EQ(t.g.discard_count, 2);  // 40, then player 2's own discard
@@ -303,7 +303,7 @@ TEST_P(PersonOffer, QuestionsAndOutcome) {
     }
     t.discarded(k.discarder, kX);
     t.view.answers.assign(k.answers.begin(), k.answers.end());
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     EXPECT_EQ(t.view.messages, k.messages);
     EXPECT_EQ(t.g.select_mode, k.select_mode);
@@ -331,7 +331,7 @@ TEST(Calls, PersonTietoiOnADiscardDoublesTheLosers) {
     t.hand(3, {41, 11});
     t.hand(4, {12, 50});
     t.discarded(4, kX);
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
     EXPECT_EQ(t.g.winner, 1);
     EXPECT_EQ(t.g.tietoi_win, 1);
     EXPECT_EQ(t.pd.game_score(1), 0);
@@ -346,7 +346,7 @@ TEST(Calls, PersonChoosesTheCardsOfAPonAndTheClaimedCardGoesLast) {
     t.hand(4, {12, 50});
     t.discarded(4, kX);
     t.view.answers = {Answer::No, Answer::Yes};
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
     ASSERT_EQ(t.g.select_mode, 1);
 
     EXPECT_EQ(t.e.click_card(C(5, 2)), EngineResult::Done);

@@ -229,7 +229,7 @@ TEST(Commands, TietoiDrawnByThePersonIsTheOnlyMove) {
     t.g.used_card(C(9, 2)) = 0;
     t.g.stock_left = 10;
     t.g.turn = 4;
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
     EXPECT_EQ(t.buttons(), "T");
     for (int s = 1; s <= kSlots; ++s) {
         if (t.g.hand(1, s)) {
@@ -301,7 +301,7 @@ TEST(Commands, ThePersonAtSeatThreePlaysAWholeGame) {
             const Move way = t.e.legal_moves(3).at(0);
             t.e.click_card(t.g.hand(3, way.slot[1]));
             t.e.click_card(t.g.hand(3, way.slot[2]));
-            t.e.command(t.g.select_mode == 1 ? kCmdPon : kCmdTie);
+            t.e.command(t.g.select_mode == 1 ? kCmdPon : kCmdChi);
             continue;
         }
         for (int s = 1; s <= kSlots; ++s) {

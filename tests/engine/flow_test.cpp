@@ -41,7 +41,7 @@ TEST(Flow, FirstExhaustionTurnsThePileIntoTheStock) {
     t.hand(2, {C(1, 4), C(2, 4)});
     t.turn_card(2, C(13, 4));
     t.g.stock_left = 1;
-    EngineProbe::MEKURI(t.e);
+    EngineProbe::draw_from_stock(t.e);
 
     EXPECT_THAT(t.log.ev, ElementsAre("draw 2 52", "refill 23"));
     EXPECT_EQ(t.d.stock_label, 0);  // shown until the next draw
@@ -72,7 +72,7 @@ struct Exhausted : ::testing::Test {
 TEST_F(Exhausted, SecondExhaustionDrawsTheGameAtTheDiscard) {
     t.hand(2, {C(13, 3), C(12, 4)});
     t.turn_card(2, C(9, 4));
-    EngineProbe::MEKURI(t.e);
+    EngineProbe::draw_from_stock(t.e);
     EXPECT_EQ(t.g.stock_out_count, 2);
     EXPECT_EQ(t.g.discard_count, 3);  // no second refill
 
@@ -82,7 +82,7 @@ TEST_F(Exhausted, SecondExhaustionDrawsTheGameAtTheDiscard) {
     EXPECT_EQ(t.g.winner, 3);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(t.pd.game_score(p), 0);
 
-    EngineProbe::RENSYO(t.e);
+    EngineProbe::apply_streak(t.e);
     EXPECT_EQ(t.g.streak_count, 1);
     EXPECT_EQ(t.g.streak_player, 0);
     EngineProbe::results_activate(t.e);
@@ -94,14 +94,14 @@ TEST_F(Exhausted, GoingOutWithThatDiscardWinsButScoresNothing) {
     t.g.streak_player = 2;
     t.g.streak_count = 2;
     t.turn_card(2, C(9, 4));
-    EngineProbe::MEKURI(t.e);
+    EngineProbe::draw_from_stock(t.e);
     EngineProbe::own_discard(t.e);
 
     EXPECT_TRUE(t.view.messages.empty());  // not announced as a draw
     EXPECT_EQ(t.g.winner, 2);
     EXPECT_EQ(t.g.game_over, 1);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(t.pd.game_score(p), 0);
-    EngineProbe::RENSYO(t.e);
+    EngineProbe::apply_streak(t.e);
     EXPECT_EQ(t.g.streak_count, 1);  // the streak of the winner is broken all the same
     EXPECT_EQ(t.g.streak_player, 0);
 }
@@ -113,7 +113,7 @@ TEST(Flow, GameEndAddsTheScoresAndTheLabelsShowABonusFromTheNextGame) {
     t.g.streak_player = 2;
     t.g.streak_count = 2;
     for (int p = 1; p <= 4; ++p) t.pd.game_score(p) = p == 2 ? 0 : 100 * p;
-    EngineProbe::PLAY_GAME(t.e);
+    EngineProbe::play_turns(t.e);
     EXPECT_EQ(t.pd.total_score(1), 100);
     EXPECT_EQ(t.pd.total_score(2), -100);  // third win in a row at 0
     EXPECT_EQ(t.d.total_label(2), 0);

@@ -522,7 +522,7 @@ class FuzzPlay {
             [[maybe_unused]] const TableDisplay& dp = t.engine.display();
             [[maybe_unused]] const Selection& sl = t.engine.selection();
             if ((a == 100 + kCmdPon && g.select_mode == 1) ||
-                (a == 100 + kCmdTie && g.select_mode == 2)) {
+                (a == 100 + kCmdChi && g.select_mode == 2)) {
                 ++st_.calls_chosen;
             }
             return t.engine.command(static_cast<Cmd>(a - 100));

@@ -71,7 +71,7 @@ TEST(Player, DecliningACallDrawsInsteadAndDiscardsTheChosenSlot) {
     Table t;
     pon_offered_to_seat_two(t);
     ScriptedPlayer& p2 = seat(t, 2);
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     EXPECT_THAT(p2.asked, ElementsAre(CallKind::Pon));
     ASSERT_EQ(t.log.ev.size(), 2u);
@@ -86,7 +86,7 @@ TEST(Player, AcceptingACallMakesIt) {
     pon_offered_to_seat_two(t);
     ScriptedPlayer& p2 = seat(t, 2);
     p2.accept = true;
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     EXPECT_THAT(p2.asked, ElementsAre(CallKind::Pon));
     ASSERT_EQ(t.log.ev.size(), 3u);
@@ -100,7 +100,7 @@ TEST(Player, PersonSeatPlayedByAPlayerIsNeverAskedThroughTheView) {
     t.hand(1, {C(3, 1), C(3, 2), C(10, 1), C(12, 4), C(9, 2), C(5, 3), C(1, 4)});
     t.discarded(4, C(3, 3));
     ScriptedPlayer& p1 = seat(t, 1);
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     EXPECT_THAT(p1.asked, ElementsAre(CallKind::Pon));
     EXPECT_TRUE(t.view.messages.empty());
@@ -113,7 +113,7 @@ TEST(Player, DefaultPersonIsAskedAndTheTurnWaitsForClicks) {
     t.hand(1, {C(3, 1), C(3, 2), C(10, 1), C(12, 4), C(9, 2), C(5, 3), C(1, 4)});
     t.discarded(4, C(3, 3));
     t.view.default_yes_no = Answer::No;
-    EngineProbe::BATLE(t.e);
+    EngineProbe::play_one_turn(t.e);
 
     EXPECT_THAT(t.view.messages, ElementsAre("確認: ポンできます。ポンしますか？"));
     ASSERT_EQ(t.log.ev.size(), 1u);

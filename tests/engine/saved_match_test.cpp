@@ -264,9 +264,9 @@ TEST(SavedMatch, VersionTwoFilesResumeWithoutTheirWorkingFields) {
     const int32_t card = t.g.last_discard;
     t.e.click_card(t.g.hand(1, ways[0].slot[1]));
     t.e.click_card(t.g.hand(1, ways[0].slot[2]));
-    ASSERT_TRUE(t.d.cmd_enabled[kCmdTie]);
-    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.d.cmd_enabled[c], c == kCmdTie) << c;
-    t.e.command(kCmdTie);
+    ASSERT_TRUE(t.d.cmd_enabled[kCmdChi]);
+    for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(t.d.cmd_enabled[c], c == kCmdChi) << c;
+    t.e.command(kCmdChi);
     EXPECT_EQ(t.g.select_mode, 0);
     EXPECT_EQ(t.g.laid_by(card), 1);
     EXPECT_EQ(t.log.ev.front(), "call 1 chi " + std::to_string(card));
@@ -417,7 +417,7 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
         EXPECT_EQ(t.g.hand, before.hand) << "nothing played";
         EXPECT_EQ(t.g.discard_count, before.discard_count);
         EXPECT_TRUE(t.d.cmd_enabled[kCmdSute]);
-        for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdTie})
+        for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdChi})
             EXPECT_FALSE(t.d.cmd_enabled[c]) << "one card selected";
         // A second hint keeps the selection (it never clicks its own card off).
         t.e.hint();

@@ -49,7 +49,7 @@ TEST_P(Keisan, ChargesTheLosersHand) {
     for (size_t i = 0; i < k.hand.size(); ++i) t.g.hand(2, static_cast<int>(i) + 1) = k.hand[i];
     t.g.hand(2, 8) = k.slot8;
     t.g.tietoi_win = k.tietoi;
-    EngineProbe::KEISAN(t.e);
+    EngineProbe::charge_losers(t.e);
     EXPECT_EQ(t.g.game_over, 1);
     EXPECT_EQ(t.pd.game_score(2), k.points);
     EXPECT_EQ(t.pd.game_score(3), 0);  // the winner keeps 0 whatever it holds
@@ -108,7 +108,7 @@ TEST_P(Rensyo, AppliesTheBonusOfTheCount) {
     t.g.streak_count = k.count_before;
     t.g.winner = k.winner;
     for (int p = 1; p <= 4; ++p) t.pd.total_score(p) = k.totals[p - 1];
-    EngineProbe::RENSYO(t.e);
+    EngineProbe::apply_streak(t.e);
     EXPECT_EQ(t.g.streak_player, k.winner);
     EXPECT_EQ(t.g.streak_count, k.count_after);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(t.pd.total_score(p), k.totals_after[p - 1]) << p;
@@ -167,7 +167,7 @@ TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
     t.pd.load_state = LoadState::Read;
     set_ranking(t.pd, {500, 800, 800, 1200, 1300, 1400, 1500, 1600, 1700, 1800});
     set_totals(t, {900, 300, 300, 1000});
-    EngineProbe::SAITEN(t.e);
+    EngineProbe::enter_result(t.e);
 
     EXPECT_EQ(t.pd.hi_score, 300);
     EXPECT_EQ(t.pd.hi_name, "りせら");         // trimmed
@@ -202,7 +202,7 @@ TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
     t.pd.hi_score = 100;
     set_ranking(t.pd, {100, 400, 700, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
     set_totals(t, {400, 900, 500, 600});
-    EngineProbe::SAITEN(t.e);
+    EngineProbe::enter_result(t.e);
     EXPECT_EQ(t.pd.hi_score, 100);
     EXPECT_TRUE(t.view.high_scores.empty());
     EXPECT_EQ(t.pd.lank_in, 2);
@@ -231,7 +231,7 @@ TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
             return SaveResult{};
         });
         t.view.answers.push_back(give_up ? Answer::Cancel : Answer::Retry);
-        EngineProbe::SAITEN(t.e);
+        EngineProbe::enter_result(t.e);
         EXPECT_EQ(attempts, give_up ? 1 : 2);
         ASSERT_EQ(t.view.messages.size(), 1u);
         EXPECT_NE(t.view.messages[0].find("/x/help/Kavalo.ini"), std::string::npos);
@@ -325,7 +325,7 @@ TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {
     t.pd.hi_score = 100;
     set_ranking(t.pd, {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000});
     set_totals(t, {2000, 2500, 2600, 2700});
-    EngineProbe::SAITEN(t.e);
+    EngineProbe::enter_result(t.e);
     EXPECT_EQ(t.pd.lank_in, 0);
     EXPECT_EQ(t.pd.lank_player, 1);
     EXPECT_EQ(t.pd.lank_name(10), "R10");
@@ -477,7 +477,7 @@ TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
         t.d.kaisi_enabled = false;
         set_totals(t, {300, 100, 200, 400});
         t.view.answers = {again};
-        EngineProbe::KEKKA(t.e);
+        EngineProbe::end_match(t.e);
 
         ASSERT_EQ(t.view.cutins.size(), 2u);
         EXPECT_EQ(t.view.cutins[0].kind, CutIn::Winner);

@@ -21,17 +21,17 @@ using test::C;
 class EngineProbe {
   public:
     static void start_game(Engine& e) { e.start_game(); }
-    static void PLAY_GAME(Engine& e) { e.PLAY_GAME(); }
-    static void BATLE(Engine& e) { e.BATLE(); }
-    static void MEKURI(Engine& e) { e.MEKURI(); }
+    static void play_turns(Engine& e) { e.play_turns(); }
+    static void play_one_turn(Engine& e) { e.play_one_turn(); }
+    static void draw_from_stock(Engine& e) { e.draw_from_stock(); }
     static void meld_phase(Engine& e) { e.meld_phase(); }
     static void own_discard(Engine& e) { e.own_discard(); }
-    static void SUTERU_RTN(Engine& e, int cd, int mai) { e.SUTERU_RTN(cd, mai); }
-    static void KEISAN(Engine& e) { e.KEISAN(); }
-    static void RENSYO(Engine& e) { e.RENSYO(); }
+    static void discard_from_hand(Engine& e, int cd, int mai) { e.discard_from_hand(cd, mai); }
+    static void charge_losers(Engine& e) { e.charge_losers(); }
+    static void apply_streak(Engine& e) { e.apply_streak(); }
     static void results_activate(Engine& e) { e.results_activate(); }
-    static void SAITEN(Engine& e) { e.SAITEN(); }
-    static void KEKKA(Engine& e) { e.KEKKA(); }
+    static void enter_result(Engine& e) { e.enter_result(); }
+    static void end_match(Engine& e) { e.end_match(); }
     static CutInScreen cutin_winner(Engine& e) { return e.cutin_winner(); }
     static CutInScreen cutin_person_won(Engine& e) { return e.cutin_person_won(); }
     static CutInScreen cutin_person_lost(Engine& e) { return e.cutin_person_lost(); }
@@ -45,7 +45,7 @@ class ScriptedView : public View {
     std::deque<Answer> answers;  // message boxes, in order; when empty: OK, or default_yes_no
     Answer default_yes_no = Answer::Yes;
     std::vector<std::string> messages;     // title + ": " + text
-    std::vector<std::string> speeches;     // the text of each FRM_DSP
+    std::vector<std::string> speeches;     // the text of each show_speech
     std::vector<TableLabels> labels;       // each full refresh of the labels
     std::vector<std::string> banners;      // each banner-only refresh
     std::vector<std::string> high_scores;  // name + " " + score at each high score refresh
@@ -250,7 +250,7 @@ struct Table {
         g.hand(p, 8) = c;
         g.used_card(c) = -1;
     }
-    // Player p has just discarded c: it tops the pile and is offered at the next BATLE.
+    // Player p has just discarded c: it tops the pile and is offered at the next play_one_turn.
     void discarded(int p, int c) {
         g.used_card(c) = -1;
         g.discard_pile(++g.discard_count) = c;
@@ -277,7 +277,7 @@ struct Table {
         return n;
     }
     bool enabled(Cmd c) const { return d.cmd_enabled[c]; }
-    // The enabled buttons as letters in CMDCLS order: T K P C 7 U(付ける) S(捨てる).
+    // The enabled buttons as letters in disable_commands order: T K P C 7 U(付ける) S(捨てる).
     std::string buttons() const {
         static const char kName[] = "TKPC7US";
         std::string s;

@@ -33,7 +33,7 @@ TEST(Cards, SortMakesOnePassPerGap) {
     const int ranks[7] = {5, 1, 2, 6, 7, 3, 4};
     for (int s = 1; s <= 7; ++s) g.hand(2, s) = ranks[s - 1] + 13 * (s % 4);
     g.hand(2, 8) = 52;
-    SORT(g, 2);
+    sort_hand(g, 2);
     const int want[7] = {1, 2, 3, 5, 4, 6, 7};
     for (int s = 1; s <= 7; ++s) EXPECT_EQ(rank_of(g.hand(2, s)), want[s - 1]) << s;
     EXPECT_EQ(g.hand(2, 8), 52);
@@ -45,7 +45,7 @@ TEST(Cards, SortMovesEmptySlotsTowardTheEnd) {
     g.hand(1, 2) = 13;
     g.hand(1, 3) = 0;
     g.hand(1, 4) = 2;
-    SORT(g, 1);
+    sort_hand(g, 1);
     EXPECT_EQ(g.hand(1, 1), 2);
     EXPECT_EQ(g.hand(1, 2), 13);
     for (int s = 3; s <= 7; ++s) EXPECT_EQ(g.hand(1, s), 0);

@@ -121,7 +121,7 @@ TEST_F(ChoicesTest, TheWindowPacesPausesSpeechesAndMotions) {
         card->show();
         QCoreApplication::processEvents();
         MoveRecorder moves(card);
-        w->IDO(9, 0, 0, 90, 0, 1);
+        w->move_picture(9, 0, 0, 90, 0, 1);
         EXPECT_EQ(moves.seen, c.visits);
         EXPECT_EQ(waits.take(), c.motion_waits);
         card->removeEventFilter(&moves);

@@ -1,6 +1,6 @@
-// Form1: the layout numbers, maximise / minimise / restore, IDO's steps, a re-layout during a
-// motion, pauses, the menu commands that take the table away in the middle of a turn, and a
-// whole game played by clicking the window's widgets.
+// Form1: the layout numbers, maximise / minimise / restore, move_picture's steps, a re-layout
+// during a motion, pauses, the menu commands that take the table away in the middle of a turn, and
+// a whole game played by clicking the window's widgets.
 #include "table/table_window.h"
 
 #include <gtest/gtest.h>
@@ -387,13 +387,13 @@ TEST_F(TableTest, IdoStepsThirtyPixelsPerAxis) {
         p->move(c.start);
         p->show();
         MoveRecorder rec(p);
-        w->IDO(9, c.from.x(), c.from.y(), c.to.x(), c.to.y(), 1);
+        w->move_picture(9, c.from.x(), c.from.y(), c.to.x(), c.to.y(), 1);
         EXPECT_EQ(rec.seen, c.visits) << c.to.x() << "," << c.to.y();
         p->removeEventFilter(&rec);
     }
     // A hidden picture is shown, also when it does not move.
     p->hide();
-    w->IDO(9, 50, 50, 50, 50, 1);
+    w->move_picture(9, 50, 50, 50, 50, 1);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->pos(), QPoint(10, 10));
 }
@@ -411,7 +411,7 @@ TEST_F(TableTest, RelayoutDuringAMotionKeepsItsTargetAndTheSlotOrder) {
     const int layouts = w->layout_count();
 
     QTimer::singleShot(0, w.get(), [&] { w->showMaximized(); });
-    w->IDO(30, 0, 0, 400, 300, 1);
+    w->move_picture(30, 0, 0, 400, 300, 1);
     EXPECT_GT(w->layout_count(), layouts) << "the size change came during the motion";
     // Places in the unscaled layout, which the maximised window shows scaled.
     auto at = [&](QWidget* wd) { return w->base_rect(wd).topLeft(); };
