@@ -31,7 +31,7 @@ Engine::Offer Engine::offer_discard(CallKind from) {
         if (const int32_t p = pairs_caller(g_, first, card)) {
             g_.turn = p;
             if (obs_) obs_->on_call(p, CallKind::Tietoi, card);
-            TIETOI_AGARI(0);  // for the person too, without a question
+            go_out_with_pairs(PairsCard::LastDiscard);  // for the person too, without a question
             return Offer::Tietoi;
         }
     }
@@ -122,7 +122,7 @@ void Engine::make_move(int32_t p, const Move& m) {
             break;
         }
         case MoveKind::Tietoi:
-            TIETOI_AGARI(1);
+            go_out_with_pairs(PairsCard::Drawn);
             break;
         case MoveKind::Kan:
         case MoveKind::Pon:
@@ -199,9 +199,9 @@ void Engine::lay_meld(int32_t p, const Move& m) {
     if (n > 0 && obs_) obs_->on_meld(p, kind, moved, n);
 }
 
-void Engine::TIETOI_AGARI(int32_t own_card) {
+void Engine::go_out_with_pairs(PairsCard card) {
     const int32_t p = g_.turn;
-    if (own_card == 0) {
+    if (card == PairsCard::LastDiscard) {
         g_.hand(p, 8) = g_.last_discard;
         pop_discard_pile();
         view_.tietoi_claim(p, g_.last_discard);

@@ -15,12 +15,23 @@ void Engine::disable_commands() {
     show_controls();
 }
 
-// The pictures of the hand of the seat whose turn it is (the person's, when enabled).
-void Engine::IMGACT(int32_t enable) {
+namespace {
+void set_hand_clickable(const GameState& g, TableDisplay& d, bool clickable) {
     for (int s = 1; s <= kSlots; ++s) {
-        const int32_t c = g_.hand(g_.turn, s);
-        if (c != 0) d_.card_enabled(c) = enable == 1;
+        const int32_t c = g.hand(g.turn, s);
+        if (c != 0) d.card_enabled(c) = clickable;
     }
+}
+}  // namespace
+
+// The pictures of the hand of the seat whose turn it is (the person's, when enabled).
+void Engine::enable_hand() {
+    set_hand_clickable(g_, d_, true);
+    show_controls();
+}
+
+void Engine::disable_hand() {
+    set_hand_clickable(g_, d_, false);
     show_controls();
 }
 
@@ -131,13 +142,13 @@ void Engine::apply_for_person(const Move& m) {
         if (sel_.selected(s) != 0 && g_.hand(p, s) != 0) view_.card_raised(g_.hand(p, s), false);
     }
     sel_ = {};
-    IMGACT(0);
+    disable_hand();
     disable_commands();
     persons_move(m);
 }
 
 void Engine::run_command(Cmd cmd) {
-    IMGACT(0);
+    disable_hand();
     disable_commands();
     Move m = selection_move(cmd);
     if (cmd == kCmdTuke) {
@@ -158,7 +169,7 @@ void Engine::run_command(Cmd cmd) {
 void Engine::persons_move(const Move& m) {
     if (!persons_move_legal(m)) {
         // Cannot happen with the buttons live only for a legal move; the turn goes on.
-        IMGACT(1);
+        enable_hand();
         return;
     }
     make_move(g_.turn, m);
@@ -174,7 +185,7 @@ void Engine::persons_move(const Move& m) {
     }
     g_.select_mode = 0;
     sel_.selected_count = 0;
-    IMGACT(1);
+    enable_hand();
     // The turn goes on from the person's next click.
     quiet_point(SavedMatch::Point::HomeSeatsTurn);
 }

@@ -169,17 +169,17 @@ class Engine {
     // Match and game flow (engine/game_flow.cpp)
     void start_game();
     // Resets the table and the game's counters for a new game; shows the labels.
-    void reset_for_game();  // SHOKIKA
+    void reset_for_game();  // reset_for_game
     // Runs turns until the person's turn or the game's end; at the end scores it.
-    void play_turns();  // PLAY_GAME
+    void play_turns();  // play_turns
     // One turn: the offer of the last discard, the draw, then the seat's meld phase and discard.
-    void play_one_turn();  // BATLE
+    void play_one_turn();  // play_one_turn
     // The turn after the offer: the draw (nobody called), or the caller's melds and discard.
     void after_offer(Offer offer);
     // The meld phase and discard of a seat that plays by itself, then its hand is arranged.
     void own_turn();
     // The draw into slot 8, and the refill of the stock from the pile when it runs out.
-    void draw_from_stock();  // MEKURI
+    void draw_from_stock();  // draw_from_stock
     void draw_random_free(int32_t& card, bool let_events);
 
     // Calls and melds (engine/calls.cpp)
@@ -193,8 +193,10 @@ class Engine {
     void make_move(int32_t p, const Move& move);
     // Lays a meld or lay-off on the table; a claiming meld takes the last discard (NAKI_RTN).
     void lay_meld(int32_t p, const Move& move);
-    // Going out with pairs; own_card 0 = on the last discard, 1 = on the drawn card.
-    void TIETOI_AGARI(int32_t own_card);
+    // The card that completes the pairs of a seat going out with ﾁｰﾄｲﾂ.
+    enum class PairsCard { LastDiscard, Drawn };
+    // Going out with pairs on the last discard (claimed from the pile) or the drawn card.
+    void go_out_with_pairs(PairsCard card);  // TIETOI_AGARI
     // Moves the card in slot to the table, to its rank's group or its place in the run grid
     // (ZAHYO_IDO).
     void lay_card(int32_t p, bool group, int32_t slot, int32_t card);
@@ -207,15 +209,16 @@ class Engine {
     // The discard of a seat that plays by itself, as its player chooses (SUTERU_CHK).
     void own_discard();
     // Discards card from slot; then the game ends, is drawn, or the hand is closed up.
-    void discard_from_hand(int32_t card, int32_t slot);  // SUTERU_RTN
+    void discard_from_hand(int32_t card, int32_t slot);  // discard_from_hand
     // Closes up the gaps in the hand of turn.
-    void close_up_hand();  // UTUSU_RTN
+    void close_up_hand();  // close_up_hand
 
     // The person's selection and commands (engine/commands.cpp)
     // Disables every command button.
-    void disable_commands();  // CMDCLS
-    // Enables (1) or disables (0) the pictures of the person's hand.
-    void IMGACT(int32_t enable);
+    void disable_commands();  // disable_commands
+    // Makes the pictures of the hand of the seat whose turn it is clickable, or not (IMGACT).
+    void enable_hand();
+    void disable_hand();
     void select_card(int32_t cd_no);
     // The move the person's selection makes with the command's button; a pass when it makes
     // none. Tuke: onto_run chooses between the two lay-offs.
@@ -230,21 +233,22 @@ class Engine {
 
     // End of game, scoring and match result (engine/scoring.cpp)
     // The game is won by turn: the winner speaks, the hands are shown, the game is scored.
-    void end_won_game();  // OWARI_RTN
+    void end_won_game();  // end_won_game
     // Shows the remaining cards of seats 2-4 face up, the winner's only in a drawn game.
-    void show_hands();  // CD_OPEN
+    void show_hands();  // show_hands
     // The game's scores: every loser is charged its hand.
-    void charge_losers();  // KEISAN
+    void charge_losers();  // charge_losers
     // Counts the winner's streak and applies the streak bonuses.
-    void apply_streak();  // RENSYO
+    void apply_streak();  // apply_streak
     void results_activate();
     void clear_results();
     // The end of a match: the cut-in screens, the ranking, and whether to play again.
-    void end_match();  // KEKKA
+    void end_match();  // end_match
     // Enters the match's winner into the high score and ranking and saves them; false when the
     // save failed and the person gave up (the ranking is then shown as the file has it).
-    bool enter_result();  // SAITEN
-    // The seat in first place that enter_result enters (the lowest of tied seats), 0 for none.
+    bool enter_into_ranking();  // enter_result
+    // The seat in first place that enter_into_ranking enters (the lowest of tied seats), 0 for
+    // none.
     int32_t match_winner() const;
     // Fixes the row the match's result will get in the ranking (result_entry_).
     void fix_result_entry();
@@ -264,9 +268,9 @@ class Engine {
 
     // Display helpers
     // Sorts the seat's hand and has the view place it.
-    void arrange_hand(int32_t seat);  // SEIRETU
+    void arrange_hand(int32_t seat);  // arrange_hand
     // Shows text beside seat (other values: centred) for duration_ms.
-    void show_speech(int32_t seat, const std::string& text, int32_t duration_ms);  // FRM_DSP
+    void show_speech(int32_t seat, const std::string& text, int32_t duration_ms);  // show_speech
     // What the view shows, from the game state.
     TableLabels labels() const;
     Controls controls() const;
@@ -296,9 +300,9 @@ class Engine {
     MatchStore* match_store_ = nullptr;
     bool match_saved_ = false;
     bool result_unsaved_ = false;
-    // From the end of the tenth game until enter_result: the row the result gets in the ranking,
-    // kept with the match. result_may_be_in_: the match was resumed with that row, which a run
-    // killed after writing the ranking has entered already.
+    // From the end of the tenth game until enter_into_ranking: the row the result gets in the
+    // ranking, kept with the match. result_may_be_in_: the match was resumed with that row, which a
+    // run killed after writing the ranking has entered already.
     std::optional<RankingRow> result_entry_;
     bool result_may_be_in_ = false;
     // During the offer of a discard: the seat after the discarder, where the search began.

@@ -172,7 +172,7 @@ void Engine::after_offer(Offer offer) {
                 d_.cmd_enabled[kCmdTietoi] = true;
                 show_controls();
             } else {
-                TIETOI_AGARI(1);
+                go_out_with_pairs(PairsCard::Drawn);
             }
             return;
         }
@@ -184,7 +184,7 @@ void Engine::after_offer(Offer offer) {
         own_turn();
     }
     if (!plays_itself(g_.turn)) {
-        IMGACT(1);
+        enable_hand();
         sel_.selected_count = 0;
     }
 }

@@ -145,7 +145,7 @@ void Engine::clear_results() {
 void Engine::end_match() {
     if (obs_) obs_->on_match_end();
     pd_.lank_in = 0;
-    if (enter_result()) {
+    if (enter_into_ranking()) {
         // The result is in the ranking: nothing of this match is left to resume.
         match_over();
     } else {
@@ -195,7 +195,7 @@ void Engine::fix_result_entry() {
         RankingRow{pd_.member_name(p), pd_.total_score(p), clock_.date_text(), clock_.time_text()};
 }
 
-bool Engine::enter_result() {
+bool Engine::enter_into_ranking() {
     const int32_t p = match_winner();
     if (p == 0) return true;
     if (!result_entry_) fix_result_entry();  // not fixed at the last game (an earlier save)

@@ -105,9 +105,10 @@ class View {
     // group > 0: same-rank group place `group` (1-8) with the card's suit;
     // group == 0: the run grid cell of the card; group == -1: a ninth-rank group with no place.
     virtual void move_to_table(int seat, int slot, int cd_no, int group) = 0;
-    // TIETOI_AGARI, first: the discard moves from the pile next to the claimer's 7th card.
+    // go_out_with_pairs on the last discard, first: the discard moves from the pile next to the
+    // claimer's 7th card.
     virtual void tietoi_claim(int seat, int cd_no) = 0;
-    // TIETOI_AGARI, then: a computer winner's hand (slots 1-8) shown face up.
+    // go_out_with_pairs, then: a computer winner's hand (slots 1-8) shown face up.
     virtual void open_winner_hand(int seat) = 0;
     // show_hands: the listed seats' remaining cards shown face up; mask bit (1 << seat).
     virtual void open_hands(int seat_mask) = 0;

@@ -12,7 +12,7 @@ std::array<int32_t, 3> same_rank_others(int32_t cd_no);
 
 // Orders slots 1-7 of player seat by rank: one shell pass per gap 4, 3, 2, 1 (deliberately not
 // a full sort; the hand may stay slightly out of order). Slot 8 is never touched.
-void sort_hand(GameState& g, int32_t seat);  // SORT
+void sort_hand(GameState& g, int32_t seat);  // sort_hand
 
 // Rank 1-13 and suit 1-4 of a card (CARD_CNV); 0 outside 1-52.
 inline int32_t rank_of(int32_t cd_no) {

@@ -151,8 +151,8 @@ class TableWindow : public QMainWindow, public View {
     // engine could not take it (a game already running, a refused random state).
     bool resume_match(const SavedMatch& match);
 
-    // IDO: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm ms
-    // and letting events run between steps. May throw TableGone between steps.
+    // move_picture: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm
+    // ms and letting events run between steps. May throw TableGone between steps.
     void move_picture(int idx, int x1, int y1, int x2, int y2, int slp_tm);
 
     // --- View

@@ -167,7 +167,7 @@ TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
     t.pd.load_state = LoadState::Read;
     set_ranking(t.pd, {500, 800, 800, 1200, 1300, 1400, 1500, 1600, 1700, 1800});
     set_totals(t, {900, 300, 300, 1000});
-    EngineProbe::enter_result(t.e);
+    EngineProbe::enter_into_ranking(t.e);
 
     EXPECT_EQ(t.pd.hi_score, 300);
     EXPECT_EQ(t.pd.hi_name, "りせら");         // trimmed
@@ -202,7 +202,7 @@ TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
     t.pd.hi_score = 100;
     set_ranking(t.pd, {100, 400, 700, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
     set_totals(t, {400, 900, 500, 600});
-    EngineProbe::enter_result(t.e);
+    EngineProbe::enter_into_ranking(t.e);
     EXPECT_EQ(t.pd.hi_score, 100);
     EXPECT_TRUE(t.view.high_scores.empty());
     EXPECT_EQ(t.pd.lank_in, 2);
@@ -231,7 +231,7 @@ TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
             return SaveResult{};
         });
         t.view.answers.push_back(give_up ? Answer::Cancel : Answer::Retry);
-        EngineProbe::enter_result(t.e);
+        EngineProbe::enter_into_ranking(t.e);
         EXPECT_EQ(attempts, give_up ? 1 : 2);
         ASSERT_EQ(t.view.messages.size(), 1u);
         EXPECT_NE(t.view.messages[0].find("/x/help/Kavalo.ini"), std::string::npos);
@@ -325,7 +325,7 @@ TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {
     t.pd.hi_score = 100;
     set_ranking(t.pd, {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000});
     set_totals(t, {2000, 2500, 2600, 2700});
-    EngineProbe::enter_result(t.e);
+    EngineProbe::enter_into_ranking(t.e);
     EXPECT_EQ(t.pd.lank_in, 0);
     EXPECT_EQ(t.pd.lank_player, 1);
     EXPECT_EQ(t.pd.lank_name(10), "R10");

@@ -30,7 +30,7 @@ class EngineProbe {
     static void charge_losers(Engine& e) { e.charge_losers(); }
     static void apply_streak(Engine& e) { e.apply_streak(); }
     static void results_activate(Engine& e) { e.results_activate(); }
-    static void enter_result(Engine& e) { e.enter_result(); }
+    static void enter_into_ranking(Engine& e) { e.enter_into_ranking(); }
     static void end_match(Engine& e) { e.end_match(); }
     static CutInScreen cutin_winner(Engine& e) { return e.cutin_winner(); }
     static CutInScreen cutin_person_won(Engine& e) { return e.cutin_person_won(); }
