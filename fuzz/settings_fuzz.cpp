@@ -359,11 +359,14 @@ void check_field(const std::string& s, int buffer) {
 }
 
 bool same_settings(const ProgramData& a, const ProgramData& b) {
-    return a.hi_score == b.hi_score && a.hi_name == b.hi_name && a.lank_name == b.lank_name &&
-           a.lank_ten == b.lank_ten && a.lank_date == b.lank_date && a.lank_time == b.lank_time &&
-           a.ninzu == b.ninzu && a.sanka_name == b.sanka_name && a.sanka_gazo == b.sanka_gazo &&
-           a.sanka_sex == b.sanka_sex && a.kotoba == b.kotoba && a.kotoba2 == b.kotoba2 &&
-           a.oto == b.oto && a.load_state == b.load_state;
+    return a.ranking.high_score == b.ranking.high_score &&
+           a.ranking.high_name == b.ranking.high_name && a.ranking.name == b.ranking.name &&
+           a.ranking.total == b.ranking.total && a.ranking.date == b.ranking.date &&
+           a.ranking.time == b.ranking.time && a.characters.count == b.characters.count &&
+           a.characters.name == b.characters.name && a.characters.picture == b.characters.picture &&
+           a.characters.sex == b.characters.sex && a.lines.female == b.lines.female &&
+           a.lines.male == b.lines.male && a.sounds.file == b.sounds.file &&
+           a.load_state == b.load_state;
 }
 
 // Ranking rows as the file holds them before the load, read by the profile layer.
@@ -406,37 +409,37 @@ void check_load(std::string_view file) {
     } else {
         for (int n = 1; n <= 10; ++n) {
             const Row& row = rows_before[static_cast<std::size_t>(n - 1)];
-            CHECK(pd.lank_name(n) == row.name);
-            if (plain_number(row.ten)) CHECK(pd.lank_ten(n) == std::stoi(row.ten));
+            CHECK(pd.ranking.name(n) == row.name);
+            if (plain_number(row.ten)) CHECK(pd.ranking.total(n) == std::stoi(row.ten));
         }
         if (!report.repairs.empty() && !report.backup_path.empty())
             CHECK(slurp_path(report.backup_path) == file);
     }
     CHECK(pd.load_state == LoadState::Read);
-    CHECK(pd.ninzu >= 4 && pd.ninzu <= 20);
-    check_field(pd.hi_name, 255);
+    CHECK(pd.characters.count >= 4 && pd.characters.count <= 20);
+    check_field(pd.ranking.high_name, 255);
     for (int n = 1; n <= 10; ++n) {
-        check_field(pd.lank_name(n), 10);
-        check_field(pd.lank_date(n), 20);
-        check_field(pd.lank_time(n), 20);
+        check_field(pd.ranking.name(n), 10);
+        check_field(pd.ranking.date(n), 20);
+        check_field(pd.ranking.time(n), 20);
     }
-    for (int m = 1; m <= pd.ninzu; ++m) {
-        check_field(pd.sanka_name(m), 10);
-        for (int j = 1; j <= 4; ++j) CHECK(valid_utf8(pd.sanka_gazo(m, j)));
-        CHECK(pd.sanka_sex(m) >= 0 && pd.sanka_sex(m) <= 9);
+    for (int m = 1; m <= pd.characters.count; ++m) {
+        check_field(pd.characters.name(m), 10);
+        for (int j = 1; j <= 4; ++j) CHECK(valid_utf8(pd.characters.picture(m, j)));
+        CHECK(pd.characters.sex(m) >= 0 && pd.characters.sex(m) <= 9);
     }
     for (int n = 1; n <= 9; ++n) {
-        CHECK(valid_utf8(pd.kotoba(n)));
-        CHECK(valid_utf8(pd.kotoba2(n)));
+        CHECK(valid_utf8(pd.lines.female(n)));
+        CHECK(valid_utf8(pd.lines.male(n)));
     }
-    for (int n = 1; n <= 7; ++n) CHECK(valid_utf8(pd.oto(n)));
+    for (int n = 1; n <= 7; ++n) CHECK(valid_utf8(pd.sounds.file(n)));
 
     // A match result only ever pushes the last row out.
     {
         ProgramData copy = pd;
         CHECK(save_match_result(copy, [](ProgramData& p) {
-                  p.lank_name(10) = "new";
-                  p.lank_ten(10) = 1;
+                  p.ranking.name(10) = "new";
+                  p.ranking.total(10) = 1;
                   return false;
               }).ok);
         ProgramData back;
@@ -451,7 +454,7 @@ void check_load(std::string_view file) {
             }
             return std::string(strip(name));
         };
-        for (int n = 1; n <= 9; ++n) CHECK(back.lank_name(n) == as_written(pd.lank_name(n)));
+        for (int n = 1; n <= 9; ++n) CHECK(back.ranking.name(n) == as_written(pd.ranking.name(n)));
         CHECK(write_profile_strings(match_result_entries(pd, false), pd.ini_path));
     }
 
@@ -465,11 +468,13 @@ void check_load(std::string_view file) {
     CHECK(load_settings(again, &again_report) == LoadResult::Ok);
     CHECK(!again_report.has_news());  // nothing left to repair
     CHECK(slurp() == written);
-    CHECK(again.hi_score == pd.hi_score && again.lank_ten == pd.lank_ten);
-    again.hi_name = pd.hi_name;  // names may differ in what the file cannot hold
-    again.lank_name = pd.lank_name;
-    again.lank_date = pd.lank_date;
-    again.lank_time = pd.lank_time;
+    CHECK(again.ranking.high_score == pd.ranking.high_score &&
+          again.ranking.total == pd.ranking.total);
+    again.ranking.high_name =
+        pd.ranking.high_name;  // names may differ in what the file cannot hold
+    again.ranking.name = pd.ranking.name;
+    again.ranking.date = pd.ranking.date;
+    again.ranking.time = pd.ranking.time;
     CHECK(same_settings(pd, again));
 }
 

@@ -92,7 +92,7 @@ void Engine::table_load() {
     g_.streak_player = 0;
     d_.banner_phase = 0;
     d_.banner_text.clear();
-    d_.bgm_file = pd_.oto(1);
+    d_.bgm_file = pd_.sounds.file(1);
     view_.midi_file(d_.bgm_file);
     d_.bgm_on = false;
     d_.bgm_loop = false;
@@ -226,7 +226,7 @@ void Engine::mnu_bgm() {
 
 const std::string& Engine::line(int32_t p, int n) const {
     const bool female = p < 1 || p > kPlayers || pd_.member_sex(p) == 1;
-    return female ? pd_.kotoba(n) : pd_.kotoba2(n);
+    return female ? pd_.lines.female(n) : pd_.lines.male(n);
 }
 
 // arrange_hand .. SEIRETU4: the hand is sorted here; the view only places the pictures.
@@ -253,8 +253,8 @@ TableLabels Engine::labels() const {
     l.game = d_.game_label;
     l.stock = d_.stock_label;
     l.banner = d_.banner_text;
-    l.hi_name = pd_.hi_name;
-    l.hi_score = pd_.hi_score;
+    l.hi_name = pd_.ranking.high_name;
+    l.hi_score = pd_.ranking.high_score;
     return l;
 }
 

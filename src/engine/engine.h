@@ -61,8 +61,8 @@ class Engine {
     const ProgramData& data() const { return pd_; }
 
     // The game-state part of the table window's load: match reset, winner and streak cleared,
-    // music off, bgm_file = oto(1) and given to the MIDI player. The settings (oto) must be
-    // loaded before.
+    // music off, bgm_file = sounds.file(1) and given to the MIDI player. The settings (sounds)
+    // must be loaded before.
     void table_load();
 
     // Menu "ゲーム開始": starts a game (and from inside it the rest of the match).
@@ -246,7 +246,7 @@ class Engine {
     void end_match();  // end_match
     // Enters the match's winner into the high score and ranking and saves them; false when the
     // save failed and the person gave up (the ranking is then shown as the file has it).
-    bool enter_into_ranking();  // enter_result
+    bool enter_into_ranking();  // enter_into_ranking
     // The seat in first place that enter_into_ranking enters (the lowest of tied seats), 0 for
     // none.
     int32_t match_winner() const;

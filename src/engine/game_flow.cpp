@@ -32,7 +32,7 @@ void Engine::start_game() {
     }
     reset_for_game();
     if (d_.bgm_on) {
-        d_.bgm_file = pd_.oto(1);
+        d_.bgm_file = pd_.sounds.file(1);
         view_.midi_file(d_.bgm_file);
         d_.bgm_loop = true;
         view_.midi_play();
@@ -65,7 +65,7 @@ void Engine::start_game() {
     }
     arrange_hand(1);
     if (d_.bgm_on) {
-        d_.bgm_file = pd_.oto(1);
+        d_.bgm_file = pd_.sounds.file(1);
         view_.midi_file(d_.bgm_file);
         view_.midi_play();
     }
@@ -117,7 +117,7 @@ void Engine::play_turns() {
 
     if (d_.bgm_on) {
         view_.midi_stop();
-        view_.midi_file(g_.winner == 1 ? pd_.oto(2) : pd_.oto(3));
+        view_.midi_file(g_.winner == 1 ? pd_.sounds.file(2) : pd_.sounds.file(3));
         d_.bgm_loop = false;
         view_.midi_play();
         view_.pause(kGameEndMusicMs);

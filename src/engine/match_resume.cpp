@@ -77,7 +77,7 @@ void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     g_ = m.state;
     d_ = m.display;
     sel_ = {};
-    d_.bgm_file = pd_.oto(1);
+    d_.bgm_file = pd_.sounds.file(1);
     d_.banner_text.clear();
     match_saved_ = true;  // the file resumed from still holds this very point
     result_entry_ = m.result_entry;

@@ -16,22 +16,15 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 
 void restore_ranking(ProgramData& pd, const ProgramData& from) {
-    pd.hi_score = from.hi_score;
-    pd.hi_name = from.hi_name;
-    pd.lank_name = from.lank_name;
-    pd.lank_ten = from.lank_ten;
-    pd.lank_date = from.lank_date;
-    pd.lank_time = from.lank_time;
-    pd.lank_in = from.lank_in;
-    pd.lank_player = from.lank_player;
+    pd.ranking = from.ranking;
 }
 
 // Whether place j of the ranking holds `row`. The settings file gives a name back without the
 // blanks around it.
 bool holds_row(const ProgramData& pd, int j, const RankingRow& row) {
-    return pd.lank_ten(j) == row.total && pd.lank_date(j) == row.date &&
-           pd.lank_time(j) == row.time &&
-           trim_spaces(pd.lank_name(j), " \t\r") == trim_spaces(row.name, " \t\r");
+    return pd.ranking.total(j) == row.total && pd.ranking.date(j) == row.date &&
+           pd.ranking.time(j) == row.time &&
+           trim_spaces(pd.ranking.name(j), " \t\r") == trim_spaces(row.name, " \t\r");
 }
 }  // namespace
 
@@ -144,7 +137,7 @@ void Engine::clear_results() {
 
 void Engine::end_match() {
     if (obs_) obs_->on_match_end();
-    pd_.lank_in = 0;
+    pd_.ranking.entered_place = 0;
     if (enter_into_ranking()) {
         // The result is in the ranking: nothing of this match is left to resume.
         match_over();
@@ -156,8 +149,8 @@ void Engine::end_match() {
     // then its cut-in.
     const bool won = pd_.match_rank(1) == 1;
     if (d_.bgm_on) {
-        view_.play_wave(pd_.oto(won ? 6 : 7), 0);
-        view_.midi_file(pd_.oto(won ? 4 : 5));
+        view_.play_wave(pd_.sounds.file(won ? 6 : 7), 0);
+        view_.midi_file(pd_.sounds.file(won ? 4 : 5));
         d_.bgm_loop = false;
         view_.midi_play();
     }
@@ -218,35 +211,35 @@ bool Engine::enter_into_ranking() {
         if (may_be_in) {
             for (int j = 1; j <= 10; ++j) {
                 if (!holds_row(pd, j, row)) continue;
-                pd.lank_in = j;
-                pd.lank_player = p;
+                pd.ranking.entered_place = j;
+                pd.ranking.entered_seat = p;
                 return false;
             }
         }
         bool high_score = false;
-        if (pd.hi_score >= total) {  // an equal total takes the high score too
-            pd.hi_score = static_cast<int16_t>(total);
-            pd.lank_in = 1;
-            pd.lank_player = p;
-            pd.hi_name = trim_spaces(row.name);
+        if (pd.ranking.high_score >= total) {  // an equal total takes the high score too
+            pd.ranking.high_score = static_cast<int16_t>(total);
+            pd.ranking.entered_place = 1;
+            pd.ranking.entered_seat = p;
+            pd.ranking.high_name = trim_spaces(row.name);
             high_score = true;
-            view_.high_score_changed(pd.hi_name, pd.hi_score);
+            view_.high_score_changed(pd.ranking.high_name, pd.ranking.high_score);
             high_score_shown = true;
         }
         for (int j = 1; j <= 10; ++j) {
-            if (pd.lank_ten(j) < total) continue;
+            if (pd.ranking.total(j) < total) continue;
             for (int k = 10; k > j; --k) {
-                pd.lank_name(k) = pd.lank_name(k - 1);
-                pd.lank_ten(k) = pd.lank_ten(k - 1);
-                pd.lank_date(k) = pd.lank_date(k - 1);
-                pd.lank_time(k) = pd.lank_time(k - 1);
+                pd.ranking.name(k) = pd.ranking.name(k - 1);
+                pd.ranking.total(k) = pd.ranking.total(k - 1);
+                pd.ranking.date(k) = pd.ranking.date(k - 1);
+                pd.ranking.time(k) = pd.ranking.time(k - 1);
             }
-            pd.lank_name(j) = row.name;
-            pd.lank_ten(j) = total;
-            pd.lank_date(j) = row.date;
-            pd.lank_time(j) = row.time;
-            pd.lank_in = j;
-            pd.lank_player = p;
+            pd.ranking.name(j) = row.name;
+            pd.ranking.total(j) = total;
+            pd.ranking.date(j) = row.date;
+            pd.ranking.time(j) = row.time;
+            pd.ranking.entered_place = j;
+            pd.ranking.entered_seat = p;
             break;
         }
         return high_score;
@@ -270,11 +263,12 @@ bool Engine::enter_into_ranking() {
         // Given up: nothing is shown as saved. The ranking and the high score are the file's,
         // and the cut-in tells no rank-in.
         restore_ranking(pd_, as_read);
-        pd_.lank_in = 0;
-        if (high_score_shown) view_.high_score_changed(pd_.hi_name, pd_.hi_score);
+        pd_.ranking.entered_place = 0;
+        if (high_score_shown)
+            view_.high_score_changed(pd_.ranking.high_name, pd_.ranking.high_score);
     }
 
-    pd_.lank_player = p;
+    pd_.ranking.entered_seat = p;
     view_.show_ranking();
     pd_.load_state = LoadState::MustRead;
     return saved.ok;
@@ -287,16 +281,16 @@ CutInScreen Engine::cutin_winner() const {
     c.speaker = pd_.match_rank(2) != 1 ? 2 : pd_.match_rank(3) != 1 ? 3 : 4;
     c.picture = 4;
     c.text = texts::tr(texts::kCongratulations);
-    const int32_t w = pd_.lank_player;
+    const int32_t w = pd_.ranking.entered_seat;
     const std::string name = w >= 1 && w <= kPlayers ? pd_.member_name(w) : std::string();
-    if (pd_.lank_in == 0) {
+    if (pd_.ranking.entered_place == 0) {
         c.text += kCrLf + name + break_after_period(line(c.speaker, 6));
-    } else if (pd_.lank_in == 1) {
+    } else if (pd_.ranking.entered_place == 1) {
         c.text +=
             kCrLf + name + texts::tr(texts::kNameSuffix) + kCrLf + texts::tr(texts::kHighScore);
     } else {
         c.text += kCrLf + name + texts::tr(texts::kNameSuffix) + kCrLf +
-                  std::to_string(pd_.lank_in) + texts::tr(texts::kRankedIn);
+                  std::to_string(pd_.ranking.entered_place) + texts::tr(texts::kRankedIn);
     }
     return c;
 }

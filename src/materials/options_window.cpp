@@ -127,13 +127,13 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
     for (int i = 0; i < 9; ++i) {
         connect(female_line_fields_[static_cast<size_t>(i)], &QLineEdit::textChanged, this,
                 [this, i](const QString& t) {
-                    if (ss(t) == pd_.kotoba(i + 1)) return;
+                    if (ss(t) == pd_.lines.female(i + 1)) return;
                     apply_button_->setEnabled(true);
                     female_lines_dirty_ = true;
                 });
         connect(male_line_fields_[static_cast<size_t>(i)], &QLineEdit::textChanged, this,
                 [this, i](const QString& t) {
-                    if (ss(t) == pd_.kotoba2(i + 1)) return;
+                    if (ss(t) == pd_.lines.male(i + 1)) return;
                     apply_button_->setEnabled(true);
                     male_lines_dirty_ = true;
                 });
@@ -141,7 +141,7 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
     for (int i = 0; i < 7; ++i) {
         connect(sound_fields_[static_cast<size_t>(i)], &QLineEdit::textChanged, this,
                 [this, i](const QString& t) {
-                    if (ss(t) == pd_.oto(i + 1)) return;
+                    if (ss(t) == pd_.sounds.file(i + 1)) return;
                     apply_button_->setEnabled(true);
                     sounds_dirty_ = true;
                 });
@@ -156,7 +156,7 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
     picture_group_->setEnabled(true);
     group_box(3)->setEnabled(true);
     group_box(2)->setEnabled(false);
-    if (pd_.ninzu < 20) {
+    if (pd_.characters.count < 20) {
         radio(1)->setEnabled(true);
     } else {
         radio(1)->setEnabled(false);
@@ -164,13 +164,13 @@ OptionsWindow::OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent)
         on_remove_chosen();
         group_box(3)->setEnabled(false);
     }
-    radio(2)->setEnabled(pd_.ninzu > 4);
+    radio(2)->setEnabled(pd_.characters.count > 4);
     rebuild_combo();
     for (int n = 1; n <= 9; ++n) {
-        female_line_field(n - 1)->setText(qs(pd_.kotoba(n)));
-        male_line_field(n - 1)->setText(qs(pd_.kotoba2(n)));
+        female_line_field(n - 1)->setText(qs(pd_.lines.female(n)));
+        male_line_field(n - 1)->setText(qs(pd_.lines.male(n)));
     }
-    for (int n = 1; n <= 7; ++n) sound_field(n - 1)->setText(qs(pd_.oto(n)));
+    for (int n = 1; n <= 7; ++n) sound_field(n - 1)->setText(qs(pd_.sounds.file(n)));
     center_on_screen(this);
 }
 
@@ -308,7 +308,7 @@ int OptionsWindow::chosen_set() const {
 // --- the mode buttons, the list and the fields
 
 void OptionsWindow::on_add_chosen() {
-    if (pd_.ninzu < 20) {
+    if (pd_.characters.count < 20) {
         prompt_label_->setText(
             QCoreApplication::translate("Kavalo", "追加する画像を指定してください。"));
         picture_group_->setEnabled(true);
@@ -324,7 +324,7 @@ void OptionsWindow::on_add_chosen() {
 }
 
 void OptionsWindow::on_remove_chosen() {
-    if (pd_.ninzu > 4) {
+    if (pd_.characters.count > 4) {
         prompt_label_->setText(
             QCoreApplication::translate("Kavalo", "削除する画像№を選択してください。"));
         group_box(2)->setEnabled(true);
@@ -362,9 +362,9 @@ void OptionsWindow::on_combo(int index) {
         apply_button_->setEnabled(true);
         pictures_dirty_ = true;
     }
-    for (int j = 1; j <= 4; ++j) picture_field(j - 1)->setText(qs(pd_.sanka_gazo(m, j)));
-    name_field_->setText(qs(pd_.sanka_name(m)));
-    (pd_.sanka_sex(m) == 1 ? radio(4) : radio(5))->setChecked(true);
+    for (int j = 1; j <= 4; ++j) picture_field(j - 1)->setText(qs(pd_.characters.picture(m, j)));
+    name_field_->setText(qs(pd_.characters.name(m)));
+    (pd_.characters.sex(m) == 1 ? radio(4) : radio(5))->setChecked(true);
 }
 
 void OptionsWindow::mark_pictures_changed() {
@@ -380,7 +380,7 @@ void OptionsWindow::on_picture_edited(const QString& text) {
             break;
         case Mode::Change:
             // Compared with the set's first picture, whichever field changed.
-            if (chosen_set() > 0 && ss(text) != pd_.sanka_gazo(chosen_set(), 1))
+            if (chosen_set() > 0 && ss(text) != pd_.characters.picture(chosen_set(), 1))
                 mark_pictures_changed();
             break;
         case Mode::Delete:
@@ -395,7 +395,7 @@ void OptionsWindow::on_name_edited(const QString& text) {
             mark_pictures_changed();
             break;
         case Mode::Change:
-            if (chosen_set() > 0 && ss(text) != pd_.sanka_name(chosen_set()))
+            if (chosen_set() > 0 && ss(text) != pd_.characters.name(chosen_set()))
                 mark_pictures_changed();
             break;
         case Mode::Delete:
@@ -405,8 +405,8 @@ void OptionsWindow::on_name_edited(const QString& text) {
 
 void OptionsWindow::rebuild_combo() {
     set_combo_->clear();
-    for (int n = 1; n <= pd_.ninzu; ++n)
-        set_combo_->addItem(QStringLiteral("%1 : %2").arg(n).arg(qs(pd_.sanka_name(n))));
+    for (int n = 1; n <= pd_.characters.count; ++n)
+        set_combo_->addItem(QStringLiteral("%1 : %2").arg(n).arg(qs(pd_.characters.name(n))));
     set_combo_->setCurrentIndex(-1);
 }
 
@@ -511,7 +511,8 @@ void OptionsWindow::check_pictures() {
         case Mode::Change: {
             const int c = chosen_set();
             const std::string name = ss(name_field_->text());
-            if (c > 0 && !name.empty() && name != pd_.sanka_name(c) && ansi_byte_length(name) >= 9)
+            if (c > 0 && !name.empty() && name != pd_.characters.name(c) &&
+                ansi_byte_length(name) >= 9)
                 input_message(QT_TRANSLATE_NOOP("Kavalo", "名前は全角４文字以内で入力して下さい！"),
                               name_field_);
             return;
@@ -519,7 +520,7 @@ void OptionsWindow::check_pictures() {
         case Mode::Delete:
             // Deleting mode can outlive the fifth set (the button stays chosen when it is
             // disabled); four sets are the least every window counts on.
-            if (pd_.ninzu <= 4) {
+            if (pd_.characters.count <= 4) {
                 show_message_box(
                     this, QCoreApplication::translate("Kavalo", "これ以上画像は削除できません！"),
                     QCoreApplication::translate("Kavalo", "指定エラー"), Buttons::OkCancel,
@@ -544,7 +545,7 @@ void OptionsWindow::apply_pictures() {
                 QCoreApplication::translate("Kavalo", "画像情報を追加します。よろしいですか？"),
                 QCoreApplication::translate("Kavalo", "画像の追加"), Buttons::OkCancel,
                 Icon::Exclamation) == Answer::Ok) {
-            const int n = pd_.ninzu + 1;
+            const int n = pd_.characters.count + 1;
             CharacterSetUpdate u;
             u.set = n;
             u.name = ss(name_field_->text());
@@ -554,11 +555,11 @@ void OptionsWindow::apply_pictures() {
             u.sex = std::to_string(sex);
             if (saved(save_with_retry(this, what,
                                       [&] { return save_character_sets(pd_, n, {u}); }))) {
-                pd_.ninzu = n;
-                pd_.sanka_name(n) = *u.name;
+                pd_.characters.count = n;
+                pd_.characters.name(n) = *u.name;
                 for (int j = 1; j <= 4; ++j)
-                    pd_.sanka_gazo(n, j) = *u.pictures[static_cast<size_t>(j - 1)];
-                pd_.sanka_sex(n) = sex;
+                    pd_.characters.picture(n, j) = *u.pictures[static_cast<size_t>(j - 1)];
+                pd_.characters.sex(n) = sex;
                 if (menu_) menu_->add_picture(n - 1);
                 show_message_box(this,
                                  QCoreApplication::translate("Kavalo", "画像情報を追加しました。"),
@@ -576,27 +577,28 @@ void OptionsWindow::apply_pictures() {
                 QCoreApplication::translate("Kavalo", "画像の削除"), Buttons::OkCancel,
                 Icon::Exclamation) == Answer::Ok) {
             const int d = chosen_set();
-            const int last = pd_.ninzu;
+            const int last = pd_.characters.count;
             // The sets after the deleted one move up by one; the last one is emptied.
             ProgramData next = pd_;
             std::vector<CharacterSetUpdate> sets;
             for (int k = d + 1; k <= last; ++k) {
-                next.sanka_name(k - 1) = next.sanka_name(k);
-                for (int j = 1; j <= 4; ++j) next.sanka_gazo(k - 1, j) = next.sanka_gazo(k, j);
-                next.sanka_sex(k - 1) = next.sanka_sex(k);
+                next.characters.name(k - 1) = next.characters.name(k);
+                for (int j = 1; j <= 4; ++j)
+                    next.characters.picture(k - 1, j) = next.characters.picture(k, j);
+                next.characters.sex(k - 1) = next.characters.sex(k);
                 sets.push_back(CharacterSetUpdate::whole(next, k - 1, false));
             }
             sets.push_back(CharacterSetUpdate::whole(next, last, true));
             if (saved(save_with_retry(this, what,
                                       [&] { return save_character_sets(pd_, last - 1, sets); }))) {
-                pd_.sanka_name = next.sanka_name;
-                pd_.sanka_gazo = next.sanka_gazo;
-                pd_.sanka_sex = next.sanka_sex;
+                pd_.characters.name = next.characters.name;
+                pd_.characters.picture = next.characters.picture;
+                pd_.characters.sex = next.characters.sex;
                 if (menu_) {
                     for (int k = d + 1; k <= last; ++k) menu_->repaint_picture(k - 2);
                     menu_->remove_last_picture();
                 }
-                pd_.ninzu -= 1;
+                pd_.characters.count -= 1;
                 show_message_box(this,
                                  QCoreApplication::translate("Kavalo", "画像情報を削除しました。"),
                                  QCoreApplication::translate("Kavalo", "削除完了！"), Buttons::Ok,
@@ -617,30 +619,30 @@ void OptionsWindow::apply_pictures() {
             u.set = c;
             bool changed = false;
             const std::string name = ss(name_field_->text());
-            if (!name.empty() && name != pd_.sanka_name(c)) {
+            if (!name.empty() && name != pd_.characters.name(c)) {
                 u.name = name;
                 changed = true;
             }
             for (int j = 1; j <= 4; ++j) {
                 const std::string path = ss(picture_field(j - 1)->text());
-                if (path.empty() || path == pd_.sanka_gazo(c, j)) continue;
+                if (path.empty() || path == pd_.characters.picture(c, j)) continue;
                 u.pictures[static_cast<size_t>(j - 1)] = path;
                 changed = true;
             }
             const int16_t sex = radio(4)->isChecked() ? 1 : 2;
-            if (sex != pd_.sanka_sex(c)) {
+            if (sex != pd_.characters.sex(c)) {
                 u.sex = std::to_string(sex);
                 changed = true;
             }
             if (!changed || saved(save_with_retry(this, what, [&] {
                     return save_character_sets(pd_, std::nullopt, {u});
                 }))) {
-                if (u.name) pd_.sanka_name(c) = *u.name;
+                if (u.name) pd_.characters.name(c) = *u.name;
                 for (int j = 1; j <= 4; ++j) {
                     const auto& pic = u.pictures[static_cast<size_t>(j - 1)];
-                    if (pic) pd_.sanka_gazo(c, j) = *pic;
+                    if (pic) pd_.characters.picture(c, j) = *pic;
                 }
-                if (u.sex) pd_.sanka_sex(c) = sex;
+                if (u.sex) pd_.characters.sex(c) = sex;
                 if (menu_) menu_->repaint_picture(c - 1);
                 show_message_box(this,
                                  QCoreApplication::translate("Kavalo", "画像情報を変更しました。"),
@@ -661,7 +663,7 @@ void OptionsWindow::apply_pictures() {
 
 void OptionsWindow::closing_steps() {
     group_box(3)->setEnabled(true);
-    if (pd_.ninzu > 19) {
+    if (pd_.characters.count > 19) {
         radio(1)->setEnabled(false);
         radio(2)->setChecked(true);
         on_remove_chosen();
@@ -669,7 +671,7 @@ void OptionsWindow::closing_steps() {
     } else {
         radio(1)->setEnabled(true);
     }
-    radio(2)->setEnabled(pd_.ninzu > 4);
+    radio(2)->setEnabled(pd_.characters.count > 4);
 }
 
 void OptionsWindow::check_lines(const std::array<QLineEdit*, 9>& fields) {
@@ -730,7 +732,7 @@ void OptionsWindow::apply_lines(bool male) {
                                [&] { return save_lines(pd_, male, lines); })))
         return;
     for (int n = 1; n <= 9; ++n) {
-        (male ? pd_.kotoba2(n) : pd_.kotoba(n)) = lines[static_cast<size_t>(n - 1)];
+        (male ? pd_.lines.male(n) : pd_.lines.female(n)) = lines[static_cast<size_t>(n - 1)];
     }
     show_message_box(this, QCoreApplication::translate("Kavalo", "セリフ情報を変更しました。"),
                      QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
@@ -748,7 +750,7 @@ void OptionsWindow::apply_sounds() {
     if (!saved(save_with_retry(this, QCoreApplication::translate("Kavalo", "サウンド情報"),
                                [&] { return save_sounds(pd_, sounds); })))
         return;
-    for (int n = 1; n <= 7; ++n) pd_.oto(n) = sounds[static_cast<size_t>(n - 1)];
+    for (int n = 1; n <= 7; ++n) pd_.sounds.file(n) = sounds[static_cast<size_t>(n - 1)];
     show_message_box(this, QCoreApplication::translate("Kavalo", "サウンド情報を変更しました。"),
                      QCoreApplication::translate("Kavalo", "変更完了！"), Buttons::Ok,
                      Icon::Information);

@@ -74,7 +74,7 @@ void StartPicture::set_selected(bool on) {
 bool StartPicture::event(QEvent* e) {
     if (e->type() == QEvent::Enter || e->type() == QEvent::ToolTip) {
         const int m = k_ + 1;
-        setToolTip(m <= pd_.ninzu ? qs(pd_.sanka_name(m)) : QString());
+        setToolTip(m <= pd_.characters.count ? qs(pd_.characters.name(m)) : QString());
     }
     return QFrame::event(e);
 }
@@ -164,7 +164,7 @@ void StartMenu::form_load() {
     setFixedSize(kClient);
     for (StartPicture* p : pictures_) delete p;
     pictures_.clear();
-    for (int k = 0; k < pd_.ninzu; ++k) add_picture(k);
+    for (int k = 0; k < pd_.characters.count; ++k) add_picture(k);
 
     // One line of buttons below the place of the fourth row, whatever the number of sets.
     const double top = 4 * kPicH + kPicTop + kPicH / 2 + 100;
@@ -193,14 +193,14 @@ void StartMenu::add_picture(int k) {
     if (k != picture_count()) return;  // pictures are added at the end of the grid only
     auto* p = new StartPicture(k, pd_, this);
     p->setGeometry(QRect(grid_place(k), QSize(twips_to_px(kPicW), twips_to_px(kPicH))));
-    p->set_picture(pd_.sanka_gazo(k + 1, 1));
+    p->set_picture(pd_.characters.picture(k + 1, 1));
     connect(p, &StartPicture::clicked, this, &StartMenu::on_picture_clicked);
     p->show();
     pictures_.push_back(p);
 }
 
 void StartMenu::repaint_picture(int k) {
-    if (k >= 0 && k < picture_count()) picture(k)->set_picture(pd_.sanka_gazo(k + 1, 1));
+    if (k >= 0 && k < picture_count()) picture(k)->set_picture(pd_.characters.picture(k + 1, 1));
 }
 
 void StartMenu::remove_last_picture() {
@@ -266,8 +266,8 @@ void StartMenu::on_picture_clicked(int k) {
             p->set_selected(false);
             return;
         }
-        pd_.member_name(1) = pd_.sanka_name(m);
-        pd_.member_sex(1) = pd_.sanka_sex(m);
+        pd_.member_name(1) = pd_.characters.name(m);
+        pd_.member_sex(1) = pd_.characters.sex(m);
         pd_.member_no(1) = static_cast<int16_t>(m);
         p->set_clickable(false);
         pick_step_ = 2;
@@ -286,7 +286,7 @@ void StartMenu::on_picture_clicked(int k) {
     if (pick_count_ < 3) return;
     QString names;
     for (int i = 1; i <= 3; ++i)
-        names += QStringLiteral("『") + qs(pd_.sanka_name(picks_(i))) + QStringLiteral("』");
+        names += QStringLiteral("『") + qs(pd_.characters.name(picks_(i))) + QStringLiteral("』");
     if (show_message_box(
             this,
             names + QCoreApplication::translate("Kavalo", "\r\nこの３枚の画像でよろしいですか？"),
@@ -294,8 +294,8 @@ void StartMenu::on_picture_clicked(int k) {
             Icon::Exclamation) == Answer::Ok) {
         for (int seat = 2; seat <= 4; ++seat) {
             const int set = picks_(seat - 1);
-            pd_.member_name(seat) = pd_.sanka_name(set);
-            pd_.member_sex(seat) = pd_.sanka_sex(set);
+            pd_.member_name(seat) = pd_.characters.name(set);
+            pd_.member_sex(seat) = pd_.characters.sex(set);
             pd_.member_no(seat) = static_cast<int16_t>(set);
         }
         accept();

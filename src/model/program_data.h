@@ -19,16 +19,50 @@ enum class LoadState : int32_t {
     PictureChosen = 3,    // the person's own picture is chosen; the computers' come next
 };
 
+// The high score (HiScore) and the best ten match totals (Lank1-Lank10), best first, with
+// the place the last match's result took.
+struct RankingData {
+    int16_t high_score = 10000;
+    std::string high_name = "???";
+    Arr<std::string, 10> name;
+    Arr<int32_t, 10> total;  // Ten
+    Arr<std::string, 10> date;
+    Arr<std::string, 10> time;
+    int32_t entered_place = 0;  // the row (1-10) the last match's winner took; 0: none
+    int32_t entered_seat = 0;   // that winner's seat
+    bool operator==(const RankingData&) const = default;
+};
+
+// The material sets, one a character (Sanka1-Sanka20), of which `count` are in use (Ninzu).
+struct Characters {
+    int32_t count = 4;
+    Arr<std::string, 20> name;
+    Arr2<std::string, 20, 4> picture;  // Gazo1-Gazo4
+    Arr<int16_t, 20> sex;
+    bool operator==(const Characters&) const = default;
+};
+
+// The dialogue lines (Serifu): Kotoba1-9 for female characters, Kotoba21-29 for male ones.
+struct Lines {
+    Arr<std::string, 9> female;
+    Arr<std::string, 9> male;
+    bool operator==(const Lines&) const = default;
+};
+
+// The music and sound files (Saundo: Oto1-Oto7), full paths.
+struct Sounds {
+    Arr<std::string, 7> file;
+    bool operator==(const Sounds&) const = default;
+};
+
 struct ProgramData {
     // Members in seat order (1 = the person)
     Arr<std::string, 4> member_name;
     Arr<int16_t, 4> member_sex;
     Arr<int16_t, 4> member_no;
 
-    // Dialogue lines and sounds
-    Arr<std::string, 9> kotoba;   // female set
-    Arr<std::string, 9> kotoba2;  // male set
-    Arr<std::string, 7> oto;      // full paths of the music and sound files
+    Lines lines;
+    Sounds sounds;
 
     // Scores of the match
     Arr<int32_t, 4> game_score;
@@ -36,25 +70,14 @@ struct ProgramData {
     Arr<int32_t, 4> match_rank;
     int32_t game_no = 0;
 
-    // High score and ranking
-    int16_t hi_score = 10000;
-    std::string hi_name = "???";
-    Arr<std::string, 10> lank_name;
-    Arr<int32_t, 10> lank_ten;
-    Arr<std::string, 10> lank_date;
-    Arr<std::string, 10> lank_time;
-    int32_t lank_in = 0;
-    int32_t lank_player = 0;
+    RankingData ranking;
 
     // In-memory settings (material sets)
     std::string program_dir;  // folder of the executable, no trailing '/'
     // Folder of the settings file (settings/data_folder.h); empty: the program folder's help/
     std::string data_dir;
     std::string ini_path;
-    int32_t ninzu = 4;
-    Arr<std::string, 20> sanka_name;
-    Arr2<std::string, 20, 4> sanka_gazo;
-    Arr<int16_t, 20> sanka_sex;
+    Characters characters;
     LoadState load_state = LoadState::MustRead;
 
     // Results window cells: lblten1..lblten4 rows 0-11 (text as shown; empty = cleared)

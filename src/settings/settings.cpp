@@ -33,7 +33,7 @@ constexpr int kBufScore = 25;
 constexpr int kBufPlayer = 255;
 constexpr int kBufRank = 10;      // "Name", "Ten"
 constexpr int kBufRankWhen = 20;  // "Date", "Time"
-constexpr int kBufNinzu = 10;
+constexpr int kBufSetCount = 10;
 constexpr int kBufSetName = 10;
 constexpr int kBufPath = 100;   // "Ocx_Flg"
 constexpr int kWholeValue = 0;  // paths and lines are read whole
@@ -211,13 +211,13 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
             fix(sec, "Ten", "", texts::tr(texts::kKeyUnreadable) + v + ")");
     }
 
-    int32_t ninzu = 4;
+    int32_t set_count = 4;
     if (missing("Mentu", "Ninzu")) {
         fix("Mentu", "Ninzu", "4", texts::tr(texts::kKeyMissing));
-    } else if (doc.get("Mentu", "Ninzu", v, kBufNinzu) > 0 &&
-               (!to_int32(v, ninzu) || ninzu > kSets || ninzu < 4)) {
+    } else if (doc.get("Mentu", "Ninzu", v, kBufSetCount) > 0 &&
+               (!to_int32(v, set_count) || set_count > kSets || set_count < 4)) {
         fix("Mentu", "Ninzu", "4", texts::tr(texts::kKeyUnreadable) + v + ")");
-        ninzu = 4;
+        set_count = 4;
     }
 
     std::vector<ProfileEntry> sets;
@@ -225,7 +225,7 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
     for (const ProfileEntry& e : sets) {
         if (e.section == "Mentu") continue;
         const int m = std::atoi(e.section.c_str() + 5);
-        if (m > ninzu) continue;  // sets beyond the count are not read
+        if (m > set_count) continue;  // sets beyond the count are not read
         if (missing(e.section, e.key)) {
             fix(e.section, e.key, e.value, texts::tr(texts::kKeyMissing));
             continue;
@@ -248,8 +248,8 @@ std::vector<ProfileEntry> plan_repairs(const ProfileDocument& doc, const std::st
 // cannot be created ends in the error instead of writing the defaults again and again.
 LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     pd.ini_path = settings_path(pd);
-    pd.hi_score = 10000;
-    pd.hi_name = "???";
+    pd.ranking.high_score = 10000;
+    pd.ranking.high_name = "???";
     const std::string& path = pd.ini_path;
     auto error = [&](const std::string& why) {
         report.error_reason = why;
@@ -319,52 +319,53 @@ LoadResult load(ProgramData& pd, bool after_defaults, LoadReport& report) {
     if (read("HiScore", "Score", kBufScore) == 0) return error("[HiScore] Score");
     int64_t score = 0;
     if (to_whole(v, INT16_MIN, INT16_MAX, score) == Conv::Ok)
-        pd.hi_score = static_cast<int16_t>(score);
-    if (read("HiScore", "Player", kBufPlayer) > 0) pd.hi_name = v;
+        pd.ranking.high_score = static_cast<int16_t>(score);
+    if (read("HiScore", "Player", kBufPlayer) > 0) pd.ranking.high_name = v;
 
     for (int n = 1; n <= kRows; ++n) {
         const std::string sec = numbered("Lank", n);
         read(sec, "Name", kBufRank);
-        pd.lank_name(n) = v;
-        if (read(sec, "Ten", kBufRank) == 0 || !to_int32(v, pd.lank_ten(n))) pd.lank_ten(n) = 10000;
+        pd.ranking.name(n) = v;
+        if (read(sec, "Ten", kBufRank) == 0 || !to_int32(v, pd.ranking.total(n)))
+            pd.ranking.total(n) = 10000;
         read(sec, "Date", kBufRankWhen);
-        pd.lank_date(n) = v;
+        pd.ranking.date(n) = v;
         read(sec, "Time", kBufRankWhen);
-        pd.lank_time(n) = v;
+        pd.ranking.time(n) = v;
     }
 
     // Every window counts on four sets at least (fewer were repaired above).
-    if (read("Mentu", "Ninzu", kBufNinzu) == 0 || !to_int32(v, pd.ninzu) || pd.ninzu > kSets ||
-        pd.ninzu < 4)
-        pd.ninzu = 4;
+    if (read("Mentu", "Ninzu", kBufSetCount) == 0 || !to_int32(v, pd.characters.count) ||
+        pd.characters.count > kSets || pd.characters.count < 4)
+        pd.characters.count = 4;
 
-    for (int m = 1; m <= pd.ninzu; ++m) {
+    for (int m = 1; m <= pd.characters.count; ++m) {
         const std::string sec = numbered("Sanka", m);
         read(sec, "Name", kBufSetName);
-        pd.sanka_name(m) = v;
+        pd.characters.name(m) = v;
         for (int j = 1; j <= 4; ++j) {
             read(sec, numbered("Gazo", j), kWholeValue);
-            pd.sanka_gazo(m, j) = v;
+            pd.characters.picture(m, j) = v;
         }
         int32_t sex = 1;
         if (read(sec, "Sex", kBufSex) > 0 && !to_int32(v, sex)) sex = 1;
         const char first = std::to_string(sex).front();  // "21" gives 2
-        pd.sanka_sex(m) = static_cast<int16_t>(first == '-' ? 1 : first - '0');
+        pd.characters.sex(m) = static_cast<int16_t>(first == '-' ? 1 : first - '0');
     }
 
     pd.load_state = LoadState::Read;
 
     for (int n = 1; n <= 9; ++n) {
         read("Serifu", numbered("Kotoba", n), kWholeValue);
-        pd.kotoba(n) = v;
+        pd.lines.female(n) = v;
     }
     for (int n = 1; n <= 9; ++n) {
         read("Serifu", numbered("Kotoba2", n), kWholeValue);
-        pd.kotoba2(n) = v;
+        pd.lines.male(n) = v;
     }
     for (int n = 1; n <= 7; ++n) {
         read("Saundo", numbered("Oto", n), kWholeValue);
-        pd.oto(n) = v;
+        pd.sounds.file(n) = v;
     }
 
     // The toolkit brings its own tabs, so nothing is installed; only the flag is kept.
@@ -378,10 +379,10 @@ std::vector<ProfileEntry> ranking_entries(const ProgramData& pd) {
     std::vector<ProfileEntry> e;
     for (int n = 1; n <= kRows; ++n) {
         const std::string sec = numbered("Lank", n);
-        e.push_back({sec, "Name", pd.lank_name(n)});
-        e.push_back({sec, "Ten", std::to_string(pd.lank_ten(n))});
-        e.push_back({sec, "Date", pd.lank_date(n)});
-        e.push_back({sec, "Time", pd.lank_time(n)});
+        e.push_back({sec, "Name", pd.ranking.name(n)});
+        e.push_back({sec, "Ten", std::to_string(pd.ranking.total(n))});
+        e.push_back({sec, "Date", pd.ranking.date(n)});
+        e.push_back({sec, "Time", pd.ranking.time(n)});
     }
     return e;
 }
@@ -468,22 +469,22 @@ void read_ranking(ProgramData& pd, const ProfileDocument& doc) {
     int64_t score = 0;
     if (doc.get("HiScore", "Score", v, kBufScore) > 0 &&
         to_whole(v, INT16_MIN, INT16_MAX, score) == Conv::Ok) {
-        pd.hi_score = static_cast<int16_t>(score);
-        pd.hi_name = doc.get("HiScore", "Player", v, kBufPlayer) > 0 ? v : "???";
+        pd.ranking.high_score = static_cast<int16_t>(score);
+        pd.ranking.high_name = doc.get("HiScore", "Player", v, kBufPlayer) > 0 ? v : "???";
     }
     for (int n = 1; n <= kRows; ++n) {
         const std::string sec = numbered("Lank", n);
-        doc.get(sec, "Name", pd.lank_name(n), kBufRank);
-        if (doc.get(sec, "Ten", v, kBufRank) == 0 || !to_int32(v, pd.lank_ten(n)))
-            pd.lank_ten(n) = 10000;
-        doc.get(sec, "Date", pd.lank_date(n), kBufRankWhen);
-        doc.get(sec, "Time", pd.lank_time(n), kBufRankWhen);
+        doc.get(sec, "Name", pd.ranking.name(n), kBufRank);
+        if (doc.get(sec, "Ten", v, kBufRank) == 0 || !to_int32(v, pd.ranking.total(n)))
+            pd.ranking.total(n) = 10000;
+        doc.get(sec, "Date", pd.ranking.date(n), kBufRankWhen);
+        doc.get(sec, "Time", pd.ranking.time(n), kBufRankWhen);
     }
 }
 
 std::vector<ProfileEntry> match_result_entries(const ProgramData& pd, bool high_score_changed) {
     std::vector<ProfileEntry> e;
-    if (high_score_changed) add_hi_score(e, pd.hi_name, pd.hi_score);
+    if (high_score_changed) add_hi_score(e, pd.ranking.high_name, pd.ranking.high_score);
     for (ProfileEntry& r : ranking_entries(pd)) e.push_back(std::move(r));
     return e;
 }
@@ -522,10 +523,10 @@ SaveResult reset_materials(const ProgramData& pd) {
 CharacterSetUpdate CharacterSetUpdate::whole(const ProgramData& pd, int set, bool empty) {
     CharacterSetUpdate u;
     u.set = set;
-    u.name = empty ? "" : pd.sanka_name(set);
+    u.name = empty ? "" : pd.characters.name(set);
     for (int j = 1; j <= 4; ++j)
-        u.pictures[static_cast<std::size_t>(j - 1)] = empty ? "" : pd.sanka_gazo(set, j);
-    u.sex = empty ? "" : std::to_string(pd.sanka_sex(set));
+        u.pictures[static_cast<std::size_t>(j - 1)] = empty ? "" : pd.characters.picture(set, j);
+    u.sex = empty ? "" : std::to_string(pd.characters.sex(set));
     return u;
 }
 

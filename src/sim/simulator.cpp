@@ -15,17 +15,17 @@ void default_sim_data(ProgramData& pd) {
         pd.member_name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
         pd.member_sex(p) = 1;
         pd.member_no(p) = static_cast<int16_t>(p);
-        pd.sanka_name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
-        pd.sanka_sex(p) = 1;
+        pd.characters.name(p) = kDefaultSetNames[static_cast<size_t>(p - 1)];
+        pd.characters.sex(p) = 1;
     }
     for (int n = 1; n <= 9; ++n) {
-        pd.kotoba(n) = kDefaultFemaleLines[static_cast<size_t>(n - 1)];
-        pd.kotoba2(n) = kDefaultMaleLines[static_cast<size_t>(n - 1)];
+        pd.lines.female(n) = kDefaultFemaleLines[static_cast<size_t>(n - 1)];
+        pd.lines.male(n) = kDefaultMaleLines[static_cast<size_t>(n - 1)];
     }
-    pd.hi_score = 10000;
-    pd.hi_name = "???";
-    for (int j = 1; j <= 10; ++j) pd.lank_ten(j) = 10000;
-    pd.ninzu = 4;
+    pd.ranking.high_score = 10000;
+    pd.ranking.high_name = "???";
+    for (int j = 1; j <= 10; ++j) pd.ranking.total(j) = 10000;
+    pd.characters.count = 4;
     pd.load_state = LoadState::Read;
 }
 

@@ -375,7 +375,7 @@ void TableWindow::show_cutin(const CutInScreen& screen) {
     const int m =
         screen.speaker >= 1 && screen.speaker <= kPlayers ? pd_.member_no(screen.speaker) : 0;
     if (m >= 1 && m <= 20 && screen.picture >= 1 && screen.picture <= 4) {
-        path = pd_.sanka_gazo(m, screen.picture);
+        path = pd_.characters.picture(m, screen.picture);
     }
     show_cutin_modal(this, screen, QString::fromStdString(path));
     throw_if_gone();

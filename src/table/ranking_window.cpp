@@ -82,10 +82,10 @@ RankingWindow::RankingWindow(const ProgramData& pd, QWidget* parent)
     connect(ok_button_, &QPushButton::clicked, this, &QDialog::accept);
 
     for (int n = 1; n <= 10; ++n) {
-        name_labels_[static_cast<size_t>(n)]->setText(QString::fromStdString(pd.lank_name(n)));
-        score_labels_[static_cast<size_t>(n)]->setText(QString::number(pd.lank_ten(n)));
-        date_labels_[static_cast<size_t>(n)]->setText(QString::fromStdString(pd.lank_date(n)));
-        time_labels_[static_cast<size_t>(n)]->setText(QString::fromStdString(pd.lank_time(n)));
+        name_labels_[static_cast<size_t>(n)]->setText(QString::fromStdString(pd.ranking.name(n)));
+        score_labels_[static_cast<size_t>(n)]->setText(QString::number(pd.ranking.total(n)));
+        date_labels_[static_cast<size_t>(n)]->setText(QString::fromStdString(pd.ranking.date(n)));
+        time_labels_[static_cast<size_t>(n)]->setText(QString::fromStdString(pd.ranking.time(n)));
     }
 
     // 6495 twips wide; tall enough for the button below the grid.

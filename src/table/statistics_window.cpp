@@ -204,7 +204,7 @@ void TableWindow::report_history(const QString& text, QWidget* over) {
 void TableWindow::on_statistics() {
     HistoryDatabase* db = open_history();
     QString notice = take_history_notice();
-    StatisticsWindow w(db, pd_.lank_ten(10), trim_spaces(pd_.member_name(1)), this);
+    StatisticsWindow w(db, pd_.ranking.total(10), trim_spaces(pd_.member_name(1)), this);
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())

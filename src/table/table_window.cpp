@@ -320,8 +320,8 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
         lblname_[static_cast<size_t>(p - 1)]->setText(QString::fromStdString(pd_.member_name(p)));
         const int m = pd_.member_no(p);
         if (m >= 1 && m <= 20) {
-            seat_picture_[p] = pd_.sanka_gazo(m, 1);
-            seat_picture_[p + 4] = pd_.sanka_gazo(m, 2);
+            seat_picture_[p] = pd_.characters.picture(m, 1);
+            seat_picture_[p + 4] = pd_.characters.picture(m, 2);
         }
     }
     speech_ = new SpeechWindow(this);
@@ -999,7 +999,7 @@ void TableWindow::on_clear() {
                          QCoreApplication::translate("Kavalo", kSettingsRepairTitle), Buttons::Ok,
                          Icon::Information);
     }
-    high_score_changed(pd_.hi_name, pd_.hi_score);
+    high_score_changed(pd_.ranking.high_name, pd_.ranking.high_score);
 }
 
 void TableWindow::on_end() {
@@ -1044,8 +1044,8 @@ void TableWindow::on_timer() {
 
 void seat_default_members(ProgramData& pd) {
     for (int p = 1; p <= kPlayers; ++p) {
-        pd.member_name(p) = pd.sanka_name(p);
-        pd.member_sex(p) = pd.sanka_sex(p);
+        pd.member_name(p) = pd.characters.name(p);
+        pd.member_sex(p) = pd.characters.sex(p);
         pd.member_no(p) = static_cast<int16_t>(p);
     }
 }

@@ -151,7 +151,7 @@ class FuzzPlay {
         int32_t game_no;
         bool kaisi;
         int16_t hi_score;
-        Arr<int32_t, 10> lank_ten;
+        Arr<int32_t, 10> ranking_total;
     };
 
     class TableView;
@@ -213,7 +213,7 @@ class FuzzPlay {
         }
         void high_score_changed(const std::string& name, int score) override {
             enter("high_score_changed");
-            fp_.expect(name == fp_.pd_.hi_name && score == fp_.pd_.hi_score,
+            fp_.expect(name == fp_.pd_.ranking.high_name && score == fp_.pd_.ranking.high_score,
                        "high score shown = high score kept");
         }
         void banner_changed(const std::string&) override { enter("banner_changed"); }
@@ -406,10 +406,10 @@ class FuzzPlay {
         if (flags & 0x20) {
             // A hand-edited ranking: any high score the file can hold, any order of points.
             const int lo = src_.choice(), hi = src_.choice();
-            pd_.hi_score = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
+            pd_.ranking.high_score = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
             const int base = static_cast<int8_t>(src_.choice()) * 100;
             const int step = static_cast<int8_t>(src_.choice()) * 10;
-            for (int j = 1; j <= 10; ++j) pd_.lank_ten(j) = base + step * j;
+            for (int j = 1; j <= 10; ++j) pd_.ranking.total(j) = base + step * j;
         }
         if (flags & 0x10) {
             // Names as the options window lets them be typed: up to 10 bytes, blanks, empty.
@@ -623,22 +623,22 @@ class FuzzPlay {
 
     // ランキングのクリア: what a read of the cleared file gives.
     void clear_ranking() {
-        pd_.hi_score = 10000;
-        pd_.hi_name = "???";
+        pd_.ranking.high_score = 10000;
+        pd_.ranking.high_name = "???";
         for (int j = 1; j <= 10; ++j) {
-            pd_.lank_name(j).clear();
-            pd_.lank_ten(j) = 10000;
-            pd_.lank_date(j).clear();
-            pd_.lank_time(j).clear();
+            pd_.ranking.name(j).clear();
+            pd_.ranking.total(j) = 10000;
+            pd_.ranking.date(j).clear();
+            pd_.ranking.time(j).clear();
         }
     }
 
     // --- what must not change when the engine ignores an input
 
     Snapshot snapshot(Table& t) const {
-        return {t.engine.state(), t.engine.display(), t.engine.selection(),
-                pd_.total_score,  pd_.game_no,        t.engine.display().kaisi_enabled,
-                pd_.hi_score,     pd_.lank_ten};
+        return {t.engine.state(),       t.engine.display(), t.engine.selection(),
+                pd_.total_score,        pd_.game_no,        t.engine.display().kaisi_enabled,
+                pd_.ranking.high_score, pd_.ranking.total};
     }
     bool changed(Table& t, const Snapshot& s) const {
         const GameState& a = s.g;
@@ -655,7 +655,7 @@ class FuzzPlay {
                     s.sel.selected_count == sl.selected_count && a.select_mode == b.select_mode &&
                     s.d.card_enabled == dp.card_enabled && s.d.kaisi_enabled == dp.kaisi_enabled &&
                     s.total == pd_.total_score && s.game_no == pd_.game_no &&
-                    s.hi_score == pd_.hi_score && s.lank_ten == pd_.lank_ten;
+                    s.hi_score == pd_.ranking.high_score && s.ranking_total == pd_.ranking.total;
         for (int c = 0; c < kCmdCount; ++c) same = same && s.d.cmd_enabled[c] == dp.cmd_enabled[c];
         return !same;
     }
@@ -828,8 +828,8 @@ class FuzzPlay {
         int rows = 0;
         for (const Written& w : t.writes) {
             if (w.section == "HiScore") {
-                expect((w.key == "Player" && w.value == pd_.hi_name) ||
-                           (w.key == "Score" && w.value == std::to_string(pd_.hi_score)),
+                expect((w.key == "Player" && w.value == pd_.ranking.high_name) ||
+                           (w.key == "Score" && w.value == std::to_string(pd_.ranking.high_score)),
                        "high score written");
                 continue;
             }
@@ -840,10 +840,10 @@ class FuzzPlay {
             expect(j != 0, "ranking section");
             if (j == 0) continue;
             ++rows;
-            const std::string want = w.key == "Name"   ? pd_.lank_name(j)
-                                     : w.key == "Ten"  ? std::to_string(pd_.lank_ten(j))
-                                     : w.key == "Date" ? pd_.lank_date(j)
-                                     : w.key == "Time" ? pd_.lank_time(j)
+            const std::string want = w.key == "Name"   ? pd_.ranking.name(j)
+                                     : w.key == "Ten"  ? std::to_string(pd_.ranking.total(j))
+                                     : w.key == "Date" ? pd_.ranking.date(j)
+                                     : w.key == "Time" ? pd_.ranking.time(j)
                                                        : "?";
             expect(w.value == want, "ranking written as held");
         }

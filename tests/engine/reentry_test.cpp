@@ -51,7 +51,8 @@ bool same_table(const Table& t) {
 bool same_data(const ProgramData& a, const ProgramData& b) {
     return a.game_no == b.game_no && a.game_score == b.game_score &&
            a.total_score == b.total_score && a.match_rank == b.match_rank &&
-           a.hi_score == b.hi_score && a.lank_ten == b.lank_ten && a.lank_in == b.lank_in;
+           a.ranking.high_score == b.ranking.high_score && a.ranking.total == b.ranking.total &&
+           a.ranking.entered_place == b.ranking.entered_place;
 }
 
 TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {

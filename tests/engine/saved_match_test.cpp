@@ -641,9 +641,9 @@ std::vector<std::string> entered_rows(const std::string& ini) {
     EXPECT_TRUE(read_ranking(pd));
     std::vector<std::string> rows;
     for (int j = 1; j <= 10; ++j) {
-        if (pd.lank_ten(j) == 10000) continue;
-        rows.push_back(pd.lank_name(j) + " " + std::to_string(pd.lank_ten(j)) + " " +
-                       pd.lank_date(j) + " " + pd.lank_time(j));
+        if (pd.ranking.total(j) == 10000) continue;
+        rows.push_back(pd.ranking.name(j) + " " + std::to_string(pd.ranking.total(j)) + " " +
+                       pd.ranking.date(j) + " " + pd.ranking.time(j));
     }
     return rows;
 }

@@ -147,10 +147,10 @@ TEST(Scoring, EqualTotalsSharePlacesAndEarlierRowsStay) {
 // A ranking of ten rows named R1..R10.
 void set_ranking(ProgramData& pd, std::array<int, 10> totals) {
     for (int j = 1; j <= 10; ++j) {
-        pd.lank_name(j) = "R" + std::to_string(j);
-        pd.lank_ten(j) = totals[j - 1];
-        pd.lank_date(j) = "1999/12/31";
-        pd.lank_time(j) = "23:59:59";
+        pd.ranking.name(j) = "R" + std::to_string(j);
+        pd.ranking.total(j) = totals[j - 1];
+        pd.ranking.date(j) = "1999/12/31";
+        pd.ranking.time(j) = "23:59:59";
     }
 }
 
@@ -162,23 +162,23 @@ void set_totals(Table& t, std::array<int, 4> totals) {
 TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
     Table t;
     t.pd.member_name(2) = " りせら ";
-    t.pd.hi_score = 300;
-    t.pd.hi_name = "old";
+    t.pd.ranking.high_score = 300;
+    t.pd.ranking.high_name = "old";
     t.pd.load_state = LoadState::Read;
     set_ranking(t.pd, {500, 800, 800, 1200, 1300, 1400, 1500, 1600, 1700, 1800});
     set_totals(t, {900, 300, 300, 1000});
     EngineProbe::enter_into_ranking(t.e);
 
-    EXPECT_EQ(t.pd.hi_score, 300);
-    EXPECT_EQ(t.pd.hi_name, "りせら");         // trimmed
-    EXPECT_EQ(t.pd.lank_name(1), " りせら ");  // not trimmed
-    EXPECT_EQ(t.pd.lank_ten(1), 300);
-    EXPECT_EQ(t.pd.lank_date(1), "2000/01/01");
-    EXPECT_EQ(t.pd.lank_time(1), "00:00:00");
-    EXPECT_EQ(t.pd.lank_name(2), "R1");
-    EXPECT_EQ(t.pd.lank_name(10), "R9");  // R10 dropped
-    EXPECT_EQ(t.pd.lank_in, 1);
-    EXPECT_EQ(t.pd.lank_player, 2);
+    EXPECT_EQ(t.pd.ranking.high_score, 300);
+    EXPECT_EQ(t.pd.ranking.high_name, "りせら");  // trimmed
+    EXPECT_EQ(t.pd.ranking.name(1), " りせら ");  // not trimmed
+    EXPECT_EQ(t.pd.ranking.total(1), 300);
+    EXPECT_EQ(t.pd.ranking.date(1), "2000/01/01");
+    EXPECT_EQ(t.pd.ranking.time(1), "00:00:00");
+    EXPECT_EQ(t.pd.ranking.name(2), "R1");
+    EXPECT_EQ(t.pd.ranking.name(10), "R9");  // R10 dropped
+    EXPECT_EQ(t.pd.ranking.entered_place, 1);
+    EXPECT_EQ(t.pd.ranking.entered_seat, 2);
     EXPECT_EQ(t.pd.load_state, LoadState::MustRead);
     EXPECT_EQ(t.view.rankings_shown, 1);
     // Only lblhiname and lblscore: the totals on the table wait for the next game.
@@ -199,17 +199,17 @@ TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
 
 TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
     Table t;
-    t.pd.hi_score = 100;
+    t.pd.ranking.high_score = 100;
     set_ranking(t.pd, {100, 400, 700, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
     set_totals(t, {400, 900, 500, 600});
     EngineProbe::enter_into_ranking(t.e);
-    EXPECT_EQ(t.pd.hi_score, 100);
+    EXPECT_EQ(t.pd.ranking.high_score, 100);
     EXPECT_TRUE(t.view.high_scores.empty());
-    EXPECT_EQ(t.pd.lank_in, 2);
-    EXPECT_EQ(t.pd.lank_player, 1);
-    EXPECT_EQ(t.pd.lank_name(2), "ぽこみ");
-    EXPECT_EQ(t.pd.lank_name(3), "R2");
-    EXPECT_EQ(t.pd.lank_ten(3), 400);
+    EXPECT_EQ(t.pd.ranking.entered_place, 2);
+    EXPECT_EQ(t.pd.ranking.entered_seat, 1);
+    EXPECT_EQ(t.pd.ranking.name(2), "ぽこみ");
+    EXPECT_EQ(t.pd.ranking.name(3), "R2");
+    EXPECT_EQ(t.pd.ranking.total(3), 400);
     ASSERT_EQ(t.writes.size(), 40u);  // ranking only, written in full
     EXPECT_EQ(t.writes[0].section, "Lank1");
     EXPECT_EQ(t.writes[0].key, "Name");
@@ -237,17 +237,17 @@ TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
         EXPECT_NE(t.view.messages[0].find("/x/help/Kavalo.ini"), std::string::npos);
         EXPECT_NE(t.view.messages[0].find("disk full"), std::string::npos);
         if (give_up) {
-            EXPECT_EQ(t.pd.lank_ten(1), 500);
-            EXPECT_EQ(t.pd.lank_ten(2), 800);
-            EXPECT_EQ(t.pd.lank_ten(3), 10000);
-            EXPECT_EQ(t.pd.hi_score, 10000);
-            EXPECT_EQ(t.pd.lank_in, 0);
+            EXPECT_EQ(t.pd.ranking.total(1), 500);
+            EXPECT_EQ(t.pd.ranking.total(2), 800);
+            EXPECT_EQ(t.pd.ranking.total(3), 10000);
+            EXPECT_EQ(t.pd.ranking.high_score, 10000);
+            EXPECT_EQ(t.pd.ranking.entered_place, 0);
         } else {
-            EXPECT_EQ(t.pd.lank_ten(1), 400);
-            EXPECT_EQ(t.pd.lank_ten(2), 500);
-            EXPECT_EQ(t.pd.lank_ten(3), 800);  // entered once, not twice
-            EXPECT_EQ(t.pd.lank_ten(4), 10000);
-            EXPECT_EQ(t.pd.hi_score, 400);
+            EXPECT_EQ(t.pd.ranking.total(1), 400);
+            EXPECT_EQ(t.pd.ranking.total(2), 500);
+            EXPECT_EQ(t.pd.ranking.total(3), 800);  // entered once, not twice
+            EXPECT_EQ(t.pd.ranking.total(4), 10000);
+            EXPECT_EQ(t.pd.ranking.high_score, 400);
         }
         EXPECT_EQ(t.view.rankings_shown, 1);
     }
@@ -257,8 +257,8 @@ TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
 std::vector<std::string> ranking_rows(const ProgramData& pd) {
     std::vector<std::string> rows;
     for (int j = 1; j <= 10; ++j)
-        rows.push_back(pd.lank_name(j) + " " + std::to_string(pd.lank_ten(j)) + " " +
-                       pd.lank_date(j) + " " + pd.lank_time(j));
+        rows.push_back(pd.ranking.name(j) + " " + std::to_string(pd.ranking.total(j)) + " " +
+                       pd.ranking.date(j) + " " + pd.ranking.time(j));
     return rows;
 }
 
@@ -271,8 +271,8 @@ TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
     MemoryStore store;
     t.e.set_match_store(&store);
     t.e.table_load();
-    t.pd.hi_score = 500;
-    t.pd.hi_name = "old";
+    t.pd.ranking.high_score = 500;
+    t.pd.ranking.high_name = "old";
     set_ranking(t.pd, {500, 800, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
     const std::vector<std::string> file_rows = ranking_rows(t.pd);
     // The result store reads the file's ranking (as the settings file store does), enters the
@@ -281,8 +281,8 @@ TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
     t.e.set_result_store([&](ProgramData& pd, const std::function<bool(ProgramData&)>& apply) {
         ++attempts;
         set_ranking(pd, {500, 800, 10000, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
-        pd.hi_score = 500;
-        pd.hi_name = "old";
+        pd.ranking.high_score = 500;
+        pd.ranking.high_name = "old";
         apply(pd);
         return SaveResult::failed("/x/help/Kavalo.ini", "No space left on device");
     });
@@ -305,7 +305,7 @@ TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(shown_rows, file_rows);
     EXPECT_EQ(ranking_rows(t.pd), file_rows);
-    EXPECT_EQ(t.pd.hi_score, 500);
+    EXPECT_EQ(t.pd.ranking.high_score, 500);
     ASSERT_FALSE(t.view.high_scores.empty());
     EXPECT_EQ(t.view.high_scores.back(), "old 500") << "the label ends as it was";
     ASSERT_GE(t.view.cutins.size(), 1u);
@@ -322,20 +322,20 @@ TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
 
 TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {
     Table t;
-    t.pd.hi_score = 100;
+    t.pd.ranking.high_score = 100;
     set_ranking(t.pd, {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000});
     set_totals(t, {2000, 2500, 2600, 2700});
     EngineProbe::enter_into_ranking(t.e);
-    EXPECT_EQ(t.pd.lank_in, 0);
-    EXPECT_EQ(t.pd.lank_player, 1);
-    EXPECT_EQ(t.pd.lank_name(10), "R10");
+    EXPECT_EQ(t.pd.ranking.entered_place, 0);
+    EXPECT_EQ(t.pd.ranking.entered_seat, 1);
+    EXPECT_EQ(t.pd.ranking.name(10), "R10");
     EXPECT_EQ(t.writes.size(), 40u);
 }
 
 struct CutInCase {
     const char* name;
     std::array<int, 4> totals;
-    int lank_in;
+    int entered_place;
     CutIn kind;
     int male_seat;  // speaks the male line set (0: everyone female)
     int speaker, picture;
@@ -420,10 +420,10 @@ TEST_P(CutInText, SpeakerPictureAndText) {
     Table t;
     if (k.male_seat) t.pd.member_sex(k.male_seat) = 2;
     set_totals(t, k.totals);
-    t.pd.lank_in = k.lank_in;
-    t.pd.lank_player = 2;
+    t.pd.ranking.entered_place = k.entered_place;
+    t.pd.ranking.entered_seat = 2;
     if (k.kind == CutIn::Winner) {
-        t.pd.lank_player = k.totals[1] == 100 ? 2 : 3;
+        t.pd.ranking.entered_seat = k.totals[1] == 100 ? 2 : 3;
     }
     const CutInScreen c = k.kind == CutIn::Winner      ? EngineProbe::cutin_winner(t.e)
                           : k.kind == CutIn::PersonWon ? EngineProbe::cutin_person_won(t.e)
@@ -452,8 +452,8 @@ TEST(Translation, PiecesAreTranslatedBeforeTheyAreJoined) {
     HookForTheTest hook;
     Table t;
     set_totals(t, {300, 100, 200, 400});
-    t.pd.lank_in = 3;
-    t.pd.lank_player = 2;
+    t.pd.ranking.entered_place = 3;
+    t.pd.ranking.entered_seat = 2;
     EXPECT_EQ(
         EngineProbe::cutin_winner(t.e).text,
         "[やったね！　おめでとうございます！]\r\nりせら[さんが]\r\n3[位にランクインしました！]");

@@ -184,7 +184,7 @@ TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
         for (int k = 0; k < 9; ++k) {
             const bool bad = k >= 4 && k <= 7;
             EXPECT_EQ(menu->picture(k)->standby(), bad) << k;
-            EXPECT_EQ(menu->picture(k)->source(), t.pd.sanka_gazo(k + 1, 1)) << k;
+            EXPECT_EQ(menu->picture(k)->source(), t.pd.characters.picture(k + 1, 1)) << k;
         }
         ASSERT_TRUE(wait_until([&] { return a.seen.size() == 1; }));  // プレイヤー選択
         for (int k : {4, 5, 6, 8}) QTest::mouseClick(menu->picture(k), Qt::LeftButton);
@@ -251,7 +251,7 @@ TEST(BadFiles, PicturesThatCannotBeShownGiveTheStandbyInEveryWindow) {
     ProgramData again;
     again.program_dir = t.pd.program_dir;
     ASSERT_EQ(load_settings(again), LoadResult::Ok);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(again.sanka_gazo(5 + i, 3), sets.files[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(again.characters.picture(5 + i, 3), sets.files[i]);
     delete program.table();
 }
 
@@ -360,7 +360,7 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
     for (const auto& m : music) {
         SCOPED_TRACE(m.path);
         const auto before = read_with("Oto1", m.path);
-        ASSERT_EQ(t.pd.oto(1), m.path);
+        ASSERT_EQ(t.pd.sounds.file(1), m.path);
         Watchdog dog("the table window with the music " + m.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         QAction* bgm = w.findChild<QAction*>("mnu_bgm");
@@ -379,7 +379,7 @@ TEST(BadFiles, SoundFilesThatAreNotMidiOrWaveStaySilent) {
         Watchdog dog("the table window with the sound " + v.path);
         TableWindow w(t.pd, {}, std::make_unique<SeededRandom>(3));
         audio::device_stop_wave();
-        w.play_wave(t.pd.oto(7), 0);  // the sound of a lost match
+        w.play_wave(t.pd.sounds.file(7), 0);  // the sound of a lost match
         EXPECT_EQ(audio::device_wave_playing(), v.plays);
         audio::device_stop_wave();
         EXPECT_EQ(test::snapshot(t.ini()), before);
@@ -493,7 +493,7 @@ TEST(BadFiles, PicturesThatAreNoFileToReadGiveTheStandbyAtOnce) {
     }
     ASSERT_TRUE(write_profile_strings(e, t.ini()));
     ASSERT_EQ(load_settings(t.pd), LoadResult::Ok);
-    ASSERT_EQ(t.pd.ninzu, n);
+    ASSERT_EQ(t.pd.characters.count, n);
     t.pd.load_state = LoadState::AskedForPicture;
     Watchdog dog("the start menu");
     StartMenu menu(t.pd, [] {});

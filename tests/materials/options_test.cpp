@@ -30,8 +30,8 @@ class Options : public ::testing::Test {
     void SetUp() override { options_memory() = OptionsMemory{}; }
 
     // The start menu as it stands when "オプション" is pressed, and the window over it.
-    void open(int ninzu = 4) {
-        if (ninzu > 4) t.sets(ninzu);
+    void open(int set_count = 4) {
+        if (set_count > 4) t.sets(set_count);
         t.pd.load_state = LoadState::AskedForPicture;
         menu = std::make_unique<StartMenu>(t.pd, [] {});
         w = std::make_unique<OptionsWindow>(t.pd, menu.get());
@@ -60,15 +60,15 @@ std::set<std::string> set_keys(int m) {
 
 TEST(OptionsOpening, AddModeWithFewSetsAndDeleteModeWithTwenty) {
     struct Case {
-        int ninzu;
+        int set_count;
         bool add_on, delete_on, delete_chosen, sex_on;
     };
     for (const Case c : {Case{4, true, false, false, true}, Case{5, true, true, false, true},
                          Case{20, false, true, true, false}}) {
-        SCOPED_TRACE(c.ninzu);
+        SCOPED_TRACE(c.set_count);
         options_memory() = OptionsMemory{};
         TempProgram t;
-        if (c.ninzu > 4) t.sets(c.ninzu);
+        if (c.set_count > 4) t.sets(c.set_count);
         StartMenu menu(t.pd, [] {});
         OptionsWindow w(t.pd, &menu);
         EXPECT_EQ(w.objectName(), "frmOptions");
@@ -79,12 +79,12 @@ TEST(OptionsOpening, AddModeWithFewSetsAndDeleteModeWithTwenty) {
         EXPECT_EQ(w.group_box(3)->isEnabled(), c.sex_on);
         EXPECT_EQ(w.group_box(2)->isEnabled(), c.delete_chosen);
         EXPECT_FALSE(w.apply_button()->isEnabled());
-        EXPECT_EQ(w.set_combo()->count(), c.ninzu);
+        EXPECT_EQ(w.set_combo()->count(), c.set_count);
         EXPECT_EQ(w.set_combo()->itemText(0), "1 : ぽこみ");
         EXPECT_EQ(w.set_combo()->currentIndex(), -1);
-        EXPECT_EQ(w.female_line_field(5)->text().toStdString(), t.pd.kotoba(6));
-        EXPECT_EQ(w.male_line_field(0)->text().toStdString(), t.pd.kotoba2(1));
-        EXPECT_EQ(w.sound_field(6)->text().toStdString(), t.pd.oto(7));
+        EXPECT_EQ(w.female_line_field(5)->text().toStdString(), t.pd.lines.female(6));
+        EXPECT_EQ(w.male_line_field(0)->text().toStdString(), t.pd.lines.male(1));
+        EXPECT_EQ(w.sound_field(6)->text().toStdString(), t.pd.sounds.file(7));
         EXPECT_EQ(w.tabs()->tabText(3), "サウンド");
     }
 }
@@ -139,7 +139,7 @@ TEST_F(Options, AddChecksEveryPictureThenWritesTheNewSetOnly) {
     EXPECT_EQ(t.get("Sanka6", "Name"), "ねこた");
     EXPECT_EQ(t.get("Sanka6", "Gazo4"), t.path("gazou/new4.jpg"));
     EXPECT_EQ(t.get("Sanka6", "Sex"), "2");
-    EXPECT_EQ(t.pd.ninzu, 6);
+    EXPECT_EQ(t.pd.characters.count, 6);
     EXPECT_EQ(t.pd.load_state, LoadState::MustRead);
     EXPECT_FALSE(w->pictures_dirty());
     EXPECT_FALSE(w->apply_button()->isEnabled());
@@ -158,7 +158,7 @@ TEST_F(Options, AddingTheTwentiethSetTurnsToDeleteMode) {
     w->name_field()->setText("はつ");
     Answers a({Ok, Ok});
     w->apply_button()->click();
-    EXPECT_EQ(t.pd.ninzu, 20);
+    EXPECT_EQ(t.pd.characters.count, 20);
     EXPECT_FALSE(w->radio(1)->isEnabled());
     EXPECT_TRUE(w->radio(2)->isChecked());
     EXPECT_FALSE(w->group_box(3)->isEnabled());
@@ -168,8 +168,8 @@ TEST_F(Options, AddingTheTwentiethSetTurnsToDeleteMode) {
 
 TEST_F(Options, DeleteMovesTheLaterSetsUpInFileAndStartMenu) {
     open(6);
-    const std::string third_picture = t.pd.sanka_gazo(3, 1);
-    const std::string sixth_name = t.pd.sanka_name(6);
+    const std::string third_picture = t.pd.characters.picture(3, 1);
+    const std::string sixth_name = t.pd.characters.name(6);
     w->radio(2)->click();
     EXPECT_FALSE(w->apply_button()->isEnabled());
     choose(1);
@@ -201,7 +201,7 @@ TEST_F(Options, DeleteMovesTheLaterSetsUpInFileAndStartMenu) {
     EXPECT_EQ(t.get("Sanka5", "Name"), sixth_name);
     ASSERT_EQ(menu->picture_count(), 5);
     EXPECT_EQ(menu->picture(1)->source(), third_picture);
-    EXPECT_EQ(t.pd.ninzu, 5);
+    EXPECT_EQ(t.pd.characters.count, 5);
     EXPECT_EQ(w->set_combo()->currentIndex(), 4);
     EXPECT_EQ(w->name_field()->text().toStdString(), sixth_name);
     EXPECT_FALSE(w->apply_button()->isEnabled());
@@ -216,7 +216,7 @@ TEST_F(Options, DeleteModeLeftChosenAtFourSetsDeletesNothing) {
         w->apply_button()->click();
         EXPECT_EQ(a.titles(), QStringList({"画像の削除", "削除完了！"}));
     }
-    ASSERT_EQ(t.pd.ninzu, 4);
+    ASSERT_EQ(t.pd.characters.count, 4);
     EXPECT_FALSE(w->radio(2)->isEnabled());
     EXPECT_TRUE(w->radio(2)->isChecked());
     before = test::snapshot(t.ini());
@@ -227,7 +227,7 @@ TEST_F(Options, DeleteModeLeftChosenAtFourSetsDeletesNothing) {
     EXPECT_EQ(a.titles(), QStringList({"指定エラー"}));
     EXPECT_EQ(a.seen[0].text, "これ以上画像は削除できません！");
     EXPECT_TRUE(changed().empty());
-    EXPECT_EQ(t.pd.ninzu, 4);
+    EXPECT_EQ(t.pd.characters.count, 4);
 }
 
 TEST_F(Options, ChangeWritesOnlyWhatDiffers) {
@@ -237,7 +237,7 @@ TEST_F(Options, ChangeWritesOnlyWhatDiffers) {
                  !w->group_box(2)->isEnabled());
     choose(2);
     EXPECT_EQ(w->name_field()->text(), "ぬいか");
-    EXPECT_EQ(w->picture_field(3)->text().toStdString(), t.pd.sanka_gazo(3, 4));
+    EXPECT_EQ(w->picture_field(3)->text().toStdString(), t.pd.characters.picture(3, 4));
     w->name_field()->setText("みかん");
     {
         Answers a({Ok, Ok});
@@ -261,7 +261,7 @@ TEST_F(Options, ChangeWritesOnlyWhatDiffers) {
     }
     EXPECT_EQ(changed(), std::set<std::string>({"Sanka3/Gazo1", "Sanka3/Sex"}));
     EXPECT_EQ(menu->picture(2)->source(), p);
-    EXPECT_EQ(t.pd.sanka_sex(3), 2);
+    EXPECT_EQ(t.pd.characters.sex(3), 2);
 }
 
 TEST_F(Options, TheNameHoldsEightShiftJisBytes) {
@@ -324,7 +324,7 @@ TEST_F(Options, FemaleApplyWritesAllNineLines) {
     for (int n = 1; n <= 9; ++n)
         EXPECT_EQ(t.get("Serifu", "Kotoba" + std::to_string(n)),
                   w->female_line_field(n - 1)->text().toStdString());
-    EXPECT_EQ(t.pd.kotoba(1), "するね！");
+    EXPECT_EQ(t.pd.lines.female(1), "するね！");
     EXPECT_FALSE(w->female_lines_dirty());
     EXPECT_FALSE(w->apply_button()->isEnabled());
     EXPECT_EQ(t.pd.load_state,
@@ -358,7 +358,7 @@ TEST_F(Options, SoundsCancelKeepsTheFlagAndApplyWritesAllSeven) {
     w->apply_button()->click();
     EXPECT_EQ(a.titles(), QStringList({"サウンドの更新", "変更完了！"}));
     EXPECT_EQ(changed(), std::set<std::string>({"Saundo/Oto1", "Saundo/Oto7"}));
-    EXPECT_EQ(t.pd.oto(1), t.path("sound/other.mid"));
+    EXPECT_EQ(t.pd.sounds.file(1), t.path("sound/other.mid"));
     EXPECT_FALSE(w->sounds_dirty());
 }
 
@@ -380,18 +380,18 @@ TEST_F(Options, FailedSavesAreToldAndNothingIsShownAsSaved) {
              choose(2);
              w.name_field()->setText("みかん");
          },
-         "画像の変更", [](const TempProgram& tp) { return tp.pd.sanka_name(3) != "みかん"; },
+         "画像の変更", [](const TempProgram& tp) { return tp.pd.characters.name(3) != "みかん"; },
          [](OptionsWindow& w) { return w.pictures_dirty(); }},
         {"female lines",
          [](OptionsWindow& w, TempProgram&) { w.female_line_field(0)->setText("するね！"); },
-         "セリフの更新", [](const TempProgram& tp) { return tp.pd.kotoba(1) != "するね！"; },
+         "セリフの更新", [](const TempProgram& tp) { return tp.pd.lines.female(1) != "するね！"; },
          [](OptionsWindow& w) { return w.female_lines_dirty(); }},
         {"sounds",
          [](OptionsWindow& w, TempProgram& tp) {
              w.sound_field(0)->setText(QString::fromStdString(tp.path("sound/other.mid")));
          },
          "サウンドの更新",
-         [](const TempProgram& tp) { return tp.pd.oto(1) != tp.path("sound/other.mid"); },
+         [](const TempProgram& tp) { return tp.pd.sounds.file(1) != tp.path("sound/other.mid"); },
          [](OptionsWindow& w) { return w.sounds_dirty(); }},
     };
     for (const Case& c : cases) {

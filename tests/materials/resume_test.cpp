@@ -412,8 +412,8 @@ std::vector<QString> file_ranking(const std::string& ini) {
     EXPECT_TRUE(read_ranking(pd));
     std::vector<QString> rows;
     for (int n = 1; n <= 10; ++n)
-        rows.push_back(QString::fromStdString(pd.lank_name(n)) + " " +
-                       QString::number(pd.lank_ten(n)));
+        rows.push_back(QString::fromStdString(pd.ranking.name(n)) + " " +
+                       QString::number(pd.ranking.total(n)));
     return rows;
 }
 
@@ -460,7 +460,7 @@ TEST(Resume, AResultNotSavedStaysForTheNextStart) {
     EXPECT_TRUE(shown.cutins[0].contains(QStringLiteral("今回の優勝者")))
         << shown.cutins[0].toStdString();
     EXPECT_EQ(first->table->findChild<QLabel*>(QStringLiteral("lblscore"))->text(),
-              QString::number(t.pd.hi_score));
+              QString::number(t.pd.ranking.high_score));
     EXPECT_EQ(test::slurp(t.ini()), ini_before);
     EXPECT_TRUE(test::slurp(match) == kept) << "the next match's quiet points replaced it";
 

@@ -48,23 +48,23 @@ void pick_own(StartMenu& w, int m) {
 
 TEST(StartMenu, PicturesStandInRowsOfFiveWithTheButtonsBelowTheFourthRow) {
     struct Case {
-        int ninzu;
+        int set_count;
     };
     for (const Case c : {Case{4}, Case{6}, Case{20}}) {
-        SCOPED_TRACE(c.ninzu);
+        SCOPED_TRACE(c.set_count);
         TempProgram t;
-        if (c.ninzu > 4) t.sets(c.ninzu);
+        if (c.set_count > 4) t.sets(c.set_count);
         Menu m(t.pd);
-        ASSERT_EQ(m.w.picture_count(), c.ninzu);
+        ASSERT_EQ(m.w.picture_count(), c.set_count);
         EXPECT_EQ(m.w.picture(0)->geometry(), QRect(16, 16, 120, 133));
         EXPECT_EQ(m.w.picture(3)->pos(), QPoint(448, 16));
-        if (c.ninzu > 5) {
+        if (c.set_count > 5) {
             EXPECT_EQ(m.w.picture(5)->pos(), QPoint(16, 172));  // a new row
         }
-        if (c.ninzu == 20) {
+        if (c.set_count == 20) {
             EXPECT_EQ(m.w.picture(19)->pos(), QPoint(592, 483));
         }
-        for (int k = 0; k < c.ninzu; ++k) EXPECT_FALSE(m.w.picture(k)->standby()) << k;
+        for (int k = 0; k < c.set_count; ++k) EXPECT_FALSE(m.w.picture(k)->standby()) << k;
 
         // One line below the place of a fourth row, whatever the count: 閉じる under the
         // fourth column, ranking and options to its left, the reset to its right.
@@ -175,8 +175,8 @@ TEST(StartMenu, SelectionDialogue) {
     for (int seat = 1; seat <= 4; ++seat) {
         const int set = expected_no[seat - 1];
         EXPECT_EQ(t.pd.member_no(seat), set);
-        EXPECT_EQ(t.pd.member_name(seat), t.pd.sanka_name(set));
-        EXPECT_EQ(t.pd.member_sex(seat), t.pd.sanka_sex(set));
+        EXPECT_EQ(t.pd.member_name(seat), t.pd.characters.name(set));
+        EXPECT_EQ(t.pd.member_sex(seat), t.pd.characters.sex(set));
     }
     EXPECT_EQ(t.pd.member_sex(2), 2);
     EXPECT_EQ(m.ended, 0);
@@ -216,7 +216,7 @@ TEST(StartMenu, ReturnFromTheTableReadsTheSettingsAgain) {
     ASSERT_TRUE(wait_until([&] { return !a.seen.empty(); }));
     EXPECT_EQ(a.titles(), QStringList({"プレイヤー選択"}));
     EXPECT_EQ(again.w.picture_count(), 5);
-    EXPECT_EQ(t.pd.sanka_name(2), "みかん");
+    EXPECT_EQ(t.pd.characters.name(2), "みかん");
     EXPECT_EQ(again.w.pick_step(), 1);
     EXPECT_TRUE(again.w.options_button()->isEnabled());
     EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
@@ -242,7 +242,7 @@ TEST(StartMenu, CloseAndTheSettingsErrorEndTheProgram) {
         EXPECT_EQ(a.titles()[0], "初期値ファイルの修復");
         EXPECT_TRUE(a.seen[0].text.contains("Ninzu"));
         EXPECT_EQ(m.ended, 0);
-        EXPECT_EQ(t.pd.ninzu, 4);
+        EXPECT_EQ(t.pd.characters.count, 4);
     }
     // A settings file that cannot be had at all ends the program, naming the file and why.
     QDir(QString::fromStdString(t.path("help"))).removeRecursively();
@@ -280,7 +280,7 @@ TEST(StartMenu, ASettingsFileThatMayNotBeReadIsOfferedAgain) {
         EXPECT_EQ(a.seen.size(), 1u) << "no other box";
         EXPECT_EQ(m.ended, c.ended);
         if (c.ended == 0) {
-            EXPECT_EQ(t.pd.lank_name(1), "kept");
+            EXPECT_EQ(t.pd.ranking.name(1), "kept");
             EXPECT_EQ(m.w.picture_count(), 4);
         }
         EXPECT_EQ(test::slurp(t.ini()), before);
@@ -337,7 +337,7 @@ TEST_F(MaterialsReset, YesResetsSetsAndSoundsKeepingRankingAndLines) {
 
     // The start menu starts afresh on four sets and asks again.
     EXPECT_EQ(m.w.picture_count(), 4);
-    EXPECT_EQ(t.pd.ninzu, 4);
+    EXPECT_EQ(t.pd.characters.count, 4);
     EXPECT_EQ(t.pd.load_state, LoadState::AskedForPicture);
     EXPECT_EQ(m.ended, 0);
 }

@@ -138,7 +138,7 @@ TEST_F(DataFolderTest, LoadWritesTheDefaultsIntoTheDataFolderWithTheProgramsPict
     EXPECT_EQ(settings_path(pd), pd.ini_path);
     EXPECT_TRUE(fs::is_regular_file(pd.ini_path));
     EXPECT_FALSE(fs::exists(root_ / "program" / "help"));
-    EXPECT_EQ(pd.sanka_gazo(1, 1), program() + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(pd.characters.picture(1, 1), program() + "/gazou/shojo1_01.jpg");
     std::string music;
     get_profile_string("Saundo", "Oto1", music, 4096, pd.ini_path);
     EXPECT_EQ(music, program() + "/sound/Cafe_GM.mid");
@@ -149,7 +149,7 @@ TEST_F(DataFolderTest, LoadWritesTheDefaultsIntoTheDataFolderWithTheProgramsPict
     again.program_dir = program();
     again.data_dir = pd.data_dir;
     ASSERT_EQ(load_settings(again), LoadResult::Ok);
-    EXPECT_EQ(again.hi_name, "Mine");
+    EXPECT_EQ(again.ranking.high_name, "Mine");
 }
 
 TEST_F(DataFolderTest, ADataFolderThatCannotBeMadeIsTheSettingsError) {

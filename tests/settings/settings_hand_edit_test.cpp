@@ -106,12 +106,12 @@ class SettingsHandEditTest : public ::testing::Test {
 
 // Rows 1 and 2 as written; the cases change row 3.
 void expect_ranking_kept(const ProgramData& p) {
-    EXPECT_EQ(p.lank_name(1), "はなこ");
-    EXPECT_EQ(p.lank_ten(1), 420);
-    EXPECT_EQ(p.lank_date(1), "2024/05/01");
-    EXPECT_EQ(p.lank_name(2), "たろう");
-    EXPECT_EQ(p.lank_ten(2), 515);
-    EXPECT_EQ(p.lank_ten(4), 10000);
+    EXPECT_EQ(p.ranking.name(1), "はなこ");
+    EXPECT_EQ(p.ranking.total(1), 420);
+    EXPECT_EQ(p.ranking.date(1), "2024/05/01");
+    EXPECT_EQ(p.ranking.name(2), "たろう");
+    EXPECT_EQ(p.ranking.total(2), 515);
+    EXPECT_EQ(p.ranking.total(4), 10000);
 }
 
 TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
@@ -121,10 +121,10 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
     for (int i = 0; i < 5 << 20; ++i) aa_10mb += "\x82\xA0";  // あ
     using S = const std::string&;
     auto best_row_is_high_score = [](const ProgramData& p) {
-        EXPECT_EQ(p.hi_score, 420);
-        EXPECT_EQ(p.hi_name, "はなこ");
+        EXPECT_EQ(p.ranking.high_score, 420);
+        EXPECT_EQ(p.ranking.high_name, "はなこ");
     };
-    auto four_sets = [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 4); };
+    auto four_sets = [](const ProgramData& p) { EXPECT_EQ(p.characters.count, 4); };
     std::mt19937 rng(20240501);
     auto random_bytes = [&](std::size_t n, int lo, int hi) {
         std::uniform_int_distribution<int> byte(lo, hi);
@@ -145,10 +145,10 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
         {"file of 10 MB", [&](S b) { return edit(b, "Score=420", "Score=" + ten_mb); },
          Outcome::SetAside, nullptr},
         {"Score 1e-99", [](S b) { return edit(b, "Score=420", "Score=1e-99"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 0); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 0); }},
         {"Score -32768.5 rounds to even",
          [](S b) { return edit(b, "Score=420", "Score=-32768.5"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, -32768); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, -32768); }},
         {"Score with a NUL inside",
          [](S b) { return edit(b, "Score=420", "Score=1"s + '\0' + "2"); }, Outcome::Repaired,
          best_row_is_high_score},
@@ -162,11 +162,11 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
 
         // "Lank"n/"Ten": 9 bytes are read, so a longer number is cut, not refused.
         {"Ten of 11 digits is cut to 9", [](S b) { return edit(b, "Ten=1230", "Ten=12345678901"); },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.lank_ten(3), 123456789); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.ranking.total(3), 123456789); }},
         {"Ten 1e99", [](S b) { return edit(b, "Ten=1230", "Ten=1e99"); }, Outcome::Repaired,
-         [](const ProgramData& p) { EXPECT_EQ(p.lank_ten(3), 10000); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.total(3), 10000); }},
         {"Ten negative", [](S b) { return edit(b, "Ten=1230", "Ten=-5"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.lank_ten(3), -5); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.total(3), -5); }},
 
         // "Mentu"/"Ninzu": 4 to 20.
         {"Ninzu negative", [](S b) { return edit(b, "Ninzu=5", "Ninzu=-5"); }, Outcome::Repaired,
@@ -176,20 +176,21 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
         {"Ninzu huge", [](S b) { return edit(b, "Ninzu=5", "Ninzu=99999999999999"); },
          Outcome::Repaired, four_sets},
         {"Ninzu 20.5 rounds to even", [](S b) { return edit(b, "Ninzu=5", "Ninzu=20.5"); },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 20); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.characters.count, 20); }},
         {"Ninzu with blanks", [](S b) { return edit(b, "Ninzu=5", "Ninzu = \t6  "); },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 6); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.characters.count, 6); }},
 
         // "Sanka"m/"Sex": the first digit of the number.
         {"Sex 99", [](S b) { return edit(b, "Sex=2", "Sex=99"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.sanka_sex(5), 9); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.characters.sex(5), 9); }},
         {"Sex 1e99", [](S b) { return edit(b, "Sex=2", "Sex=1e99"); }, Outcome::Repaired,
-         [](const ProgramData& p) { EXPECT_EQ(p.sanka_sex(5), 1); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.characters.sex(5), 1); }},
 
         // Long values are cut to their buffers.
         {"Player of 64 KB",
          [](S b) { return edit(b, sjis("Player=はなこ"), "Player=" + std::string(1 << 16, '7')); },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.hi_name, std::string(254, '7')); }},
+         Outcome::Kept,
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_name, std::string(254, '7')); }},
         {"Kotoba1 of 10 MB of double-byte characters",
          [&](S b) { return edit(b, sjis("Kotoba1=しちゃおっと！"), "Kotoba1=" + aa_10mb); },
          Outcome::SetAside, nullptr},
@@ -201,11 +202,11 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
          [](const ProgramData& p) {
              std::string want;
              for (int i = 0; i < 2000; ++i) want += "あ";
-             EXPECT_EQ(p.kotoba(1), want);
+             EXPECT_EQ(p.lines.female(1), want);
          }},
         {"Set name cut inside a double-byte character",
          [](S b) { return edit(b, sjis("Name=ごばん"), sjis("Name=ごばんです")); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.sanka_name(5), "ごばんで"); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.characters.name(5), "ごばんで"); }},
 
         // NUL and bytes that are no CP932.
         {"NUL line between sections",
@@ -214,34 +215,34 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
         {"NUL and broken bytes in a ranking name",
          [](S b) { return edit(b, sjis("Name=さぶろう"), "Name=\x85\x40"s + '\0' + "\xFF"); },
          Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.lank_name(3), "\uFFFD"s + '\0' + "\uFFFD"); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.name(3), "\uFFFD"s + '\0' + "\uFFFD"); }},
 
         // Sections: names without regard to case or blanks; the first of duplicates counts.
         {"odd spacing and case of names",
          [](S b) {
              return edit(edit(b, "[HiScore]", "  [ hISCORE ]  "), "Score=420", " SCORE =  420 ");
          },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 420); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 420); }},
         {"section without its closing bracket",
          [](S b) { return edit(b, "[HiScore]", "[HiScore"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 420); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 420); }},
         {"duplicated sections: the first counts",
          [](S b) {
              return b + "[HiScore]\r\nScore=7\r\n[Lank1]\r\nTen=1\r\n[mentu]\r\nNinzu=99\r\n";
          },
          Outcome::Kept,
          [](const ProgramData& p) {
-             EXPECT_EQ(p.hi_score, 420);
-             EXPECT_EQ(p.ninzu, 5);
+             EXPECT_EQ(p.ranking.high_score, 420);
+             EXPECT_EQ(p.characters.count, 5);
          }},
         {"duplicated key: the first counts",
          [](S b) { return edit(b, "Ninzu=5", "Ninzu=5\r\nNinzu=21"); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 5); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.characters.count, 5); }},
 
         // Other editors.
         {"saved as UTF-8 with a byte order mark",
          [](S b) { return "\xEF\xBB\xBF" + cp932::to_utf8(b); }, Outcome::Kept,
-         [](const ProgramData& p) { EXPECT_EQ(p.sanka_name(5), "ごばん"); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.characters.name(5), "ごばん"); }},
         {"LF line ends",
          [](S b) {
              std::string s;
@@ -262,9 +263,9 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
          [](S b) { return edit(b, "[HiScore]", "\xEF\xBF[HiScore]"); }, Outcome::Repaired,
          best_row_is_high_score},
         {"saved as UTF-16", [](S b) { return "\xFF\xFE" + utf16le(cp932::to_utf8(b)); },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.sanka_name(5), "ごばん"); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.characters.name(5), "ごばん"); }},
         {"saved as UTF-8 without a byte order mark", [](S b) { return cp932::to_utf8(b); },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.sanka_name(5), "ごばん"); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.characters.name(5), "ごばん"); }},
         {"CR line ends",
          [](S b) {
              std::string s;
@@ -273,7 +274,7 @@ TEST_F(SettingsHandEditTest, AbsurdValuesGiveTheErrorOrTheFallback) {
              }
              return s;
          },
-         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 420); }},
+         Outcome::Kept, [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 420); }},
         {"empty file", [](S) { return std::string(); }, Outcome::Defaults, nullptr},
         {"only NUL bytes", [](S) { return std::string(4096, '\0'); }, Outcome::SetAside, nullptr},
 

@@ -36,15 +36,15 @@ using test::TempProgramFolder;
 // Generation g of the ranking and the high score; every field tells its generation.
 void fill_ranking(ProgramData& pd, int g) {
     for (int n = 1; n <= 10; ++n) {
-        pd.lank_name(n) = "名" + std::to_string(g);
-        pd.lank_ten(n) = g * 10 + n;
-        pd.lank_date(n) = "D" + std::to_string(g);
-        pd.lank_time(n) = "T" + std::to_string(g) + "." + std::to_string(n);
+        pd.ranking.name(n) = "名" + std::to_string(g);
+        pd.ranking.total(n) = g * 10 + n;
+        pd.ranking.date(n) = "D" + std::to_string(g);
+        pd.ranking.time(n) = "T" + std::to_string(g) + "." + std::to_string(n);
     }
 }
 void fill_hi_score(ProgramData& pd, int g) {
-    pd.hi_name = "名" + std::to_string(g);
-    pd.hi_score = static_cast<int16_t>(g % 30000);
+    pd.ranking.high_name = "名" + std::to_string(g);
+    pd.ranking.high_score = static_cast<int16_t>(g % 30000);
 }
 
 // The match end's keys written apart, as the writer below needs them: the ranking rows alone,
@@ -197,21 +197,21 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
         ASSERT_TRUE(slurp(ini) == before) << "the load rewrote the file";
 
         // One whole generation of the ranking, not older than before the kill.
-        const int g = generation_of(loaded.lank_name(1));
-        ASSERT_GE(g, rank_gen) << "ranking lost or older: " << loaded.lank_name(1);
+        const int g = generation_of(loaded.ranking.name(1));
+        ASSERT_GE(g, rank_gen) << "ranking lost or older: " << loaded.ranking.name(1);
         ProgramData want;
         fill_ranking(want, g);
-        ASSERT_EQ(loaded.lank_name, want.lank_name);
-        ASSERT_EQ(loaded.lank_ten, want.lank_ten);
-        ASSERT_EQ(loaded.lank_date, want.lank_date);
-        ASSERT_EQ(loaded.lank_time, want.lank_time);
+        ASSERT_EQ(loaded.ranking.name, want.ranking.name);
+        ASSERT_EQ(loaded.ranking.total, want.ranking.total);
+        ASSERT_EQ(loaded.ranking.date, want.ranking.date);
+        ASSERT_EQ(loaded.ranking.time, want.ranking.time);
         // The high score goes right after the ranking: the same generation, the one before, or
         // the one from before the kill when this writer got no further than one ranking.
-        const int h = generation_of(loaded.hi_name);
+        const int h = generation_of(loaded.ranking.high_name);
         ASSERT_TRUE(h == g || h == g - 1 || (h == hi_gen && g <= rank_gen + 1))
             << "high score " << h << " with ranking " << g;
         ASSERT_GE(h, hi_gen);
-        ASSERT_EQ(loaded.hi_score, h % 30000);
+        ASSERT_EQ(loaded.ranking.high_score, h % 30000);
         ASSERT_TRUE(before == model.bytes(g, h)) << "file differs from generation " << g;
 
         if (g > rank_gen || h > hi_gen) ++advanced_kills;
@@ -230,7 +230,7 @@ TEST(SettingsKill, RankingAndHighScoreSurviveSigkillWhileWriting) {
     ProgramData last;
     last.program_dir = dir;
     EXPECT_EQ(load_settings(last), LoadResult::Ok);
-    EXPECT_EQ(generation_of(last.lank_name(10)), rank_gen + 1);
+    EXPECT_EQ(generation_of(last.ranking.name(10)), rank_gen + 1);
     EXPECT_EQ(slurp(ini), model.bytes(rank_gen + 1, rank_gen + 1));
 
     std::printf(

@@ -33,19 +33,19 @@ using test::slurp;
 // Enters (name, total) the way the match end does: the first row whose total is not better.
 std::function<bool(ProgramData&)> enter(const std::string& name, int total) {
     return [name, total](ProgramData& pd) {
-        const bool high = pd.hi_score >= total;
+        const bool high = pd.ranking.high_score >= total;
         if (high) {
-            pd.hi_score = static_cast<int16_t>(total);
-            pd.hi_name = name;
+            pd.ranking.high_score = static_cast<int16_t>(total);
+            pd.ranking.high_name = name;
         }
         for (int j = 1; j <= 10; ++j) {
-            if (pd.lank_ten(j) < total) continue;
+            if (pd.ranking.total(j) < total) continue;
             for (int k = 10; k > j; --k) {
-                pd.lank_name(k) = pd.lank_name(k - 1);
-                pd.lank_ten(k) = pd.lank_ten(k - 1);
+                pd.ranking.name(k) = pd.ranking.name(k - 1);
+                pd.ranking.total(k) = pd.ranking.total(k - 1);
             }
-            pd.lank_name(j) = name;
-            pd.lank_ten(j) = total;
+            pd.ranking.name(j) = name;
+            pd.ranking.total(j) = total;
             break;
         }
         return high;
@@ -94,7 +94,7 @@ class SettingsSafetyTest : public ::testing::Test {
         p.ini_path = path;
         EXPECT_TRUE(read_ranking(p));
         std::vector<std::string> names;
-        for (int n = 1; n <= 10; ++n) names.push_back(p.lank_name(n));
+        for (int n = 1; n <= 10; ++n) names.push_back(p.ranking.name(n));
         return names;
     }
 
@@ -112,9 +112,9 @@ TEST_F(SettingsSafetyTest, TwoCopiesNeverEraseEachOthersRows) {
 
     ASSERT_TRUE(save_match_result(pd_, enter("first", 500)).ok);
     ASSERT_TRUE(save_match_result(other, enter("second", 300)).ok);
-    EXPECT_EQ(other.lank_name(1), "second");
-    EXPECT_EQ(other.lank_name(2), "first");  // merged into the copy's memory too
-    EXPECT_EQ(other.hi_score, 300);
+    EXPECT_EQ(other.ranking.name(1), "second");
+    EXPECT_EQ(other.ranking.name(2), "first");  // merged into the copy's memory too
+    EXPECT_EQ(other.ranking.high_score, 300);
     const auto names = names_in_ranking(ini_);
     EXPECT_EQ(names[0], "second");
     EXPECT_EQ(names[1], "first");
@@ -175,7 +175,7 @@ TEST_F(SettingsSafetyTest, ConcurrentWritersInManyProcessesKeepEveryRow) {
     ProgramData p;
     p.program_dir = dir_;
     ASSERT_EQ(load_settings(p), LoadResult::Ok);
-    EXPECT_EQ(p.kotoba(1), "line 19");
+    EXPECT_EQ(p.lines.female(1), "line 19");
 }
 
 TEST_F(SettingsSafetyTest, FullDiskIsReportedAndLosesNothing) {
@@ -252,7 +252,7 @@ TEST_F(SettingsSafetyTest, OnlyRegularFilesAreOpened) {
         ASSERT_FALSE(report.set_aside_path.empty());
         EXPECT_TRUE(fs::exists(fs::symlink_status(report.set_aside_path)));
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ini_)));
-        EXPECT_EQ(p.hi_score, 10000);
+        EXPECT_EQ(p.ranking.high_score, 10000);
         EXPECT_NE(settings_repair_text(p, report).find(report.set_aside_path), std::string::npos);
     }
 }
@@ -380,7 +380,7 @@ TEST_F(SettingsSafetyTest, SymlinkedFileIsWrittenThrough) {
     ProgramData p;
     p.program_dir = dir_;
     ASSERT_EQ(load_settings(p), LoadResult::Ok);
-    EXPECT_EQ(p.lank_name(1), "linked");
+    EXPECT_EQ(p.ranking.name(1), "linked");
     EXPECT_TRUE(fs::is_symlink(ini_));
 }
 
@@ -399,9 +399,9 @@ TEST_F(SettingsSafetyTest, ValuesCp932CannotHoldTurnTheFileIntoUtf8) {
     LoadReport report;
     ASSERT_EQ(load_settings(p, &report), LoadResult::Ok);
     EXPECT_FALSE(report.has_news());
-    EXPECT_EQ(p.sanka_gazo(2, 1), long_path);
-    EXPECT_EQ(p.kotoba(9), lines[8]);
-    EXPECT_EQ(p.sanka_name(1), "ぽこみ");  // the rest of the file converted, not garbled
+    EXPECT_EQ(p.characters.picture(2, 1), long_path);
+    EXPECT_EQ(p.lines.female(9), lines[8]);
+    EXPECT_EQ(p.characters.name(1), "ぽこみ");  // the rest of the file converted, not garbled
 }
 
 TEST_F(SettingsSafetyTest, DefaultsInAFolderWithCharactersCp932Lacks) {
@@ -410,8 +410,8 @@ TEST_F(SettingsSafetyTest, DefaultsInAFolderWithCharactersCp932Lacks) {
     ProgramData p;
     p.program_dir = odd;
     ASSERT_EQ(load_settings(p), LoadResult::Ok);
-    EXPECT_EQ(p.sanka_gazo(1, 1), odd + "/gazou/shojo1_01.jpg");
-    EXPECT_EQ(p.oto(1), odd + "/sound/Cafe_GM.mid");
+    EXPECT_EQ(p.characters.picture(1, 1), odd + "/gazou/shojo1_01.jpg");
+    EXPECT_EQ(p.sounds.file(1), odd + "/sound/Cafe_GM.mid");
 }
 
 }  // namespace

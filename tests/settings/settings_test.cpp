@@ -279,8 +279,8 @@ TEST_F(SettingsTest, PermissionsAreRespected) {
             check(slurp(ini_) == before, name + ": file changed");
             // The retry, once the person has mended the permissions.
             LoadReport again;
-            check(load_settings(p, &again) == LoadResult::Ok && p.lank_name(1) == "kept" &&
-                      p.lank_ten(1) == 5 && !again.has_news(),
+            check(load_settings(p, &again) == LoadResult::Ok && p.ranking.name(1) == "kept" &&
+                      p.ranking.total(1) == 5 && !again.has_news(),
                   name + ": the retry did not read the file as it was");
         }
         {
@@ -346,27 +346,27 @@ TEST_F(SettingsTest, FreshFileHasEveryDefaultInOrder) {
     EXPECT_EQ(value("Lank10", "Ten"), "");
     EXPECT_EQ(value("Sanka5", "Sex"), "");
     EXPECT_EQ(value("Active", "Ocx_Flg"), "1");
-    EXPECT_EQ(pd_.hi_score, 10000);
-    EXPECT_EQ(pd_.hi_name, "???");
-    EXPECT_EQ(pd_.lank_ten(1), 10000);
-    EXPECT_EQ(pd_.lank_name(10), "");
-    EXPECT_EQ(pd_.ninzu, 4);
+    EXPECT_EQ(pd_.ranking.high_score, 10000);
+    EXPECT_EQ(pd_.ranking.high_name, "???");
+    EXPECT_EQ(pd_.ranking.total(1), 10000);
+    EXPECT_EQ(pd_.ranking.name(10), "");
+    EXPECT_EQ(pd_.characters.count, 4);
     const char* names[] = {"ぽこみ", "りせら", "ぬいか", "てろん"};
     for (int m = 1; m <= 4; ++m) {
-        EXPECT_EQ(pd_.sanka_name(m), names[m - 1]);
-        EXPECT_EQ(pd_.sanka_sex(m), 1);
+        EXPECT_EQ(pd_.characters.name(m), names[m - 1]);
+        EXPECT_EQ(pd_.characters.sex(m), 1);
         for (int j = 1; j <= 4; ++j) {
-            EXPECT_EQ(pd_.sanka_gazo(m, j), dir_ + "/gazou/shojo" + std::to_string(m) + "_0" +
-                                                std::to_string(j) + ".jpg");
+            EXPECT_EQ(pd_.characters.picture(m, j), dir_ + "/gazou/shojo" + std::to_string(m) +
+                                                        "_0" + std::to_string(j) + ".jpg");
         }
     }
-    EXPECT_EQ(pd_.kotoba(1), "しちゃおっと！");
-    EXPECT_EQ(pd_.kotoba(9), "あーあ、バリシケですね。顔を洗って出直してきてね！");
-    EXPECT_EQ(pd_.kotoba2(1), "しておくか！");
-    EXPECT_EQ(pd_.kotoba2(9), "あーあ、バリシケじゃん。顔を洗って出直してきな！");
-    EXPECT_EQ(pd_.oto(1), dir_ + "/sound/Cafe_GM.mid");
-    EXPECT_EQ(pd_.oto(3), dir_ + "/sound/b02_ゲームオーバー.mid");
-    EXPECT_EQ(pd_.oto(7), dir_ + "/sound/katta.wav");
+    EXPECT_EQ(pd_.lines.female(1), "しちゃおっと！");
+    EXPECT_EQ(pd_.lines.female(9), "あーあ、バリシケですね。顔を洗って出直してきてね！");
+    EXPECT_EQ(pd_.lines.male(1), "しておくか！");
+    EXPECT_EQ(pd_.lines.male(9), "あーあ、バリシケじゃん。顔を洗って出直してきな！");
+    EXPECT_EQ(pd_.sounds.file(1), dir_ + "/sound/Cafe_GM.mid");
+    EXPECT_EQ(pd_.sounds.file(3), dir_ + "/sound/b02_ゲームオーバー.mid");
+    EXPECT_EQ(pd_.sounds.file(7), dir_ + "/sound/katta.wav");
     EXPECT_EQ(pd_.load_state, LoadState::Read);
 }
 
@@ -392,23 +392,23 @@ TEST_F(SettingsTest, LoadTable) {
         {"Score letters",
          {{"HiScore", "Score", "abc"}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 10000); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 10000); }},
         {"Score 16-bit ends",
          {{"HiScore", "Score", "-32768"}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, -32768); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, -32768); }},
         {"Score 32767",
          {{"HiScore", "Score", "32767"}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 32767); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 32767); }},
         {"Score half to even down",
          {{"HiScore", "Score", "12.5"}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 12); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 12); }},
         {"Score half to even up",
          {{"HiScore", "Score", "13.5"}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_score, 14); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_score, 14); }},
         // Unreadable values fall back to their defaults and are repaired in the file.
         {"Score 32768",
          {{"HiScore", "Score", "32768"}},
@@ -430,50 +430,50 @@ TEST_F(SettingsTest, LoadTable) {
          {{"HiScore", "Score", ""}, {"Lank1", "Ten", "420"}, {"Lank1", "Name", "はな"}},
          LoadResult::Ok,
          [&](const ProgramData& p) {
-             EXPECT_EQ(p.hi_score, 420);
-             EXPECT_EQ(p.lank_ten(1), 420);
-             EXPECT_EQ(p.hi_name, "???");  // the Player key was there
+             EXPECT_EQ(p.ranking.high_score, 420);
+             EXPECT_EQ(p.ranking.total(1), 420);
+             EXPECT_EQ(p.ranking.high_name, "???");  // the Player key was there
              repaired("HiScore", "Score", "420")(p);
          }},
         {"Player empty",
          {{"HiScore", "Player", ""}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.hi_name, "???"); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.ranking.high_name, "???"); }},
         {"Ten",
          {{"Lank2", "Ten", "250"}, {"Lank2", "Name", "たろう"}},
          LoadResult::Ok,
          [](const ProgramData& p) {
-             EXPECT_EQ(p.lank_ten(2), 250);
-             EXPECT_EQ(p.lank_name(2), "たろう");
-             EXPECT_EQ(p.lank_ten(3), 10000);
+             EXPECT_EQ(p.ranking.total(2), 250);
+             EXPECT_EQ(p.ranking.name(2), "たろう");
+             EXPECT_EQ(p.ranking.total(3), 10000);
          }},
         {"Ten letters",
          {{"Lank4", "Ten", "x"}},
          LoadResult::Ok,
          [&](const ProgramData& p) {
-             EXPECT_EQ(p.lank_ten(4), 10000);
+             EXPECT_EQ(p.ranking.total(4), 10000);
              repaired("Lank4", "Ten", "")(p);
          }},
         {"Ninzu empty reads four sets",
          {{"Mentu", "Ninzu", ""}, {"Sanka5", "Name", "ご"}, {"Sanka6", "Name", "ろく"}},
          LoadResult::Ok,
          [](const ProgramData& p) {
-             EXPECT_EQ(p.ninzu, 4);
-             EXPECT_EQ(p.sanka_name(5), "keep");
+             EXPECT_EQ(p.characters.count, 4);
+             EXPECT_EQ(p.characters.name(5), "keep");
          }},
         {"Ninzu six",
          {{"Mentu", "Ninzu", "6"}, {"Sanka5", "Name", "ご"}, {"Sanka6", "Name", "ろく"}},
          LoadResult::Ok,
          [](const ProgramData& p) {
-             EXPECT_EQ(p.ninzu, 6);
-             EXPECT_EQ(p.sanka_name(6), "ろく");
-             EXPECT_EQ(p.sanka_sex(6), 1);
-             EXPECT_EQ(p.sanka_name(7), "keep");
+             EXPECT_EQ(p.characters.count, 6);
+             EXPECT_EQ(p.characters.name(6), "ろく");
+             EXPECT_EQ(p.characters.sex(6), 1);
+             EXPECT_EQ(p.characters.name(7), "keep");
          }},
         {"Ninzu 20",
          {{"Mentu", "Ninzu", "20"}},
          LoadResult::Ok,
-         [](const ProgramData& p) { EXPECT_EQ(p.ninzu, 20); }},
+         [](const ProgramData& p) { EXPECT_EQ(p.characters.count, 20); }},
         {"Ninzu 21", {{"Mentu", "Ninzu", "21"}}, LoadResult::Ok, repaired("Mentu", "Ninzu", "4")},
         {"Ninzu 3", {{"Mentu", "Ninzu", "3"}}, LoadResult::Ok, repaired("Mentu", "Ninzu", "4")},
         {"Ninzu letters",
@@ -484,9 +484,9 @@ TEST_F(SettingsTest, LoadTable) {
          {{"Sanka1", "Sex", ""}, {"Sanka2", "Sex", "2"}, {"Sanka3", "Sex", "21"}},
          LoadResult::Ok,
          [](const ProgramData& p) {
-             EXPECT_EQ(p.sanka_sex(1), 1);
-             EXPECT_EQ(p.sanka_sex(2), 2);
-             EXPECT_EQ(p.sanka_sex(3), 2);
+             EXPECT_EQ(p.characters.sex(1), 1);
+             EXPECT_EQ(p.characters.sex(2), 2);
+             EXPECT_EQ(p.characters.sex(3), 2);
          }},
         {"Sex letters",
          {{"Sanka4", "Sex", "male"}},
@@ -496,18 +496,18 @@ TEST_F(SettingsTest, LoadTable) {
         {"Gazo of 120 bytes is read whole",
          {{"Sanka1", "Gazo1", path120}},
          LoadResult::Ok,
-         [&](const ProgramData& p) { EXPECT_EQ(p.sanka_gazo(1, 1), path120); }},
+         [&](const ProgramData& p) { EXPECT_EQ(p.characters.picture(1, 1), path120); }},
         {"a line of 150 characters is read whole",
          {{"Serifu", "Kotoba3", std::string(150 * 3 / 3, 'a') + "あ"}},
          LoadResult::Ok,
-         [&](const ProgramData& p) { EXPECT_EQ(p.kotoba(3), std::string(150, 'a') + "あ"); }},
+         [&](const ProgramData& p) { EXPECT_EQ(p.lines.female(3), std::string(150, 'a') + "あ"); }},
         {"Kotoba2 is female line 2, never a male line",
          {{"Serifu", "Kotoba2", "にばん"}, {"Serifu", "Kotoba21", "おとこ"}},
          LoadResult::Ok,
          [](const ProgramData& p) {
-             EXPECT_EQ(p.kotoba(2), "にばん");
-             EXPECT_EQ(p.kotoba2(1), "おとこ");
-             EXPECT_EQ(p.kotoba2(2), "チートイツだな！");
+             EXPECT_EQ(p.lines.female(2), "にばん");
+             EXPECT_EQ(p.lines.male(1), "おとこ");
+             EXPECT_EQ(p.lines.male(2), "チートイツだな！");
          }},
     };
     for (const LoadCase& c : cases) {
@@ -520,7 +520,7 @@ TEST_F(SettingsTest, LoadTable) {
         ASSERT_TRUE(write_profile_strings(c.writes, ini_));
         ProgramData p;
         p.program_dir = dir_;
-        p.sanka_name.fill("keep");
+        p.characters.name.fill("keep");
         EXPECT_EQ(load_settings(p), c.result);
         if (c.check) c.check(p);
     }
@@ -543,13 +543,13 @@ TEST_F(SettingsTest, EmptyScoreIsRepairedAndEverythingElseKept) {
     EXPECT_EQ(report.backup_path, ini_ + ".bak");
     ASSERT_EQ(report.repairs.size(), 1u);
     EXPECT_NE(report.repairs[0].find("Score"), std::string::npos);
-    EXPECT_EQ(pd_.hi_score, 300);  // from the best row
-    EXPECT_EQ(pd_.hi_name, "はなこ");
-    EXPECT_EQ(pd_.lank_ten(1), 300);
-    EXPECT_EQ(pd_.lank_name(1), "はなこ");
-    EXPECT_EQ(pd_.ninzu, 5);
-    EXPECT_EQ(pd_.sanka_name(5), "ご");
-    EXPECT_EQ(pd_.kotoba(1), "べつ");
+    EXPECT_EQ(pd_.ranking.high_score, 300);  // from the best row
+    EXPECT_EQ(pd_.ranking.high_name, "はなこ");
+    EXPECT_EQ(pd_.ranking.total(1), 300);
+    EXPECT_EQ(pd_.ranking.name(1), "はなこ");
+    EXPECT_EQ(pd_.characters.count, 5);
+    EXPECT_EQ(pd_.characters.name(5), "ご");
+    EXPECT_EQ(pd_.lines.female(1), "べつ");
     // Only the repaired value differs from the file as it was.
     std::string expected = before;
     const std::size_t at = expected.find("Score=");
@@ -567,10 +567,10 @@ TEST_F(SettingsTest, RepairKeepsARankingNameWithBrokenBytes) {
     LoadReport report;
     ASSERT_EQ(load_settings(pd_, &report), LoadResult::Ok);
     EXPECT_FALSE(report.repairs.empty());
-    EXPECT_EQ(pd_.lank_name(1), before);
-    EXPECT_EQ(pd_.lank_ten(1), 422);
-    EXPECT_EQ(pd_.hi_score, 422);
-    EXPECT_EQ(pd_.hi_name, before);  // its marks written back as broken bytes
+    EXPECT_EQ(pd_.ranking.name(1), before);
+    EXPECT_EQ(pd_.ranking.total(1), 422);
+    EXPECT_EQ(pd_.ranking.high_score, 422);
+    EXPECT_EQ(pd_.ranking.high_name, before);  // its marks written back as broken bytes
     EXPECT_FALSE(slurp(ini_).starts_with("\xEF\xBB\xBF"));
 }
 
@@ -595,24 +595,24 @@ TEST_F(SettingsTest, RankingWritersAndClear) {
     ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
     const std::string fresh = slurp(ini_);
 
-    pd_.hi_score = 420;
-    pd_.hi_name = "はなこ";
+    pd_.ranking.high_score = 420;
+    pd_.ranking.high_name = "はなこ";
     for (int n = 1; n <= 10; ++n) {
-        pd_.lank_name(n) = "名" + std::to_string(n);
-        pd_.lank_ten(n) = 400 + n;
-        pd_.lank_date(n) = "2024/05/0" + std::to_string(n % 10);
-        pd_.lank_time(n) = "12:00:0" + std::to_string(n % 10);
+        pd_.ranking.name(n) = "名" + std::to_string(n);
+        pd_.ranking.total(n) = 400 + n;
+        pd_.ranking.date(n) = "2024/05/0" + std::to_string(n % 10);
+        pd_.ranking.time(n) = "12:00:0" + std::to_string(n % 10);
     }
     ASSERT_TRUE(write_profile_strings(match_result_entries(pd_, true), pd_.ini_path));
     ProgramData read;
     read.program_dir = dir_;
     ASSERT_EQ(load_settings(read), LoadResult::Ok);
-    EXPECT_EQ(read.hi_score, 420);
-    EXPECT_EQ(read.hi_name, "はなこ");
-    EXPECT_EQ(read.lank_name, pd_.lank_name);
-    EXPECT_EQ(read.lank_ten, pd_.lank_ten);
-    EXPECT_EQ(read.lank_date, pd_.lank_date);
-    EXPECT_EQ(read.lank_time, pd_.lank_time);
+    EXPECT_EQ(read.ranking.high_score, 420);
+    EXPECT_EQ(read.ranking.high_name, "はなこ");
+    EXPECT_EQ(read.ranking.name, pd_.ranking.name);
+    EXPECT_EQ(read.ranking.total, pd_.ranking.total);
+    EXPECT_EQ(read.ranking.date, pd_.ranking.date);
+    EXPECT_EQ(read.ranking.time, pd_.ranking.time);
 
     // The clear writes exactly the values of a fresh file.
     ASSERT_TRUE(clear_ranking(pd_).ok);

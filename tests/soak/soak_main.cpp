@@ -149,13 +149,13 @@ struct Ranking {
 
     static Ranking of(const ProgramData& pd) {
         Ranking r;
-        r.hi_name = pd.hi_name;
-        r.hi_score = pd.hi_score;
+        r.hi_name = pd.ranking.high_name;
+        r.hi_score = pd.ranking.high_score;
         for (int j = 1; j <= 10; ++j) {
-            r.name[j - 1] = pd.lank_name(j);
-            r.ten[j - 1] = pd.lank_ten(j);
-            r.date[j - 1] = pd.lank_date(j);
-            r.time[j - 1] = pd.lank_time(j);
+            r.name[j - 1] = pd.ranking.name(j);
+            r.ten[j - 1] = pd.ranking.total(j);
+            r.date[j - 1] = pd.ranking.date(j);
+            r.time[j - 1] = pd.ranking.time(j);
         }
         return r;
     }
@@ -198,13 +198,13 @@ struct Ranking {
 };
 
 std::string materials_text(const ProgramData& pd) {
-    std::string s = std::to_string(pd.ninzu);
-    for (int m = 1; m <= pd.ninzu; ++m) {
-        s += "|" + pd.sanka_name(m) + "," + std::to_string(pd.sanka_sex(m));
-        for (int j = 1; j <= 4; ++j) s += "," + pd.sanka_gazo(m, j);
+    std::string s = std::to_string(pd.characters.count);
+    for (int m = 1; m <= pd.characters.count; ++m) {
+        s += "|" + pd.characters.name(m) + "," + std::to_string(pd.characters.sex(m));
+        for (int j = 1; j <= 4; ++j) s += "," + pd.characters.picture(m, j);
     }
-    for (int n = 1; n <= 9; ++n) s += "|" + pd.kotoba(n) + "|" + pd.kotoba2(n);
-    for (int n = 1; n <= 7; ++n) s += "|" + pd.oto(n);
+    for (int n = 1; n <= 9; ++n) s += "|" + pd.lines.female(n) + "|" + pd.lines.male(n);
+    for (int n = 1; n <= 7; ++n) s += "|" + pd.sounds.file(n);
     return s;
 }
 
@@ -362,18 +362,18 @@ int Soak::run() {
         if (load_settings(d) != LoadResult::Ok) fail("cannot write default settings");
         for (int m = 1; m <= 20; ++m) {
             for (int j = 1; j <= 4; ++j) {
-                std::string& g = d.sanka_gazo(m, j);
+                std::string& g = d.characters.picture(m, j);
                 if (g.rfind(d.program_dir, 0) == 0)
                     g = program_dir_ + g.substr(d.program_dir.size());
             }
         }
         for (int n = 1; n <= 7; ++n) {
-            std::string& o = d.oto(n);
+            std::string& o = d.sounds.file(n);
             if (o.rfind(d.program_dir, 0) == 0) o = program_dir_ + o.substr(d.program_dir.size());
         }
         for (int n = 1; n <= 9; ++n) {
-            d.kotoba(n) = pd.kotoba(n);
-            d.kotoba2(n) = pd.kotoba2(n);
+            d.lines.female(n) = pd.lines.female(n);
+            d.lines.male(n) = pd.lines.male(n);
         }
         reset_materials_ = materials_text(d);
     }
@@ -910,12 +910,13 @@ void Soak::check_ranking(const ProgramData& pd, const char* where) {
     if (cleared && clear_asked_) {
         note("ranking cleared");
         clear_asked_ = false;
-    } else if (now.rows_eq(shadow_) || (now.one_row_inserted_into(shadow_, &place) &&
-                                        pd.lank_name(place) == pd.member_name(pd.lank_player) &&
-                                        pd.lank_ten(place) == pd.total_score(pd.lank_player))) {
+    } else if (now.rows_eq(shadow_) ||
+               (now.one_row_inserted_into(shadow_, &place) &&
+                pd.ranking.name(place) == pd.member_name(pd.ranking.entered_seat) &&
+                pd.ranking.total(place) == pd.total_score(pd.ranking.entered_seat))) {
         if (!(now.hi_score < shadow_.hi_score ||
               (now.hi_score == shadow_.hi_score && now.hi_name == shadow_.hi_name) ||
-              (now.hi_score == shadow_.hi_score && pd.lank_in == 1))) {
+              (now.hi_score == shadow_.hi_score && pd.ranking.entered_place == 1))) {
             fail(std::string("the high score rose ") + where + ": " + now.text() + " after " +
                  shadow_.text());
         }

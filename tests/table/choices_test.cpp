@@ -391,7 +391,7 @@ TEST_F(ChoicesTest, VoicesAndJinglesAreSwitchedApartFromTheMusic) {
     test::put(music, test::tiny_midi().toStdString());
     test::put(jingle, test::tiny_midi().toStdString());
     test::put(voice, test::tiny_wave().toStdString());
-    pd_.oto(1) = music;
+    pd_.sounds.file(1) = music;
     auto sequencer_playing = [] {
         audio::SequencerLock seq;
         return seq && seq->state() == audio::Sequencer::State::Playing;

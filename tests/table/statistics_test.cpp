@@ -77,7 +77,7 @@ TEST(Statistics, FiguresMatchTheSimulatorsTotals) {
             w.wins += f.wins;
             w.tietoi += f.tietoi;
         }
-        threshold = sim.engine().data().lank_ten(10);
+        threshold = sim.engine().data().ranking.total(10);
     }
     EXPECT_EQ(db.games(), games);
     EXPECT_EQ(db.finished_matches(), 6);

@@ -628,7 +628,7 @@ TEST_F(TableTest, ScriptedGameByClicksReachesTheResults) {
             w->findChild<QAction*>("mnu_bgm")->trigger();
             EXPECT_TRUE(w->findChild<QAction*>("mnu_bgm")->isChecked());
             EXPECT_TRUE(w->engine().display().bgm_on);
-            pd_.hi_score = 500;
+            pd_.ranking.high_score = 500;
             w->findChild<QAction*>("mnu_clear")->trigger();  // the bot answers OK
             EXPECT_EQ(child<QLabel>(*w, "lblscore")->text(), "10000");
             return true;

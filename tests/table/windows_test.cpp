@@ -559,7 +559,7 @@ class Ranking : public ::testing::Test {
         write_profile_string("Lank1", "Date", "2024/05/01", pd_.ini_path);
         write_profile_string("Lank10", "Time", "12:00:00", pd_.ini_path);
         ASSERT_EQ(load_settings(pd_), LoadResult::Ok);
-        ASSERT_EQ(pd_.hi_score, 480);
+        ASSERT_EQ(pd_.ranking.high_score, 480);
     }
     QByteArray file_bytes() {
         QFile f(QString::fromStdString(pd_.ini_path));
@@ -610,24 +610,24 @@ TEST_F(Ranking, ClearOnOkEmptiesHighScoreAndRanking) {
     EXPECT_EQ(get("Lank1", "Name"), "");
     EXPECT_EQ(get("Lank1", "Date"), "");
     EXPECT_EQ(get("Lank10", "Time"), "");
-    EXPECT_EQ(pd_.hi_score, 10000);
-    EXPECT_EQ(pd_.hi_name, "???");
-    EXPECT_EQ(pd_.lank_name(1), "");
-    EXPECT_EQ(pd_.lank_ten(1), 10000);
+    EXPECT_EQ(pd_.ranking.high_score, 10000);
+    EXPECT_EQ(pd_.ranking.high_name, "???");
+    EXPECT_EQ(pd_.ranking.name(1), "");
+    EXPECT_EQ(pd_.ranking.total(1), 10000);
 }
 
 TEST_F(Ranking, CancelWritesNothingButReadsTheSettingsAgain) {
     fill_ranking();
     const QByteArray before = file_bytes();
-    pd_.hi_score = 1;  // an in-memory value the reload must replace
-    pd_.lank_name(1) = "changed";
+    pd_.ranking.high_score = 1;  // an in-memory value the reload must replace
+    pd_.ranking.name(1) = "changed";
     std::vector<Box> seen;
     BoxAnswerer answer({press(QMessageBox::Cancel, &seen)});
     EXPECT_TRUE(ranking_clear(nullptr, pd_));
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(file_bytes(), before);
-    EXPECT_EQ(pd_.hi_score, 480);
-    EXPECT_EQ(pd_.lank_name(1), "ぬいか");
+    EXPECT_EQ(pd_.ranking.high_score, 480);
+    EXPECT_EQ(pd_.ranking.name(1), "ぬいか");
 
     // A settings file that can no longer be had is reported to the caller.
     const QString help = QString::fromStdString(pd_.program_dir) + "/help";
@@ -654,7 +654,7 @@ TEST_F(Ranking, FailedClearIsToldAndRetried) {
     EXPECT_EQ(seen[1].title, "保存エラー");
     EXPECT_TRUE(seen[1].text.contains(QString::fromStdString(pd_.ini_path)));
     EXPECT_EQ(file_bytes(), before);
-    EXPECT_EQ(pd_.hi_score, 480);  // what the file holds, not a clear that did not happen
+    EXPECT_EQ(pd_.ranking.high_score, 480);  // what the file holds, not a clear that did not happen
 
     failures = 1;
     seen.clear();
@@ -667,7 +667,7 @@ TEST_F(Ranking, FailedClearIsToldAndRetried) {
     set_write_fault_hook(nullptr);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[2].title, "クリア完了！");
-    EXPECT_EQ(pd_.hi_score, 10000);
+    EXPECT_EQ(pd_.ranking.high_score, 10000);
     EXPECT_EQ(get("Lank1", "Name"), "");
 }
 

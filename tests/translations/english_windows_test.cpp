@@ -269,9 +269,9 @@ TEST_F(EnglishWindows, SettingsNoticesAreComposedFromEnglishPieces) {
     const QString error = QString::fromStdString(settings_error_text(pd_, report));
     EXPECT_EQ(japanese_in(error), QString()) << error.toStdString();
     // The file itself stays Japanese: the repair wrote the default set count, not English.
-    std::string ninzu;
-    get_profile_string("Mentu", "Ninzu", ninzu, 16, pd_.ini_path);
-    EXPECT_EQ(ninzu, "4");
+    std::string set_count;
+    get_profile_string("Mentu", "Ninzu", set_count, 16, pd_.ini_path);
+    EXPECT_EQ(set_count, "4");
 }
 
 }  // namespace
