@@ -70,7 +70,7 @@ void watch_for_resumed_table(kavalo::TableWindow& table, const std::string& matc
     auto* poll = new QTimer(&table);
     QObject::connect(poll, &QTimer::timeout, &table, [&table, match] {
         const kavalo::Engine& e = table.engine();
-        if (!table.isVisible() || e.display().kaisi_enabled) return;
+        if (!table.isVisible() || e.display().start_enabled) return;
         std::printf("resumed: %s game %d\n", match.c_str(), static_cast<int>(e.data().game_no));
         std::fflush(nullptr);
         std::_Exit(0);

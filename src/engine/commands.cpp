@@ -98,11 +98,11 @@ bool Engine::persons_move_legal(const Move& m) const {
     return false;
 }
 
-void Engine::select_card(int32_t cd_no) {
+void Engine::select_card(int32_t card_no) {
     const int32_t p = g_.turn;
     int s = 0;
     for (int j = 1; j <= kSlots; ++j) {
-        if (g_.hand(p, j) == cd_no) {
+        if (g_.hand(p, j) == card_no) {
             s = j;
             break;
         }
@@ -112,11 +112,11 @@ void Engine::select_card(int32_t cd_no) {
     if (sel_.selected(s) == 0) {
         sel_.selected(s) = 1;
         ++sel_.selected_count;
-        view_.card_raised(cd_no, true);
+        view_.card_raised(card_no, true);
     } else {
         sel_.selected(s) = 0;
         --sel_.selected_count;
-        view_.card_raised(cd_no, false);
+        view_.card_raised(card_no, false);
     }
     // A button is live when the selection makes a legal move with it.
     for (int c = 0; c < kCmdCount; ++c) {

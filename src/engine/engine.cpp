@@ -96,7 +96,7 @@ void Engine::table_load() {
     view_.midi_file(d_.bgm_file);
     d_.bgm_on = false;
     d_.bgm_loop = false;
-    d_.kaisi_enabled = true;
+    d_.start_enabled = true;
     for (bool& b : d_.cmd_enabled) b = false;
     d_.card_enabled.fill(false);
     show_labels();
@@ -106,16 +106,16 @@ void Engine::table_load() {
 // The person's input counts only while the engine is idle: pictures, buttons and the start menu
 // are disabled whenever it works, and a click that slips through (a re-layout enabling the
 // person's pictures during a motion) must not start a second turn inside the first.
-EngineResult Engine::mnu_kaisi() {
+EngineResult Engine::start_chosen() {
     return enter([&] {
-        if (depth_ == 1 && d_.kaisi_enabled) start_game();
+        if (depth_ == 1 && d_.start_enabled) start_game();
     });
 }
 
-EngineResult Engine::click_card(int cd_no) {
+EngineResult Engine::click_card(int card_no) {
     return enter([&] {
-        if (depth_ == 1 && cd_no >= 1 && cd_no <= kCards && d_.card_enabled(cd_no)) {
-            select_card(cd_no);
+        if (depth_ == 1 && card_no >= 1 && card_no <= kCards && d_.card_enabled(card_no)) {
+            select_card(card_no);
         }
     });
 }
@@ -210,7 +210,7 @@ void Engine::timer_tick() {
     if (d_.bgm_on && d_.bgm_loop) view_.midi_play_loop2();
 }
 
-void Engine::mnu_bgm() {
+void Engine::music_chosen() {
     if (gone_) return;
     if (!d_.bgm_on) {
         d_.bgm_on = true;
@@ -262,7 +262,7 @@ Controls Engine::controls() const {
     Controls c;
     for (int i = 0; i < kCmdCount; ++i) c.cmd[i] = d_.cmd_enabled[i];
     c.card = d_.card_enabled;
-    c.kaisi = d_.kaisi_enabled;
+    c.start_game = d_.start_enabled;
     c.bgm_on = d_.bgm_on;
     return c;
 }

@@ -66,10 +66,10 @@ class Engine {
     void table_load();
 
     // Menu "ゲーム開始": starts a game (and from inside it the rest of the match).
-    EngineResult mnu_kaisi();
-    // Click on the face picture of card cd_no in the person's hand. Like command() and
-    // mnu_kaisi(), ignored while busy() or when the picture (button, menu item) is disabled.
-    EngineResult click_card(int cd_no);
+    EngineResult start_chosen();
+    // Click on the face picture of card card_no in the person's hand. Like command() and
+    // start_chosen(), ignored while busy() or when the picture (button, menu item) is disabled.
+    EngineResult click_card(int card_no);
     // One of the seven command buttons.
     EngineResult command(Cmd cmd);
     // The person's seat makes `move` at its turn, as its clicks and a button would: it must be
@@ -79,7 +79,7 @@ class Engine {
     // Timer1, every second: streak banner and music restart.
     void timer_tick();
     // Menu "ＢＧＭ演奏": music on/off.
-    void mnu_bgm();
+    void music_chosen();
 
     // True while an entry point is running (a computer turn, a motion, a pause, a modal window).
     bool busy() const { return depth_ > 0; }
@@ -169,17 +169,17 @@ class Engine {
     // Match and game flow (engine/game_flow.cpp)
     void start_game();
     // Resets the table and the game's counters for a new game; shows the labels.
-    void reset_for_game();  // reset_for_game
+    void reset_for_game();  // SHOKIKA
     // Runs turns until the person's turn or the game's end; at the end scores it.
-    void play_turns();  // play_turns
+    void play_turns();  // PLAY_GAME
     // One turn: the offer of the last discard, the draw, then the seat's meld phase and discard.
-    void play_one_turn();  // play_one_turn
+    void play_one_turn();  // BATLE
     // The turn after the offer: the draw (nobody called), or the caller's melds and discard.
     void after_offer(Offer offer);
     // The meld phase and discard of a seat that plays by itself, then its hand is arranged.
     void own_turn();
     // The draw into slot 8, and the refill of the stock from the pile when it runs out.
-    void draw_from_stock();  // draw_from_stock
+    void draw_from_stock();  // MEKURI
     void draw_random_free(int32_t& card, bool let_events);
 
     // Calls and melds (engine/calls.cpp)
@@ -209,17 +209,17 @@ class Engine {
     // The discard of a seat that plays by itself, as its player chooses (SUTERU_CHK).
     void own_discard();
     // Discards card from slot; then the game ends, is drawn, or the hand is closed up.
-    void discard_from_hand(int32_t card, int32_t slot);  // discard_from_hand
+    void discard_from_hand(int32_t card, int32_t slot);  // SUTERU_RTN
     // Closes up the gaps in the hand of turn.
-    void close_up_hand();  // close_up_hand
+    void close_up_hand();  // UTUSU_RTN
 
     // The person's selection and commands (engine/commands.cpp)
     // Disables every command button.
-    void disable_commands();  // disable_commands
+    void disable_commands();  // CMDCLS
     // Makes the pictures of the hand of the seat whose turn it is clickable, or not (IMGACT).
     void enable_hand();
     void disable_hand();
-    void select_card(int32_t cd_no);
+    void select_card(int32_t card_no);
     // The move the person's selection makes with the command's button; a pass when it makes
     // none. Tuke: onto_run chooses between the two lay-offs.
     Move selection_move(Cmd cmd, bool onto_run = false) const;
@@ -233,21 +233,21 @@ class Engine {
 
     // End of game, scoring and match result (engine/scoring.cpp)
     // The game is won by turn: the winner speaks, the hands are shown, the game is scored.
-    void end_won_game();  // end_won_game
+    void end_won_game();  // OWARI_RTN
     // Shows the remaining cards of seats 2-4 face up, the winner's only in a drawn game.
-    void show_hands();  // show_hands
+    void show_hands();  // CD_OPEN
     // The game's scores: every loser is charged its hand.
-    void charge_losers();  // charge_losers
+    void charge_losers();  // KEISAN
     // Counts the winner's streak and applies the streak bonuses.
-    void apply_streak();  // apply_streak
+    void apply_streak();  // RENSYO
     void results_activate();
     void clear_results();
     // The end of a match: the cut-in screens, the ranking, and whether to play again.
-    void end_match();  // end_match
+    void end_match();  // KEKKA
     // Enters the match's winner into the high score and ranking and saves them; false when the
     // save failed and the person gave up (the ranking is then shown as the file has it).
-    bool enter_into_ranking();  // enter_into_ranking
-    // The seat in first place that enter_into_ranking enters (the lowest of tied seats), 0 for
+    bool record_match_result();  // SAITEN
+    // The seat in first place that record_match_result enters (the lowest of tied seats), 0 for
     // none.
     int32_t match_winner() const;
     // Fixes the row the match's result will get in the ranking (result_entry_).
@@ -268,9 +268,9 @@ class Engine {
 
     // Display helpers
     // Sorts the seat's hand and has the view place it.
-    void arrange_hand(int32_t seat);  // arrange_hand
+    void arrange_hand(int32_t seat);  // SEIRETU
     // Shows text beside seat (other values: centred) for duration_ms.
-    void show_speech(int32_t seat, const std::string& text, int32_t duration_ms);  // show_speech
+    void show_speech(int32_t seat, const std::string& text, int32_t duration_ms);  // FRM_DSP
     // What the view shows, from the game state.
     TableLabels labels() const;
     Controls controls() const;
@@ -300,7 +300,7 @@ class Engine {
     MatchStore* match_store_ = nullptr;
     bool match_saved_ = false;
     bool result_unsaved_ = false;
-    // From the end of the tenth game until enter_into_ranking: the row the result gets in the
+    // From the end of the tenth game until record_match_result: the row the result gets in the
     // ranking, kept with the match. result_may_be_in_: the match was resumed with that row, which a
     // run killed after writing the ranking has entered already.
     std::optional<RankingRow> result_entry_;

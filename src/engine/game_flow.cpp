@@ -24,7 +24,7 @@ void Engine::draw_random_free(int32_t& card, bool let_events) {
 
 // The Click of mnu_kaisi: one game, and from its end the rest of the match.
 void Engine::start_game() {
-    d_.kaisi_enabled = false;
+    d_.start_enabled = false;
     show_controls();
     if (pd_.game_no == 0) {
         ++match_count_;

@@ -67,7 +67,7 @@ void Engine::finish_home_seats_turn() {
 
 void Engine::resume_at(const SavedMatch& m, bool* resumed) {
     // Not inside a running game, and only into a table that seats the person the same way.
-    if (!d_.kaisi_enabled || m.person_seat != person_seat()) return;
+    if (!d_.start_enabled || m.person_seat != person_seat()) return;
     if (!rnd_.restore_state(m.random_state)) return;
     if (resumed) *resumed = true;
 

@@ -251,7 +251,7 @@ void fields(V& v, M& m, int version) {
     for (auto& b : d.cmd_enabled) v.value(b, 0, 1);
     v.end();
     values(v, "card_enabled", d.card_enabled, 0, 1);
-    one(v, "kaisi_enabled", d.kaisi_enabled, 0, 1);
+    one(v, "kaisi_enabled", d.start_enabled, 0, 1);
     values(v, "total_label", d.total_label, -kScoreLimit, kScoreLimit);
     one(v, "game_label", d.game_label, 0, 10);
     one(v, "stock_label", d.stock_label, 0, kCards);

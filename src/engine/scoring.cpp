@@ -138,7 +138,7 @@ void Engine::clear_results() {
 void Engine::end_match() {
     if (obs_) obs_->on_match_end();
     pd_.ranking.entered_place = 0;
-    if (enter_into_ranking()) {
+    if (record_match_result()) {
         // The result is in the ranking: nothing of this match is left to resume.
         match_over();
     } else {
@@ -164,7 +164,7 @@ void Engine::end_match() {
         Answer::Yes) {
         next_game_ = true;
     } else {
-        d_.kaisi_enabled = true;
+        d_.start_enabled = true;
         show_controls();
         view_.midi_stop();
     }
@@ -188,7 +188,7 @@ void Engine::fix_result_entry() {
         RankingRow{pd_.member_name(p), pd_.total_score(p), clock_.date_text(), clock_.time_text()};
 }
 
-bool Engine::enter_into_ranking() {
+bool Engine::record_match_result() {
     const int32_t p = match_winner();
     if (p == 0) return true;
     if (!result_entry_) fix_result_entry();  // not fixed at the last game (an earlier save)
@@ -204,7 +204,7 @@ bool Engine::enter_into_ranking() {
 
     // Enters the result into the ranking the store hands over (the file's, read again under
     // its lock); answers whether the high score changed.
-    auto enter_into_ranking = [&](ProgramData& pd) {
+    auto enter_result = [&](ProgramData& pd) {
         restore_ranking(as_read, pd);
         // Resumed at the end of the match: a run killed after the ranking's write has entered
         // this very row already.
@@ -250,7 +250,7 @@ bool Engine::enter_into_ranking() {
     const ProgramData before = pd_;
     SaveResult saved;
     for (;;) {
-        saved = store_(pd_, enter_into_ranking);
+        saved = store_(pd_, enter_result);
         if (saved.ok) break;
         const std::string text = texts::tr(texts::kSaveFailed) + kCrLf + saved.path + kCrLf +
                                  saved.reason + kCrLf + kCrLf + texts::tr(texts::kAskSaveAgain);

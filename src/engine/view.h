@@ -49,7 +49,7 @@ struct TableLabels {
 struct Controls {
     bool cmd[kCmdCount] = {};  // the seven command buttons
     Arr<bool, kCards> card;    // the face picture of card n may be clicked
-    bool kaisi = false;        // menu ゲーム開始
+    bool start_game = false;   // menu ゲーム開始
     bool bgm_on = false;       // menu ＢＧＭ演奏 checked: music on
 };
 
@@ -86,7 +86,7 @@ class View {
     // is being played. Only shown; the default view ignores it.
     virtual void turn_changed(int /*seat*/) {}
     // The person's card in hand was raised (selected) or lowered by 10 pixels.
-    virtual void card_raised(int cd_no, bool raised) = 0;
+    virtual void card_raised(int card_no, bool raised) = 0;
 
     // --- hand arrangement (arrange_hand .. SEIRETU4): place seat p's pictures at once from
     // hand/hand_count. The engine has sorted the hand already.
@@ -94,20 +94,20 @@ class View {
 
     // --- card motion (move_picture with 30-pixel steps; lets events run between steps)
     // Deal: i-th card (1-7) of seat p flies from the stock to position q = i.
-    virtual void deal_card(int seat, int i, int cd_no) = 0;
+    virtual void deal_card(int seat, int i, int card_no) = 0;
     // draw_from_stock: the drawn card flies from the stock into slot 8 of the seat.
-    virtual void draw_card(int seat, int cd_no) = 0;
-    // Discard the card in `slot` of `seat` onto the pile; the pile picture then shows cd_no.
-    virtual void discard_card(int seat, int slot, int cd_no) = 0;
+    virtual void draw_card(int seat, int card_no) = 0;
+    // Discard the card in `slot` of `seat` onto the pile; the pile picture then shows card_no.
+    virtual void discard_card(int seat, int slot, int card_no) = 0;
     // The pile picture shows discard_pile(discard_count), or is hidden when the pile is empty.
     virtual void pile_changed() = 0;
     // ZAHYO_IDO's motion: the card in slot `slot` of seat p goes to the table.
     // group > 0: same-rank group place `group` (1-8) with the card's suit;
     // group == 0: the run grid cell of the card; group == -1: a ninth-rank group with no place.
-    virtual void move_to_table(int seat, int slot, int cd_no, int group) = 0;
+    virtual void move_to_table(int seat, int slot, int card_no, int group) = 0;
     // go_out_with_pairs on the last discard, first: the discard moves from the pile next to the
     // claimer's 7th card.
-    virtual void tietoi_claim(int seat, int cd_no) = 0;
+    virtual void tietoi_claim(int seat, int card_no) = 0;
     // go_out_with_pairs, then: a computer winner's hand (slots 1-8) shown face up.
     virtual void open_winner_hand(int seat) = 0;
     // show_hands: the listed seats' remaining cards shown face up; mask bit (1 << seat).

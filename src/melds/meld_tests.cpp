@@ -186,17 +186,17 @@ MeldSlots find_sevens(const GameState& g, int32_t p) {
     return m;
 }
 
-bool extends_run(const GameState& g, int32_t cd_no) {
-    const int32_t r = rank_of(cd_no);
+bool extends_run(const GameState& g, int32_t card_no) {
+    const int32_t r = rank_of(card_no);
     if (r == 0) return false;
     // No wrap: an ace has only its 2 as a neighbour, a king only its queen.
-    const bool up = r < 13 && g.run_card(cd_no + 1) != 0;
-    const bool down = r > 1 && g.run_card(cd_no - 1) != 0;
+    const bool up = r < 13 && g.run_card(card_no + 1) != 0;
+    const bool down = r > 1 && g.run_card(card_no - 1) != 0;
     return up || down;
 }
 
-bool fits_group(const GameState& g, int32_t cd_no) {
-    const int32_t r = rank_of(cd_no);
+bool fits_group(const GameState& g, int32_t card_no) {
+    const int32_t r = rank_of(card_no);
     if (r == 0) return false;
     for (int i = 1; i <= 8; ++i) {
         if (g.group_rank(i) == r) return true;

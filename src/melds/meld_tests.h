@@ -61,11 +61,11 @@ MeldSlots find_sevens(const GameState& g, int32_t seat);
 // kMeldTukeEither, or 0. The seat's own meld (has_meld) is the caller's condition.
 int32_t lay_off_kind(const GameState& g, int32_t seat, int32_t slot);
 
-// The lay-off rule alone: can cd_no extend a run on the table (run_card of a neighbour of
+// The lay-off rule alone: can card_no extend a run on the table (run_card of a neighbour of
 // its suit; no wrap)? Shared by the lay-off test and the computer's discard choice.
-bool extends_run(const GameState& g, int32_t cd_no);
-// Whether cd_no's rank has a same-rank group on the table.
-bool fits_group(const GameState& g, int32_t cd_no);
+bool extends_run(const GameState& g, int32_t card_no);
+// Whether card_no's rank has a same-rank group on the table.
+bool fits_group(const GameState& g, int32_t card_no);
 
 // An offered discard: the first of the three seats after the discarder (`first` = the seat
 // after it), nearest first, that can make the call; 0 for none. ﾁｰ is only ever the next seat's

@@ -4,11 +4,11 @@
 
 namespace kavalo {
 
-std::array<int32_t, 3> same_rank_others(int32_t cd_no) {
+std::array<int32_t, 3> same_rank_others(int32_t card_no) {
     std::array<int32_t, 3> out{};
-    if (cd_no < 1 || cd_no > 52) return out;
-    const int32_t r = rank_of(cd_no);
-    const int32_t s = suit_of(cd_no);
+    if (card_no < 1 || card_no > 52) return out;
+    const int32_t r = rank_of(card_no);
+    const int32_t s = suit_of(card_no);
     size_t k = 0;
     for (int32_t suit = 1; suit <= 4; ++suit) {
         if (suit != s) out[k++] = (suit - 1) * 13 + r;

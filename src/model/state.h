@@ -57,7 +57,7 @@ struct GameState {
 struct TableDisplay {
     bool cmd_enabled[kCmdCount] = {};  // the seven command buttons
     Arr<bool, kCards> card_enabled;    // face picture of card n may be clicked
-    bool kaisi_enabled = true;         // the start menu item
+    bool start_enabled = true;         // the start menu item
 
     // The labels, set when the game refreshes them: the totals keep their value until the next
     // game's start (a streak bonus shows there first), lblkai keeps the last game after the

@@ -273,7 +273,7 @@ class Simulation::Recorder : public GameObserver {
 // the engine's next wait (a pause or letting window events run), as the table window does when
 // it is closed in the middle of a game. That is the engine's own way out of a running game: it
 // lets TableGone through to its entry point without catching it below, touches the table no
-// more, and mnu_kaisi() returns EngineResult::TableGone (the reentry tests check this at every
+// more, and start_chosen() returns EngineResult::TableGone (the reentry tests check this at every
 // wait of a match). So a game in play need not be finished silently: it is left where it is,
 // no further game or match starts, and the engine is not used again.
 class Simulation::RunView : public HeadlessView {
@@ -377,7 +377,7 @@ SimSummary Simulation::run(bool* resumed) {
     if (resume_) {
         engine_.resume(*resume_, resumed);
     } else {
-        engine_.mnu_kaisi();
+        engine_.start_chosen();
     }
     rec_->flush(true);
     SimSummary s = rec_->sum;

@@ -300,9 +300,9 @@ void draw_court(QPainter& p, const Frame& f, int rank, Suit s) {
     }
 }
 
-void render_face(QPainter& p, const Frame& f, int cd_no) {
-    const int rank = rank_of(cd_no);
-    const Suit s = static_cast<Suit>(suit_of(cd_no));
+void render_face(QPainter& p, const Frame& f, int card_no) {
+    const int rank = rank_of(card_no);
+    const Suit s = static_cast<Suit>(suit_of(card_no));
     draw_blank(p, f);
     draw_indices(p, f, rank, s);
     if (rank == 1) {
@@ -447,10 +447,10 @@ QSize transposed(QSize s) {
 
 }  // namespace
 
-QPixmap CardArt::face(int cd_no, QSize size) {
-    if (cd_no < 1 || cd_no > 52) return QPixmap();
-    return cached(Kind::Face, cd_no, size, [&](qreal dpr) {
-        return render(size, dpr, [&](QPainter& p, const Frame& f) { render_face(p, f, cd_no); });
+QPixmap CardArt::face(int card_no, QSize size) {
+    if (card_no < 1 || card_no > 52) return QPixmap();
+    return cached(Kind::Face, card_no, size, [&](qreal dpr) {
+        return render(size, dpr, [&](QPainter& p, const Frame& f) { render_face(p, f, card_no); });
     });
 }
 
@@ -462,10 +462,10 @@ QPixmap CardArt::joker(QSize size) {
     return cached(Kind::Joker, 0, size, [&](qreal dpr) { return render(size, dpr, render_joker); });
 }
 
-QPixmap CardArt::side_face(int cd_no, QSize side_size) {
-    if (cd_no < 1 || cd_no > 52) return QPixmap();
-    return cached(Kind::SideFace, cd_no, side_size,
-                  [&](qreal dpr) { return turned(face(cd_no, transposed(side_size)), dpr); });
+QPixmap CardArt::side_face(int card_no, QSize side_size) {
+    if (card_no < 1 || card_no > 52) return QPixmap();
+    return cached(Kind::SideFace, card_no, side_size,
+                  [&](qreal dpr) { return turned(face(card_no, transposed(side_size)), dpr); });
 }
 
 QPixmap CardArt::side_back(QSize side_size) {

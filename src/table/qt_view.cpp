@@ -107,7 +107,7 @@ void TableWindow::banner_changed(const std::string& text) {
 void TableWindow::controls_changed(const Controls& controls) {
     for (int c = 0; c < kCmdCount; ++c) cmd_[static_cast<size_t>(c)]->setEnabled(controls.cmd[c]);
     for (int cd = 1; cd <= kCards; ++cd) img(cd)->setEnabled(controls.card(cd));
-    mnu_kaisi_->setEnabled(controls.kaisi);
+    mnu_kaisi_->setEnabled(controls.start_game);
     bgm_on_ = controls.bgm_on;
     mnu_bgm_->setChecked(bgm_on_);
     // The keyboard's focus stays on a card of the hand: the first one when it has none.
@@ -117,10 +117,10 @@ void TableWindow::controls_changed(const Controls& controls) {
     show_turn();
 }
 
-void TableWindow::card_raised(int cd_no, bool raised) {
-    if (cd_no < 1 || cd_no > kCards) return;
-    raised_[static_cast<size_t>(cd_no)] = raised;
-    put(img(cd_no), base(img(cd_no)).x(), B_ + 20 - (raised ? 10 : 0));
+void TableWindow::card_raised(int card_no, bool raised) {
+    if (card_no < 1 || card_no > kCards) return;
+    raised_[static_cast<size_t>(card_no)] = raised;
+    put(img(card_no), base(img(card_no)).x(), B_ + 20 - (raised ? 10 : 0));
 }
 
 void TableWindow::arrange(int seat) {
@@ -129,7 +129,7 @@ void TableWindow::arrange(int seat) {
 
 // --- card motion
 
-void TableWindow::move_picture(int idx, int x1, int y1, int x2, int y2, int slp_tm) {
+void TableWindow::move_picture(int idx, int x1, int y1, int x2, int y2, int step_ms) {
     CardPicture* pic = img(idx);
     pic->show();
     pic->raise();  // a moving card passes over everything on the table
@@ -150,47 +150,47 @@ void TableWindow::move_picture(int idx, int x1, int y1, int x2, int y2, int slp_
         const QPoint at = base(pic).topLeft();
         put(pic, mx ? x : at.x(), my ? y : at.y());
         if ((!mx || x == x2) && (!my || y == y2)) return;
-        const int ms = scaled(slp_tm);
+        const int ms = scaled(step_ms);
         if (ms > 0) hold_input(ms);
         let_events_run();
     }
 }
 
-void TableWindow::deal_card(int seat, int i, int cd_no) {
+void TableWindow::deal_card(int seat, int i, int card_no) {
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, i);
     if (seat == 1) {
-        move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+        move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
-    put(img(cd_no), to);
-    img(cd_no)->hide();
+    put(img(card_no), to);
+    img(card_no)->hide();
     move_picture(slot_first(seat) + i - 1, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableWindow::draw_card(int seat, int cd_no) {
+void TableWindow::draw_card(int seat, int card_no) {
     const GameState& g = engine_->state();
     const int n = g.hand_count(seat);
     const QPoint from = stock_pos();
     const QPoint to = seat_pos(seat, k_of(n) + n);
     if (seat == 1) {
-        move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+        move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
         return;
     }
-    put(img(cd_no), to);
-    img(cd_no)->hide();
+    put(img(card_no), to);
+    img(card_no)->hide();
     move_picture(slot_first(seat) + 7, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
 }
 
-void TableWindow::discard_card(int seat, int slot, int cd_no) {
-    if (focus_card_ == cd_no) move_focus(0);
+void TableWindow::discard_card(int seat, int slot, int card_no) {
+    if (focus_card_ == card_no) move_focus(0);
     img(slot_first(seat) + slot - 1)->hide();
-    raised_[static_cast<size_t>(cd_no)] = false;
-    CardPicture* face = img(cd_no);
+    raised_[static_cast<size_t>(card_no)] = false;
+    CardPicture* face = img(card_no);
     const QPoint to = pile_pos();
     const QPoint from = base(face).topLeft();
-    move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
-    img(86)->set_art(cd_no);
+    move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    img(86)->set_art(card_no);
     img(86)->show();
     img(86)->raise();
     face->hide();
@@ -208,37 +208,37 @@ void TableWindow::pile_changed() {
 
 // ZAHYO_IDO's motion. The engine keeps hand, hand_count, group_rank and run_card; the place
 // is remembered here so that a re-layout can put the card back.
-void TableWindow::move_to_table(int seat, int slot, int cd_no, int group) {
-    CardPicture* face = img(cd_no);
+void TableWindow::move_to_table(int seat, int slot, int card_no, int group) {
+    CardPicture* face = img(card_no);
     const QPoint from = base(face).topLeft();
     Place pl;
     QPoint to;
     if (group >= 1 && group <= 8) {
         pl = {Place::Group, group, 0};
-        to = group_pos(group, suit_of(cd_no));
+        to = group_pos(group, suit_of(card_no));
     } else if (group == 0) {
         pl = {Place::Run, 0, 0};
-        to = run_pos(cd_no);
+        to = run_pos(card_no);
     } else {
         pl = {Place::Ninth, 0, 0};
-        to = ninth_pos(suit_of(cd_no));
+        to = ninth_pos(suit_of(card_no));
     }
     img(slot_first(seat) + slot - 1)->hide();
-    raised_[static_cast<size_t>(cd_no)] = false;
-    place_[static_cast<size_t>(cd_no)] = pl;
-    if (focus_card_ == cd_no) move_focus(0);
+    raised_[static_cast<size_t>(card_no)] = false;
+    place_[static_cast<size_t>(card_no)] = pl;
+    if (focus_card_ == card_no) move_focus(0);
     face->set_marker(seat);
-    move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     face->setEnabled(false);
-    restack(cd_no);
+    restack(card_no);
 }
 
 // Overlapping table cards lie like a fanned hand: each card under its right-hand neighbour
 // (the next rank of a run, the next suit of a group; the next suit below in the ninth
 // group), so every card's corner index stays readable.
-void TableWindow::restack(int cd_no) {
-    const Place pl = place_[static_cast<size_t>(cd_no)];
-    const int rank = rank_of(cd_no), suit = suit_of(cd_no);
+void TableWindow::restack(int card_no) {
+    const Place pl = place_[static_cast<size_t>(card_no)];
+    const int rank = rank_of(card_no), suit = suit_of(card_no);
     for (int i = 1; i <= (pl.kind == Place::Run ? 13 : 4); ++i) {
         const int c = pl.kind == Place::Run ? (suit - 1) * 13 + i : (i - 1) * 13 + rank;
         const Place& other = place_[static_cast<size_t>(c)];
@@ -246,7 +246,7 @@ void TableWindow::restack(int cd_no) {
     }
 }
 
-void TableWindow::tietoi_claim(int seat, int cd_no) {
+void TableWindow::tietoi_claim(int seat, int card_no) {
     const GameState& g = engine_->state();
     const QPoint seventh = base(img(g.hand(seat, 7))).topLeft();
     QPoint step = seat == 1   ? QPoint(w_, 0)
@@ -254,9 +254,9 @@ void TableWindow::tietoi_claim(int seat, int cd_no) {
                   : seat == 3 ? QPoint(-w_, 0)
                               : QPoint(0, hs_);
     const QPoint to = seventh + step;
-    CardPicture* face = img(cd_no);
+    CardPicture* face = img(card_no);
     const QPoint from = base(face).topLeft();
-    move_picture(cd_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
+    move_picture(card_no, from.x(), from.y(), to.x(), to.y(), kMotionStepMs);
     if (seat != 1) face->hide();
 }
 

@@ -368,7 +368,7 @@ void TableWindow::build_menu() {
     QMenu* file = bar->addMenu(QCoreApplication::translate("Kavalo", "ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("mnu_file"));
     add(file, mnu_kaisi_, "mnu_kaisi", QT_TRANSLATE_NOOP("Kavalo", "ゲーム開始(&S)"), Qt::Key_S,
-        &TableWindow::on_kaisi);
+        &TableWindow::on_start_chosen);
     add(file, mnu_bgm_, "mnu_bgm", QT_TRANSLATE_NOOP("Kavalo", "ＢＧＭ演奏(&G)"), Qt::Key_G,
         &TableWindow::on_bgm);
     mnu_bgm_->setCheckable(true);
@@ -554,8 +554,8 @@ QPoint TableWindow::group_pos(int d, int suit) const {
 }
 
 // TIE_ZAHYO's place: column by rank, row by suit.
-QPoint TableWindow::run_pos(int cd_no) const {
-    const int r = rank_of(cd_no), s = suit_of(cd_no);
+QPoint TableWindow::run_pos(int card_no) const {
+    const int r = rank_of(card_no), s = suit_of(card_no);
     return inside_table(
         {nint(L_ + 6.0 * w_ + (w_ / 2.0) * (r - 1)), nint(T_ + static_cast<double>(s - 1) * h_)});
 }
@@ -958,18 +958,18 @@ void TableWindow::on_command(Cmd cmd) {
     after_entry(engine_->command(cmd));
 }
 
-void TableWindow::on_kaisi() {
+void TableWindow::on_start_chosen() {
     if (gone_) return;
     if (engine_->busy()) {
         // Given during a computer's turn: it runs when the turn has unwound.
         deferred_ = mnu_kaisi_;
         return;
     }
-    after_entry(engine_->mnu_kaisi());
+    after_entry(engine_->start_chosen());
 }
 
 void TableWindow::on_bgm() {
-    if (!gone_) engine_->mnu_bgm();
+    if (!gone_) engine_->music_chosen();
     mnu_bgm_->setChecked(bgm_on_);  // a click checks the item by itself
 }
 

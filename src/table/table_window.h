@@ -151,9 +151,9 @@ class TableWindow : public QMainWindow, public View {
     // engine could not take it (a game already running, a refused random state).
     bool resume_match(const SavedMatch& match);
 
-    // move_picture: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping slp_tm
+    // move_picture: moves picture idx from (x1, y1) to (x2, y2) in 30-pixel steps, sleeping step_ms
     // ms and letting events run between steps. May throw TableGone between steps.
-    void move_picture(int idx, int x1, int y1, int x2, int y2, int slp_tm);
+    void move_picture(int idx, int x1, int y1, int x2, int y2, int step_ms);
 
     // --- View
     void pause(int ms) override;
@@ -167,14 +167,14 @@ class TableWindow : public QMainWindow, public View {
     void banner_changed(const std::string& text) override;
     void controls_changed(const Controls& controls) override;
     void turn_changed(int seat) override;
-    void card_raised(int cd_no, bool raised) override;
+    void card_raised(int card_no, bool raised) override;
     void arrange(int seat) override;
-    void deal_card(int seat, int i, int cd_no) override;
-    void draw_card(int seat, int cd_no) override;
-    void discard_card(int seat, int slot, int cd_no) override;
+    void deal_card(int seat, int i, int card_no) override;
+    void draw_card(int seat, int card_no) override;
+    void discard_card(int seat, int slot, int card_no) override;
     void pile_changed() override;
-    void move_to_table(int seat, int slot, int cd_no, int group) override;
-    void tietoi_claim(int seat, int cd_no) override;
+    void move_to_table(int seat, int slot, int card_no, int group) override;
+    void tietoi_claim(int seat, int card_no) override;
     void open_winner_hand(int seat) override;
     void open_hands(int seat_mask) override;
     void stock_refill(bool stock_shown) override;
@@ -215,8 +215,8 @@ class TableWindow : public QMainWindow, public View {
     void place_labels_and_buttons(QSize area, double a);
     void place_middle_column();
     void place_hand(int seat, bool show_backs);
-    void place_table_card(int cd_no);
-    void restack(int cd_no);
+    void place_table_card(int card_no);
+    void restack(int card_no);
 
     // Placing in the unscaled layout; the control is shown at to_screen() of it.
     QRect base(const QWidget* w) const;
@@ -238,7 +238,7 @@ class TableWindow : public QMainWindow, public View {
     int k_of(int n) const { return n <= 4 ? 4 : 8 - n; }
     QPoint seat_pos(int seat, int q) const;
     QPoint group_pos(int d, int suit) const;
-    QPoint run_pos(int cd_no) const;
+    QPoint run_pos(int card_no) const;
     QPoint ninth_pos(int suit) const;
     QPoint stock_pos() const;
     QPoint pile_pos() const;
@@ -257,7 +257,7 @@ class TableWindow : public QMainWindow, public View {
 
     void on_card_clicked(int index);
     void on_command(Cmd cmd);
-    void on_kaisi();
+    void on_start_chosen();
     void on_hint();
     void on_bgm();
     void on_replay();

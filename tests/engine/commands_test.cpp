@@ -249,10 +249,10 @@ TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
     Table t;
     t.e.table_load();
     t.view.answers.assign(64, Answer::No);
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
     // Play the person's turns by discarding the first card, declining every call.
     int turns = 0;
-    while (!t.d.kaisi_enabled && turns < 2000) {
+    while (!t.d.start_enabled && turns < 2000) {
         ++turns;
         if (t.d.cmd_enabled[kCmdTietoi]) {
             t.view.answers.assign(64, Answer::No);
@@ -267,12 +267,12 @@ TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
         t.view.answers.assign(64, Answer::No);
         ASSERT_EQ(t.e.command(kCmdSute), EngineResult::Done);
         EXPECT_FALSE(t.e.busy());
-        if (!t.d.kaisi_enabled) {
+        if (!t.d.start_enabled) {
             EXPECT_EQ(t.g.turn, 1);
             EXPECT_EQ(t.sel.selected_count, 0);
         }
     }
-    EXPECT_TRUE(t.d.kaisi_enabled);  // ten games played, "もう一度" declined
+    EXPECT_TRUE(t.d.start_enabled);  // ten games played, "もう一度" declined
     EXPECT_EQ(t.view.results_shown, 10);
     EXPECT_EQ(t.pd.game_no, 0);
 }
@@ -287,7 +287,7 @@ TEST(Commands, ThePersonAtSeatThreePlaysAWholeGame) {
     InvariantChecker check(t.e);
     t.e.set_observer(&check);
     t.e.table_load();
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
     int turns = 0;
     while (check.games == 0 && turns < 200) {
         ASSERT_EQ(t.g.turn, 3);
@@ -335,7 +335,7 @@ TEST(Commands, ThePersonsMovesThroughApply) {
     InvariantChecker check(t.e);
     t.e.set_observer(&check);
     t.e.table_load();
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
     int melds = 0, refused = 0, turns = 0;
     while (check.games == 0 && turns < 400) {
         ++turns;

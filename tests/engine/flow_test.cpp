@@ -18,7 +18,7 @@ TEST(Flow, FirstGameStartsAtRandomThenTheLastWinnerStarts) {
         Table t;
         t.rnd = SeededRandom(seed);
         t.e.table_load();
-        t.e.mnu_kaisi();
+        t.e.start_chosen();
         ASSERT_FALSE(t.log.ev.empty());
         firsts.insert(t.log.ev[0]);
     }
@@ -29,7 +29,7 @@ TEST(Flow, FirstGameStartsAtRandomThenTheLastWinnerStarts) {
         Table t;
         t.e.table_load();
         t.g.winner = w;
-        t.e.mnu_kaisi();
+        t.e.start_chosen();
         EXPECT_EQ(t.log.ev[0], "deal g1 first" + std::to_string(w));
     }
 }

@@ -149,7 +149,7 @@ class FuzzPlay {
         Selection sel;
         Arr<int32_t, 4> total;
         int32_t game_no;
-        bool kaisi;
+        bool start_game;
         int16_t hi_score;
         Arr<int32_t, 10> ranking_total;
     };
@@ -221,18 +221,18 @@ class FuzzPlay {
             enter("controls_changed");
             // What the window enables must be what the engine accepts.
             const TableDisplay& dp = t->engine.display();
-            bool same = c.card == dp.card_enabled && c.kaisi == dp.kaisi_enabled;
+            bool same = c.card == dp.card_enabled && c.start_game == dp.start_enabled;
             for (int k = 0; k < kCmdCount; ++k) same = same && c.cmd[k] == dp.cmd_enabled[k];
             fp_.expect(same, "controls shown = controls accepted");
         }
-        void card_raised(int cd_no, bool raised) override {
+        void card_raised(int card_no, bool raised) override {
             enter("card_raised");
             const GameState& g = t->engine.state();
             [[maybe_unused]] const TableDisplay& dp = t->engine.display();
             [[maybe_unused]] const Selection& sl = t->engine.selection();
             int slot = 0;
             for (int s = 1; s <= kSlots && slot == 0; ++s) {
-                if (g.hand(1, s) == cd_no) slot = s;
+                if (g.hand(1, s) == card_no) slot = s;
             }
             fp_.expect(slot != 0, "a raised card is in the person's hand");
             if (slot) fp_.expect((sl.selected(slot) != 0) == raised, "raised = selected");
@@ -241,63 +241,63 @@ class FuzzPlay {
             enter("arrange");
             fp_.expect(seat >= 1 && seat <= kPlayers, "arrange seat");
         }
-        void deal_card(int seat, int i, int cd_no) override {
+        void deal_card(int seat, int i, int card_no) override {
             t->dealing = false;
             t->dealt = true;
             enter("deal_card");
             fp_.expect(seat >= 1 && seat <= kPlayers && i >= 1 && i <= 7, "deal position");
             if (seat >= 1 && seat <= kPlayers && i >= 1 && i <= 7) {
-                fp_.expect(t->engine.state().hand(seat, i) == cd_no, "dealt card in its slot");
+                fp_.expect(t->engine.state().hand(seat, i) == card_no, "dealt card in its slot");
             }
             fp_.yield(*t);
         }
-        void draw_card(int seat, int cd_no) override {
+        void draw_card(int seat, int card_no) override {
             enter("draw_card");
             const GameState& g = t->engine.state();
             [[maybe_unused]] const TableDisplay& dp = t->engine.display();
             [[maybe_unused]] const Selection& sl = t->engine.selection();
-            fp_.expect(seat == g.turn && valid(cd_no) && g.hand(seat, 8) == cd_no,
+            fp_.expect(seat == g.turn && valid(card_no) && g.hand(seat, 8) == card_no,
                        "drawn card in slot 8 of the turn");
             fp_.yield(*t);
         }
-        void discard_card(int seat, int mai, int cd_no) override {
+        void discard_card(int seat, int slot, int card_no) override {
             enter("discard_card");
             const GameState& g = t->engine.state();
             [[maybe_unused]] const TableDisplay& dp = t->engine.display();
             [[maybe_unused]] const Selection& sl = t->engine.selection();
-            fp_.expect(seat == g.turn && mai >= 1 && mai <= kSlots, "discard from the turn");
-            fp_.expect(valid(cd_no) && g.last_discard == cd_no && g.discard_count >= 1 &&
-                           g.discard_pile(g.discard_count) == cd_no,
+            fp_.expect(seat == g.turn && slot >= 1 && slot <= kSlots, "discard from the turn");
+            fp_.expect(valid(card_no) && g.last_discard == card_no && g.discard_count >= 1 &&
+                           g.discard_pile(g.discard_count) == card_no,
                        "discard tops the pile");
-            if (seat >= 1 && seat <= kPlayers && mai >= 1 && mai <= kSlots) {
-                fp_.expect(g.hand(seat, mai) == 0, "discarded slot emptied");
+            if (seat >= 1 && seat <= kPlayers && slot >= 1 && slot <= kSlots) {
+                fp_.expect(g.hand(seat, slot) == 0, "discarded slot emptied");
             }
             fp_.yield(*t);
         }
         void pile_changed() override { enter("pile_changed"); }
-        void move_to_table(int seat, int slot, int cd_no, int group) override {
+        void move_to_table(int seat, int slot, int card_no, int group) override {
             enter("move_to_table");
             const GameState& g = t->engine.state();
             [[maybe_unused]] const TableDisplay& dp = t->engine.display();
             [[maybe_unused]] const Selection& sl = t->engine.selection();
-            fp_.expect(seat == g.turn && slot >= 1 && slot <= kSlots && valid(cd_no) &&
-                           g.hand(seat, slot) == cd_no,
+            fp_.expect(seat == g.turn && slot >= 1 && slot <= kSlots && valid(card_no) &&
+                           g.hand(seat, slot) == card_no,
                        "a card of the turn's hand goes to the table");
             fp_.expect(group >= -1 && group <= 8, "group place");
             if (group > 0) {
-                fp_.expect(g.group_rank(group) == rank_of(cd_no), "group place holds the rank");
+                fp_.expect(g.group_rank(group) == rank_of(card_no), "group place holds the rank");
             } else if (group == 0) {
-                fp_.expect(g.run_card(cd_no) == 1, "run card recorded");
+                fp_.expect(g.run_card(card_no) == 1, "run card recorded");
             }
             fp_.yield(*t);
-            if (valid(cd_no)) t->on_table[cd_no] = true;  // the engine empties the slot now
+            if (valid(card_no)) t->on_table[card_no] = true;  // the engine empties the slot now
         }
-        void tietoi_claim(int seat, int cd_no) override {
+        void tietoi_claim(int seat, int card_no) override {
             enter("tietoi_claim");
             const GameState& g = t->engine.state();
             [[maybe_unused]] const TableDisplay& dp = t->engine.display();
             [[maybe_unused]] const Selection& sl = t->engine.selection();
-            fp_.expect(seat == g.turn && valid(cd_no) && g.hand(seat, 8) == cd_no,
+            fp_.expect(seat == g.turn && valid(card_no) && g.hand(seat, 8) == card_no,
                        "claimed discard in slot 8");
             fp_.yield(*t);
         }
@@ -318,9 +318,9 @@ class FuzzPlay {
             fp_.expect((seat_mask & ~0x1c) == 0, "only computer hands are opened");
         }
         void stock_refill(bool) override { enter("stock_refill"); }
-        void speech(int kbn, const std::string& text, int ms) override {
+        void speech(int speaker, const std::string& text, int ms) override {
             enter("speech");
-            fp_.expect(kbn >= 1 && kbn <= kPlayers && ms > 0, "speech seat");
+            fp_.expect(speaker >= 1 && speaker <= kPlayers && ms > 0, "speech seat");
             fp_.expect(!text.empty(), "speech text");
             fp_.yield(*t);
         }
@@ -447,9 +447,9 @@ class FuzzPlay {
         expect(!changed(t, *t.at_throw), "the table changed after TableGone");
         expect(t.engine.click_card(1) == EngineResult::TableGone, "click after TableGone");
         expect(t.engine.command(kCmdSute) == EngineResult::TableGone, "command after TableGone");
-        expect(t.engine.mnu_kaisi() == EngineResult::TableGone, "start after TableGone");
+        expect(t.engine.start_chosen() == EngineResult::TableGone, "start after TableGone");
         t.engine.timer_tick();
-        t.engine.mnu_bgm();
+        t.engine.music_chosen();
         new_table();
         return true;
     }
@@ -468,7 +468,7 @@ class FuzzPlay {
         } else if (op < 216) {
             t.engine.timer_tick();
         } else if (op < 224) {
-            t.engine.mnu_bgm();
+            t.engine.music_chosen();
         } else if (op < 232) {
             // Any picture or button, also one the window would not deliver (disabled).
             const uint8_t what = src_.choice();
@@ -486,7 +486,7 @@ class FuzzPlay {
             clear_ranking();
         } else if (op < 248) {
             const Snapshot before = snapshot(t);
-            if (!after_entry(t, t.engine.mnu_kaisi()) && !before.kaisi) {
+            if (!after_entry(t, t.engine.start_chosen()) && !before.start_game) {
                 expect(!changed(t, before), "a disabled ゲーム開始 acted");
             }
         } else {
@@ -511,12 +511,12 @@ class FuzzPlay {
             const int32_t c = g.hand(1, s);
             if (c >= 1 && c <= kCards && dp.card_enabled(c)) a.add(c);
         }
-        if (dp.kaisi_enabled) a.add(200);
+        if (dp.start_enabled) a.add(200);
         return a;
     }
 
     EngineResult act(Table& t, int a) {
-        if (a == 200) return t.engine.mnu_kaisi();
+        if (a == 200) return t.engine.start_chosen();
         if (a >= 100) {
             const GameState& g = t.engine.state();
             [[maybe_unused]] const TableDisplay& dp = t.engine.display();
@@ -535,7 +535,7 @@ class FuzzPlay {
         const GameState& g = t.engine.state();
         [[maybe_unused]] const TableDisplay& dp = t.engine.display();
         [[maybe_unused]] const Selection& sl = t.engine.selection();
-        if (dp.kaisi_enabled) return t.engine.mnu_kaisi();
+        if (dp.start_enabled) return t.engine.start_chosen();
         Actions buttons, selected, unselected;
         for (int c = 0; c < kCmdCount; ++c) {
             if (dp.cmd_enabled[c]) buttons.add(100 + c);
@@ -596,7 +596,7 @@ class FuzzPlay {
         if (e < 48) {
             en.timer_tick();
         } else if (e < 80) {
-            en.mnu_bgm();
+            en.music_chosen();
         } else if (e < 136) {
             // Clicks and menu commands that must wait for the engine: nothing changes.
             const uint8_t arg = src_.choice();
@@ -607,7 +607,7 @@ class FuzzPlay {
             } else if (e < 120) {
                 r = en.command(static_cast<Cmd>(arg % kCmdCount));
             } else {
-                r = en.mnu_kaisi();
+                r = en.start_chosen();
             }
             expect(r == EngineResult::Done, "a nested entry point reported TableGone");
             expect(!changed(t, before), "an entry point acted while the engine ran");
@@ -637,7 +637,7 @@ class FuzzPlay {
 
     Snapshot snapshot(Table& t) const {
         return {t.engine.state(),       t.engine.display(), t.engine.selection(),
-                pd_.total_score,        pd_.game_no,        t.engine.display().kaisi_enabled,
+                pd_.total_score,        pd_.game_no,        t.engine.display().start_enabled,
                 pd_.ranking.high_score, pd_.ranking.total};
     }
     bool changed(Table& t, const Snapshot& s) const {
@@ -653,7 +653,7 @@ class FuzzPlay {
                     a.has_meld == b.has_meld && a.turn == b.turn && a.winner == b.winner &&
                     a.game_over == b.game_over && s.sel.selected == sl.selected &&
                     s.sel.selected_count == sl.selected_count && a.select_mode == b.select_mode &&
-                    s.d.card_enabled == dp.card_enabled && s.d.kaisi_enabled == dp.kaisi_enabled &&
+                    s.d.card_enabled == dp.card_enabled && s.d.start_enabled == dp.start_enabled &&
                     s.total == pd_.total_score && s.game_no == pd_.game_no &&
                     s.hi_score == pd_.ranking.high_score && s.ranking_total == pd_.ranking.total;
         for (int c = 0; c < kCmdCount; ++c) same = same && s.d.cmd_enabled[c] == dp.cmd_enabled[c];
@@ -716,7 +716,7 @@ class FuzzPlay {
             }
         }
         if (stock != g.stock_left) fail_at("stock_left does not count the stock");
-        if (g.game_over == 0 && dp.kaisi_enabled) fail_at("ゲーム開始 enabled during a game");
+        if (g.game_over == 0 && dp.start_enabled) fail_at("ゲーム開始 enabled during a game");
         if (g.turn != 1 && !nothing_enabled(dp)) fail_at("clickable outside the person's turn");
         if (g.turn < 0 || g.turn > kPlayers) fail_at("turn");  // 0 before the first turn
         for (int p = 1; p <= kPlayers; ++p) {
@@ -772,7 +772,7 @@ class FuzzPlay {
         if (t.checker.failures > 0) fail("invariant: " + t.checker.first_failure);
         expect(!t.engine.busy() && !t.engine.gone(), "idle");
         const bool any = !nothing_enabled(dp);
-        if (dp.kaisi_enabled) {
+        if (dp.start_enabled) {
             expect(!any, "play controls enabled with no game running");
             if (t.dealt) audit(t, "idle after the match");
             return;

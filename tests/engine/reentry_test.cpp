@@ -14,8 +14,8 @@ namespace {
 EngineResult play_person_match(Table& t) {
     t.view.default_yes_no = Answer::No;
     t.e.table_load();
-    EngineResult r = t.e.mnu_kaisi();
-    for (int i = 0; r == EngineResult::Done && !t.d.kaisi_enabled && i < 5000; ++i) {
+    EngineResult r = t.e.start_chosen();
+    for (int i = 0; r == EngineResult::Done && !t.d.start_enabled && i < 5000; ++i) {
         if (t.d.cmd_enabled[kCmdTietoi]) {
             r = t.e.command(kCmdTietoi);
             continue;
@@ -45,7 +45,7 @@ bool same_table(const Table& t) {
            a.streak_count == b.streak_count && a.streak_player == b.streak_player &&
            std::equal(std::begin(da.cmd_enabled), std::end(da.cmd_enabled),
                       std::begin(db.cmd_enabled)) &&
-           da.card_enabled == db.card_enabled && da.kaisi_enabled == db.kaisi_enabled;
+           da.card_enabled == db.card_enabled && da.start_enabled == db.start_enabled;
 }
 
 bool same_data(const ProgramData& a, const ProgramData& b) {
@@ -58,7 +58,7 @@ bool same_data(const ProgramData& a, const ProgramData& b) {
 TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
     Table ref;
     ASSERT_EQ(play_person_match(ref), EngineResult::Done);
-    ASSERT_TRUE(ref.d.kaisi_enabled);
+    ASSERT_TRUE(ref.d.start_enabled);
     const int total = ref.view.yields;
     ASSERT_GT(total, 1000);
     RecordProperty("waits_in_a_match", total);
@@ -82,9 +82,9 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
         EXPECT_FALSE(t.e.busy()) << n;
         EXPECT_TRUE(t.e.gone()) << n;
         EXPECT_EQ(t.e.click_card(C(1, 1)), EngineResult::TableGone);
-        EXPECT_EQ(t.e.mnu_kaisi(), EngineResult::TableGone);
+        EXPECT_EQ(t.e.start_chosen(), EngineResult::TableGone);
         t.e.timer_tick();
-        t.e.mnu_bgm();
+        t.e.music_chosen();
         EXPECT_EQ(t.view.calls_after_throw, 0) << n;
 
         // A new table on the same program data plays a whole match.
@@ -94,8 +94,8 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
             Engine e2(t.pd, v2, t.rnd, t.clock);
             e2.set_profile_writer(nullptr);
             e2.table_load();
-            EngineResult r = e2.mnu_kaisi();
-            for (int i = 0; r == EngineResult::Done && !e2.display().kaisi_enabled && i < 5000;
+            EngineResult r = e2.start_chosen();
+            for (int i = 0; r == EngineResult::Done && !e2.display().start_enabled && i < 5000;
                  ++i) {
                 if (e2.display().cmd_enabled[kCmdTietoi]) {
                     r = e2.command(kCmdTietoi);
@@ -107,7 +107,7 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
                 if (r == EngineResult::Done) r = e2.command(kCmdSute);
             }
             EXPECT_EQ(r, EngineResult::Done) << n;
-            EXPECT_TRUE(e2.display().kaisi_enabled) << n;
+            EXPECT_TRUE(e2.display().start_enabled) << n;
             EXPECT_EQ(v2.results_shown, 10) << n;
         }
     }
@@ -127,9 +127,9 @@ TEST(Reentry, EventsDuringWaitsDoNotChangeThePlay) {
         // the timer and the music menu run as they would in the window.
         for (int c = 1; c <= kCards; c += 5) EXPECT_EQ(t.e.click_card(c), EngineResult::Done);
         for (int k = 0; k < kCmdCount; ++k) t.e.command(static_cast<Cmd>(k));
-        t.e.mnu_kaisi();
+        t.e.start_chosen();
         t.e.timer_tick();
-        t.e.mnu_bgm();
+        t.e.music_chosen();
     };
     ASSERT_EQ(play_person_match(t), EngineResult::Done);
     EXPECT_GT(nested, 1000);

@@ -307,7 +307,7 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
         e->table_load();
     }
 
-    e1.mnu_kaisi();
+    e1.start_chosen();
     play_person_turns(e1, 5);  // some way into the first game
     ASSERT_EQ(e1.state().game_over, 0);
     ASSERT_TRUE(e1.match_saved());
@@ -330,7 +330,7 @@ TEST(SavedMatch, PersonsTurnResumesWithTheSameTableAndPlay) {
     const TableDisplay& db = e2.display();
     EXPECT_EQ(da.card_enabled, db.card_enabled);
     for (int c = 0; c < kCmdCount; ++c) EXPECT_EQ(da.cmd_enabled[c], db.cmd_enabled[c]) << c;
-    EXPECT_FALSE(db.kaisi_enabled);
+    EXPECT_FALSE(db.start_enabled);
     EXPECT_EQ(da.lit_seat, db.lit_seat);
     EXPECT_EQ(pd1.total_score, pd2.total_score);
     EXPECT_EQ(pd1.game_no, pd2.game_no);
@@ -363,7 +363,7 @@ TEST(SavedMatch, ResumeRefusesARunningTableOrAnotherKindOfSeat) {
 
     MemoryStore store;
     t.e.set_match_store(&store);
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
     ASSERT_FALSE(store.last.empty());
     SavedMatch own;
     ASSERT_TRUE(decode_saved_match(store.last, own, why)) << why;
@@ -385,7 +385,7 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
     t.e.set_match_store(&store);
     t.e.hint();  // no game yet: nothing to hint
     EXPECT_EQ(t.sel.selected_count, 0);
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
 
     int hinted = 0;
     for (int turn = 0; turn < 400 && t.pd.game_no != 0; ++turn) {

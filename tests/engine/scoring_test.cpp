@@ -167,7 +167,7 @@ TEST(Saiten, TiedFirstPlaceEntersOnlyTheLowerSeatAndEqualHighScoreIsReplaced) {
     t.pd.load_state = LoadState::Read;
     set_ranking(t.pd, {500, 800, 800, 1200, 1300, 1400, 1500, 1600, 1700, 1800});
     set_totals(t, {900, 300, 300, 1000});
-    EngineProbe::enter_into_ranking(t.e);
+    EngineProbe::record_match_result(t.e);
 
     EXPECT_EQ(t.pd.ranking.high_score, 300);
     EXPECT_EQ(t.pd.ranking.high_name, "りせら");  // trimmed
@@ -202,7 +202,7 @@ TEST(Saiten, EqualRankingTotalIsInsertedAboveAndAWorseHighScoreStays) {
     t.pd.ranking.high_score = 100;
     set_ranking(t.pd, {100, 400, 700, 10000, 10000, 10000, 10000, 10000, 10000, 10000});
     set_totals(t, {400, 900, 500, 600});
-    EngineProbe::enter_into_ranking(t.e);
+    EngineProbe::record_match_result(t.e);
     EXPECT_EQ(t.pd.ranking.high_score, 100);
     EXPECT_TRUE(t.view.high_scores.empty());
     EXPECT_EQ(t.pd.ranking.entered_place, 2);
@@ -231,7 +231,7 @@ TEST(Saiten, FailedSaveIsToldAndRetriedWithoutEnteringTwice) {
             return SaveResult{};
         });
         t.view.answers.push_back(give_up ? Answer::Cancel : Answer::Retry);
-        EngineProbe::enter_into_ranking(t.e);
+        EngineProbe::record_match_result(t.e);
         EXPECT_EQ(attempts, give_up ? 1 : 2);
         ASSERT_EQ(t.view.messages.size(), 1u);
         EXPECT_NE(t.view.messages[0].find("/x/help/Kavalo.ini"), std::string::npos);
@@ -295,7 +295,7 @@ TEST(Kekka, AResultNotSavedIsNotShownAsSavedAndItsMatchStaysKept) {
     t.pd.game_no = 10;
     set_totals(t, {900, 300, 700, 600});
     t.g.game_over = 1;
-    t.d.kaisi_enabled = true;
+    t.d.start_enabled = true;
     const SavedMatch finished = t.e.saved_match(SavedMatch::Point::BetweenGames);
     t.view.answers = {Answer::Retry, Answer::Cancel, Answer::Yes};  // 保存エラー twice, play again
     bool resumed = false;
@@ -325,7 +325,7 @@ TEST(Saiten, TotalWorseThanEveryRowChangesNothingButStillWrites) {
     t.pd.ranking.high_score = 100;
     set_ranking(t.pd, {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000});
     set_totals(t, {2000, 2500, 2600, 2700});
-    EngineProbe::enter_into_ranking(t.e);
+    EngineProbe::record_match_result(t.e);
     EXPECT_EQ(t.pd.ranking.entered_place, 0);
     EXPECT_EQ(t.pd.ranking.entered_seat, 1);
     EXPECT_EQ(t.pd.ranking.name(10), "R10");
@@ -474,7 +474,7 @@ TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
         t.pd.game_no = 10;
         t.g.streak_player = 3;
         t.g.streak_count = 4;
-        t.d.kaisi_enabled = false;
+        t.d.start_enabled = false;
         set_totals(t, {300, 100, 200, 400});
         t.view.answers = {again};
         EngineProbe::end_match(t.e);
@@ -491,7 +491,7 @@ TEST(Kekka, ShowsTheScreensAsksAgainAndResetsTheMatch) {
             for (const auto& cell : column) EXPECT_EQ(cell, "");
         }
         EXPECT_EQ(EngineProbe::next_game(t.e), again == Answer::Yes);
-        EXPECT_EQ(t.d.kaisi_enabled, again == Answer::No);
+        EXPECT_EQ(t.d.start_enabled, again == Answer::No);
     }
 }
 

@@ -138,7 +138,7 @@ TEST(PlayOut, TakenUpAtAnyDecisionTheGameEndsAsItDid) {
                        std::make_unique<SnapshotPlayer>(t.e, &t.rnd, &ends.count, snaps, 100000));
     }
     t.e.table_load();
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
     ASSERT_EQ(ends.count, 20u);
 
     int counts[3] = {};
@@ -308,7 +308,7 @@ TEST(StrongPlayer, ChoicesDoNotDependOnCardsItCannotSee) {
         return title == texts::kTitleRetry ? Answer::No : Answer::Ok;
     });
     t.e.table_load();
-    t.e.mnu_kaisi();
+    t.e.start_chosen();
 
     int checked[3] = {}, moved = 0;
     for (size_t i = 0; i < snaps.size(); i += 3) {

@@ -26,11 +26,11 @@ class EngineProbe {
     static void draw_from_stock(Engine& e) { e.draw_from_stock(); }
     static void meld_phase(Engine& e) { e.meld_phase(); }
     static void own_discard(Engine& e) { e.own_discard(); }
-    static void discard_from_hand(Engine& e, int cd, int mai) { e.discard_from_hand(cd, mai); }
+    static void discard_from_hand(Engine& e, int cd, int slot) { e.discard_from_hand(cd, slot); }
     static void charge_losers(Engine& e) { e.charge_losers(); }
     static void apply_streak(Engine& e) { e.apply_streak(); }
     static void results_activate(Engine& e) { e.results_activate(); }
-    static void enter_into_ranking(Engine& e) { e.enter_into_ranking(); }
+    static void record_match_result(Engine& e) { e.record_match_result(); }
     static void end_match(Engine& e) { e.end_match(); }
     static CutInScreen cutin_winner(Engine& e) { return e.cutin_winner(); }
     static CutInScreen cutin_person_won(Engine& e) { return e.cutin_person_won(); }

@@ -108,7 +108,7 @@ struct RunningProgram {
 // Plays the first game up to the person's turn number `turns` (hint and 捨てる).
 void play_to_persons_turn(TableWindow& w, int turns) {
     Engine& e = w.engine();
-    e.mnu_kaisi();
+    e.start_chosen();
     for (int i = 1; i < turns && e.state().game_over == 0; ++i) {
         if (e.display().cmd_enabled[kCmdTietoi]) break;
         e.hint();
@@ -137,7 +137,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         ASSERT_NE(first->table, nullptr);
         // On to a turn with melds on the table (and so cards in their group and run places).
         Engine& e = first->table->engine();
-        e.mnu_kaisi();
+        e.start_chosen();
         for (int i = 0; i < 200 && !melds_on_table(e.state()); ++i) {
             if (e.display().cmd_enabled[kCmdTietoi]) {
                 e.command(kCmdTietoi);
@@ -165,7 +165,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
         Answers a({Yes});
         second.program.start();
         ASSERT_TRUE(wait_until([&] {
-            return second.table != nullptr && !second.table->engine().display().kaisi_enabled;
+            return second.table != nullptr && !second.table->engine().display().start_enabled;
         }));
         ASSERT_EQ(a.seen.size(), 1u);
         EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
@@ -260,7 +260,7 @@ TEST(Resume, AnInstalledCopyOffersTheMatchKeptInThePlayersFolder) {
     Answers a({Yes});
     second.program.start();
     ASSERT_TRUE(wait_until([&] {
-        return second.table != nullptr && !second.table->engine().display().kaisi_enabled;
+        return second.table != nullptr && !second.table->engine().display().start_enabled;
     }));
     ASSERT_EQ(a.seen.size(), 1u);
     EXPECT_EQ(a.seen[0].text, QStringLiteral("前回の対戦の続きから始めますか？"));
@@ -596,7 +596,7 @@ TEST(Resume, TheHintItemRaisesTheComputersDiscard) {
     RunningProgram p(pd);
     Decliner quiet;
     p.program.open_table();
-    p.table->engine().mnu_kaisi();
+    p.table->engine().start_chosen();
     const Engine& e = p.table->engine();
     ASSERT_EQ(e.state().turn, 1);
     const int slot = e.hint_slot();

@@ -229,7 +229,7 @@ TEST(FindChi, CountsCompleteShapesAndNamesTheLowestShape) {
         const char* name;
         std::vector<int32_t> hand;  // slots 1-8
         int32_t hand_count;
-        int32_t offered, iti;
+        int32_t offered, slot1;
         int32_t want;
         int32_t slot2, slot3;
     } cases[] = {
@@ -329,7 +329,7 @@ TEST(FindChi, CountsCompleteShapesAndNamesTheLowestShape) {
         set_hand(g, 3, {});
         for (int s = 1; s <= 8; ++s) g.hand(3, s) = k.hand[static_cast<size_t>(s - 1)];
         g.hand_count(3) = k.hand_count;
-        const MeldSlots got = find_chi(g, 3, k.offered, k.iti);
+        const MeldSlots got = find_chi(g, 3, k.offered, k.slot1);
         EXPECT_EQ(got.ways, k.want) << k.name;
         int32_t pairs[3][2] = {};
         const int ways = chi_ways(g, 3, k.offered, pairs);  // the hand size aside
@@ -340,7 +340,7 @@ TEST(FindChi, CountsCompleteShapesAndNamesTheLowestShape) {
             EXPECT_FALSE(got) << k.name;
             continue;
         }
-        EXPECT_EQ(slots_of(got), (V{k.iti, k.slot2, k.slot3})) << k.name;
+        EXPECT_EQ(slots_of(got), (V{k.slot1, k.slot2, k.slot3})) << k.name;
         EXPECT_EQ((V{pairs[0][0], pairs[0][1]}), (V{k.slot2, k.slot3})) << k.name;
     }
 }

@@ -80,14 +80,14 @@ TEST(CardArt, CacheKeepsOnePicturePerCardAndSize) {
 }
 
 TEST(CardArt, SuitsOneToFourAreSpadesHeartsDiamondsClubs) {
-    for (int cd_no = 1; cd_no <= 52; ++cd_no) {
-        const bool red_suit = cd_no >= 14 && cd_no <= 39;
-        const InkCount n = count_ink(CardArt::face(cd_no, kUpright));
+    for (int card_no = 1; card_no <= 52; ++card_no) {
+        const bool red_suit = card_no >= 14 && card_no <= 39;
+        const InkCount n = count_ink(CardArt::face(card_no, kUpright));
         if (red_suit) {
-            EXPECT_GT(n.red, 20) << cd_no;
+            EXPECT_GT(n.red, 20) << card_no;
         } else {
-            EXPECT_EQ(n.red, 0) << cd_no;
-            EXPECT_GT(n.black, 20) << cd_no;
+            EXPECT_EQ(n.red, 0) << card_no;
+            EXPECT_GT(n.black, 20) << card_no;
         }
     }
 }
@@ -100,7 +100,8 @@ TEST(CardArt, AllFacesDiffer) {
             QByteArrayView(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()),
             QCryptographicHash::Sha1);
     };
-    for (int cd_no = 1; cd_no <= 52; ++cd_no) seen.insert(digest(CardArt::face(cd_no, kUpright)));
+    for (int card_no = 1; card_no <= 52; ++card_no)
+        seen.insert(digest(CardArt::face(card_no, kUpright)));
     seen.insert(digest(CardArt::back(kUpright)));
     seen.insert(digest(CardArt::joker(kUpright)));
     EXPECT_EQ(seen.size(), 54);
@@ -108,10 +109,10 @@ TEST(CardArt, AllFacesDiffer) {
 
 TEST(CardArt, SideFacesAreUprightFacesTurnedAQuarter) {
     for (const QSize side : {kSide, QSize(130, 98)}) {
-        for (int cd_no : {1, 10, 25, 52}) {
-            const QImage upright = image_of(CardArt::face(cd_no, side.transposed()));
+        for (int card_no : {1, 10, 25, 52}) {
+            const QImage upright = image_of(CardArt::face(card_no, side.transposed()));
             const QImage turned = upright.transformed(QTransform().rotate(90));
-            EXPECT_EQ(image_of(CardArt::side_face(cd_no, side)), turned) << cd_no;
+            EXPECT_EQ(image_of(CardArt::side_face(card_no, side)), turned) << card_no;
         }
         const QImage back = image_of(CardArt::back(side.transposed()));
         EXPECT_EQ(image_of(CardArt::side_back(side)), back.transformed(QTransform().rotate(90)));

@@ -186,7 +186,7 @@ TEST(SpeechWindow, PlacementBySeat) {
     // An 800 x 567 table window (12000 x 8500 twips) at (100, 50).
     const QRect f(100, 50, 800, 567);
     const struct {
-        int kbn;
+        int speaker;
         QRect expected;
     } cases[] = {
         {1, {418, 314, 231, 303}},  // centre + 500 twips, bottom edges flush
@@ -196,7 +196,7 @@ TEST(SpeechWindow, PlacementBySeat) {
         {7, {384, 334, 231, 80}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SpeechWindow::placement(f, c.kbn), c.expected) << "kbn " << c.kbn;
+        EXPECT_EQ(SpeechWindow::placement(f, c.speaker), c.expected) << "speaker " << c.speaker;
 }
 
 TEST(SpeechWindow, PresentsPictureOrCaptionAlone) {
