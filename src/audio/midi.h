@@ -6,7 +6,7 @@
 
 namespace kavalo {
 
-// Was clsMIDI; the members keep its routine names, which the engine follows step by step.
+// The engine's music and sounds (clsMIDI): a piece to open, play, loop and stop, and waves.
 class MidiPlayer {
   public:
     MidiPlayer();   // stops and closes whatever was open

@@ -229,7 +229,7 @@ const std::string& Engine::line(int32_t p, int n) const {
     return female ? pd_.lines.female(n) : pd_.lines.male(n);
 }
 
-// arrange_hand .. SEIRETU4: the hand is sorted here; the view only places the pictures.
+// The hand is sorted here; the view only places the pictures.
 void Engine::arrange_hand(int32_t seat) {
     sort_hand(g_, seat);
     // The pictures of a hand the person clicks (and of the hand the table shows at the bottom)

@@ -22,7 +22,7 @@ void Engine::draw_random_free(int32_t& card, bool let_events) {
     }
 }
 
-// The Click of mnu_kaisi: one game, and from its end the rest of the match.
+// The ゲーム開始 menu item: one game, and from its end the rest of the match.
 void Engine::start_game() {
     d_.start_enabled = false;
     show_controls();

@@ -88,7 +88,7 @@ class View {
     // The person's card in hand was raised (selected) or lowered by 10 pixels.
     virtual void card_raised(int card_no, bool raised) = 0;
 
-    // --- hand arrangement (arrange_hand .. SEIRETU4): place seat p's pictures at once from
+    // --- hand arrangement (SEIRETU-SEIRETU4): place seat p's pictures at once from
     // hand/hand_count. The engine has sorted the hand already.
     virtual void arrange(int seat) = 0;
 

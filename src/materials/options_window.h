@@ -40,7 +40,8 @@ class OptionsWindow : public QDialog {
     // menu: the start menu whose pictures follow the material sets (may be null).
     OptionsWindow(ProgramData& pd, StartMenu* menu, QWidget* parent = nullptr);
 
-    // Each control keeps its legacy name as objectName (SSTab1, cmdOK, Option1 ...).
+    // Each control's objectName is its name in the layout (SSTab1, cmdOK, Option1 ...), by which
+    // the tests find it.
     QTabWidget* tabs() const { return tabs_; }                   // SSTab1
     QPushButton* apply_button() const { return apply_button_; }  // cmdOK "適用"
     QPushButton* close_button() const { return close_button_; }  // cmdCancel "終了"

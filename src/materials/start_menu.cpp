@@ -128,7 +128,7 @@ StartMenu::StartMenu(ProgramData& pd, std::function<void()> end_program, QWidget
     connect(options_button_, &QPushButton::clicked, this, &StartMenu::on_options);
     connect(reset_button_, &QPushButton::clicked, this, &StartMenu::on_reset);
 
-    form_load();
+    build_menu();
 }
 
 QPoint StartMenu::grid_place(int k) {
@@ -158,7 +158,7 @@ void StartMenu::show_settings_notice() {
                      Buttons::Ok, Icon::Information);
 }
 
-void StartMenu::form_load() {
+void StartMenu::build_menu() {
     if (pd_.load_state == LoadState::MustRead && !read_settings()) return;
 
     setFixedSize(kClient);
@@ -338,7 +338,7 @@ void StartMenu::on_reset() {
         end_program();
         return;
     }
-    form_load();
+    build_menu();
     activation();
 }
 

@@ -94,7 +94,9 @@ class StartMenu : public QDialog {
     void reject() override;
 
   private:
-    void form_load();  // the legacy Form_Load, followed step by step
+    // Reads the settings when they must be read, then lays out a picture per material set and
+    // the buttons below them (Form_Load).
+    void build_menu();
     void on_picture_clicked(int k);
     void on_ranking();
     void on_options();

@@ -1,7 +1,6 @@
 #pragma once
 // Conversion between UTF-8 (memory) and CP932 (the settings file on disk). Never fails:
-// bytes that are not valid CP932 become U+FFFD, characters CP932 lacks become '?', the way
-// the Windows ANSI conversion treats them.
+// bytes that are not valid CP932 become U+FFFD, characters CP932 lacks become '?'.
 
 #include <string>
 #include <string_view>

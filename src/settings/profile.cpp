@@ -328,7 +328,7 @@ struct IniText {
     std::string bytes() const { return bom ? std::string(kBom) + body : body; }
     // Turns a CP932 file into UTF-8 with a byte order mark, for a value CP932 cannot hold.
     // A file with bytes that are no CP932 text stays as it is: they would all become U+FFFD,
-    // and a value cut to a legacy buffer would then keep other characters (a broken double
+    // and a value cut to its read buffer would then keep other characters (a broken double
     // byte counts two bytes in CP932, its mark one in UTF-8), so a ranking name could change.
     // True when the file is UTF-8 afterwards.
     bool make_utf8() {
@@ -771,7 +771,7 @@ SaveResult save_profile_strings(const std::vector<ProfileEntry>& entries, const 
     std::string reason;
     const FileState state = read_file(path, bytes, &reason);
     // A file that is there but cannot be read must not be replaced by the few keys written now;
-    // one that may not be written is left alone as the Windows profile write leaves it.
+    // one that may not be written is left alone: a failed write changes nothing.
     if (state != FileState::Ok && state != FileState::Missing)
         return SaveResult::failed(path, reason);
     if (state == FileState::Ok && ::access(path.c_str(), W_OK) != 0)

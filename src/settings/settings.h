@@ -15,7 +15,7 @@
 
 namespace kavalo {
 
-// --- profile layer (our stand-in for the Windows profile functions)
+// --- profile layer: one value of the INI file read or written at a time
 // Reads section/key (names matched without regard to case, first duplicate wins), value
 // trimmed and cut to buffer_size - 1 CP932 bytes (never inside a double-byte character).
 // Returns the number of bytes stored in `out` (CP932 bytes); 0 for no file, no key, empty.

@@ -206,8 +206,8 @@ void TableWindow::pile_changed() {
     }
 }
 
-// ZAHYO_IDO's motion. The engine keeps hand, hand_count, group_rank and run_card; the place
-// is remembered here so that a re-layout can put the card back.
+// A card's motion to the table. The engine keeps hand, hand_count, group_rank and run_card; the
+// place is remembered here so that a re-layout can put the card back.
 void TableWindow::move_to_table(int seat, int slot, int card_no, int group) {
     CardPicture* face = img(card_no);
     const QPoint from = base(face).topLeft();

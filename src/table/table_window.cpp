@@ -264,7 +264,7 @@ void TableSurface::paintEvent(QPaintEvent* e) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TableWindow: start-up (Form_Load)
+// TableWindow: start-up
 
 TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<RandomSource> rnd,
                          QWidget* parent)
@@ -331,7 +331,7 @@ TableWindow::TableWindow(ProgramData& pd, TableHooks hooks, std::unique_ptr<Rand
     midi_ = std::make_unique<MidiPlayer>();
     engine_->table_load();
 
-    connect(surface_, &TableSurface::resized, this, &TableWindow::form_resize);
+    connect(surface_, &TableSurface::resized, this, &TableWindow::window_resized);
     qApp->installEventFilter(this);
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -576,7 +576,7 @@ int TableWindow::q_of_slot(int seat, int slot) const {
     return q;
 }
 
-// arrange_hand .. SEIRETU4 (show_backs) and the re-layout's placing (!show_backs). The hand is
+// A hand's arrangement (show_backs) and the re-layout's placing (!show_backs). The hand is
 // placed in slot order as it stands: the engine sorts when it arranges, a re-layout never
 // does, so the slot numbers a turn holds stay valid. The re-layout also keeps what is shown,
 // raised and enabled as it is, and leaves the picture in motion on its course.
@@ -633,7 +633,7 @@ void TableWindow::place_table_card(int cd) {
     }
 }
 
-// The re-layout of Form_Resize. The table is laid out at the normal client area (the old
+// The re-layout after a resize. The table is laid out at the normal client area (the base
 // layout's numbers) and shown scaled as a whole to the window, letterboxed where the aspect
 // differs, so cards, buttons, labels and fonts keep their proportions at any size.
 void TableWindow::relayout_for(QSize area) {
@@ -713,7 +713,7 @@ QRect TableWindow::stage_rect() const {
     return to_screen(QRect(0, 0, kClientWidth, kClientHeight));
 }
 
-void TableWindow::form_resize() {
+void TableWindow::window_resized() {
     if (resize_state_ == 0) return;
     if (isMinimized()) {
         resize_state_ = 1;

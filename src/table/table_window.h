@@ -209,7 +209,7 @@ class TableWindow : public QMainWindow, public View {
     void build_choice_menus(QMenu* file, QMenu* help);
     void check_choice_items();
     void build_controls();
-    void form_resize();
+    void window_resized();
     void relayout_for(QSize area);
     void compute_table_rect(QSize area);
     void place_labels_and_buttons(QSize area, double a);
