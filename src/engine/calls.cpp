@@ -184,7 +184,7 @@ void Engine::lay_meld(int32_t p, const Move& m) {
 
     // A ｶﾝ, ﾎﾟﾝ or a lay-off onto a group goes to its rank's group; a ﾁｰ, a 7 and a lay-off
     // onto a run to the run grid.
-    const bool group = kind == kMeldKan || kind == kMeldPon || kind == kMeldTukeGroup;
+    const bool group = kind == kMeldKan || kind == kMeldPon || kind == kMeldLayOffGroup;
     int32_t moved[4] = {};
     int n = 0;
     for (int i = 0; i < m.n; ++i) {

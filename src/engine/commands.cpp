@@ -81,9 +81,9 @@ Move Engine::selection_move(Cmd cmd, bool onto_run) const {
             return n == 3 ? cards(MoveKind::Chi, {sel[0], sel[1], sel[2]}) : Move::pass();
         case kCmd7:
             return n == 1 ? cards(MoveKind::Seven, {sel[0]}) : Move::pass();
-        case kCmdTuke:
+        case kCmdLayOff:
             return n == 1 ? lay_off(view_of(p), sel[0], onto_run) : Move::pass();
-        case kCmdSute:
+        case kCmdDiscard:
             return n == 1 ? Move::discard(sel[0]) : Move::pass();
         default:
             return Move::pass();
@@ -124,7 +124,7 @@ void Engine::select_card(int32_t card_no) {
         bool live = false;
         if (cmd == kCmdTietoi) {
             live = false;  // the turn driver enables it, as the only move
-        } else if (cmd == kCmdTuke) {
+        } else if (cmd == kCmdLayOff) {
             live = persons_move_legal(selection_move(cmd, false)) ||
                    persons_move_legal(selection_move(cmd, true));
         } else {
@@ -151,7 +151,7 @@ void Engine::run_command(Cmd cmd) {
     disable_hand();
     disable_commands();
     Move m = selection_move(cmd);
-    if (cmd == kCmdTuke) {
+    if (cmd == kCmdLayOff) {
         // A card that fits both ways: the person says where.
         const bool group = persons_move_legal(selection_move(cmd, false));
         const bool run = persons_move_legal(selection_move(cmd, true));

@@ -116,7 +116,7 @@ Move ComputerPlayer::next_meld(const SeatView& seat) {
                 if (seat.hand_count(p) >= 1 && seat.has_meld(p)) {
                     for (int s = 1; s <= kSlots; ++s) {
                         const int32_t r = seat.lay_off_kind(s);
-                        if (r != 0) return lay_off(seat, s, r != kMeldTukeGroup);
+                        if (r != 0) return lay_off(seat, s, r != kMeldLayOffGroup);
                     }
                 }
                 phase_ = Phase::Done;

@@ -146,7 +146,8 @@ void Engine::play_turns() {
 void Engine::play_one_turn() {
     g_.turn = next_player(g_.turn);
     light(g_.turn);
-    for (Cmd c : {kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdTuke, kCmdSute}) d_.cmd_enabled[c] = false;
+    for (Cmd c : {kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdLayOff, kCmdDiscard})
+        d_.cmd_enabled[c] = false;
     show_controls();
     if (g_.hand_count(1) > 0) arrange_hand(1);
 

@@ -16,9 +16,9 @@ int32_t meld_kind(const Move& m) {
         case MoveKind::Seven:
             return kMeldSeven;
         case MoveKind::LayOffGroup:
-            return kMeldTukeGroup;
+            return kMeldLayOffGroup;
         case MoveKind::LayOffRun:
-            return kMeldTukeRun;
+            return kMeldLayOffRun;
         default:
             return 0;
     }
@@ -104,10 +104,10 @@ bool legal_turn_move(const SeatView& seat, const Move& m) {
             if (m.n != 1 || !seat.has_meld(seat.seat())) return false;
             const int32_t fits = seat.lay_off_kind(m.slot[0]);
             if (m.kind == MoveKind::LayOffGroup) {
-                return (fits == kMeldTukeGroup || fits == kMeldTukeEither) &&
+                return (fits == kMeldLayOffGroup || fits == kMeldLayOffEither) &&
                        m.onto == rank_of(c[0]);
             }
-            return (fits == kMeldTukeRun || fits == kMeldTukeEither) &&
+            return (fits == kMeldLayOffRun || fits == kMeldLayOffEither) &&
                    touches_run(seat, c[0], m.onto);
         }
         case MoveKind::Discard:

@@ -209,8 +209,8 @@ int32_t lay_off_kind(const GameState& g, int32_t p, int32_t slot) {
     const int32_t cd = g.hand(p, slot);
     if (cd == 0) return 0;
     const bool group = fits_group(g, cd);
-    if (extends_run(g, cd)) return group ? kMeldTukeEither : kMeldTukeRun;
-    return group ? kMeldTukeGroup : 0;
+    if (extends_run(g, cd)) return group ? kMeldLayOffEither : kMeldLayOffRun;
+    return group ? kMeldLayOffGroup : 0;
 }
 
 int32_t pairs_caller(const GameState& g, int32_t first, int32_t card) {

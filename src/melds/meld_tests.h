@@ -19,9 +19,9 @@ enum MeldKind : int32_t {
     kMeldPon = 2,
     kMeldChi = 3,
     kMeldSeven = 4,
-    kMeldTukeGroup = 5,
-    kMeldTukeRun = 6,
-    kMeldTukeEither = 7,  // a lay-off that fits either way
+    kMeldLayOffGroup = 5,
+    kMeldLayOffRun = 6,
+    kMeldLayOffEither = 7,  // a lay-off that fits either way
 };
 
 // The hand slots of a meld a test found, in the order they are laid; slot 8 is the turn card or
@@ -57,8 +57,8 @@ bool is_chi(int32_t c1, int32_t c2, int32_t c3);
 
 // The slots of the seat's 7s, ascending; none when no card may be spared.
 MeldSlots find_sevens(const GameState& g, int32_t seat);
-// Lay-off of the seat's card in `slot`: kMeldTukeGroup, kMeldTukeRun,
-// kMeldTukeEither, or 0. The seat's own meld (has_meld) is the caller's condition.
+// Lay-off of the seat's card in `slot`: kMeldLayOffGroup, kMeldLayOffRun,
+// kMeldLayOffEither, or 0. The seat's own meld (has_meld) is the caller's condition.
 int32_t lay_off_kind(const GameState& g, int32_t seat, int32_t slot);
 
 // The lay-off rule alone: can card_no extend a run on the table (run_card of a neighbour of

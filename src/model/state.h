@@ -15,7 +15,16 @@ constexpr int kSlots = 8;   // slot 8 holds the turn card
 constexpr int kCards = 52;  // card 0 = no card
 
 // The seven command buttons of the person, in disable_commands order.
-enum Cmd : int { kCmdTietoi = 0, kCmdKan, kCmdPon, kCmdChi, kCmd7, kCmdTuke, kCmdSute, kCmdCount };
+enum Cmd : int {
+    kCmdTietoi = 0,
+    kCmdKan,
+    kCmdPon,
+    kCmdChi,
+    kCmd7,
+    kCmdLayOff,
+    kCmdDiscard,
+    kCmdCount
+};
 
 // The rules' state of the table: everything a saved match must hold to go on.
 struct GameState {

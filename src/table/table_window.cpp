@@ -497,8 +497,8 @@ void TableWindow::place_labels_and_buttons(QSize area, double a) {
     at(cmd_[kCmdChi], x(cmd_[kCmdPon]) + wid(cmd_[kCmdPon]), y(kan));
     at(cmd_[kCmdTietoi], x(cmd_[kCmdChi]), y(kan) - hei(cmd_[kCmdTietoi]));
     at(cmd_[kCmd7], x(kan), y(kan) + hei(kan));
-    at(cmd_[kCmdTuke], x(cmd_[kCmd7]) + wid(cmd_[kCmd7]), y(cmd_[kCmd7]));
-    at(cmd_[kCmdSute], x(cmd_[kCmdTuke]) + wid(cmd_[kCmdTuke]), y(cmd_[kCmd7]));
+    at(cmd_[kCmdLayOff], x(cmd_[kCmd7]) + wid(cmd_[kCmd7]), y(cmd_[kCmd7]));
+    at(cmd_[kCmdDiscard], x(cmd_[kCmdLayOff]) + wid(cmd_[kCmdLayOff]), y(cmd_[kCmd7]));
     at(lblname_[0], x(t0), y(t0) + 3 * hei(t0));
     for (size_t i = 1; i < 4; ++i) {
         at(lblname_[i], x(lblten_[i]), y(lblten_[i]) + hei(lblten_[i]));
@@ -933,7 +933,7 @@ void TableWindow::keyPressEvent(QKeyEvent* e) {
         if (engine_->selection().selected_count == 0 && at != hand.end() &&
             img(focus_card_)->isEnabled())
             on_card_clicked(focus_card_);
-        press_command_key(kCmdSute);
+        press_command_key(kCmdDiscard);
     } else if (const char* k = std::strchr(kCommandKeys, std::toupper(key));
                key < 128 && key > ' ' && k && *k) {
         press_command_key(static_cast<Cmd>(k - kCommandKeys));

@@ -156,7 +156,7 @@ TEST(Commands, DisabledCardsAndButtonsAreIgnored) {
     t.d.card_enabled(C(2, 2)) = false;
     t.e.click_card(C(2, 2));
     EXPECT_EQ(t.sel.selected_count, 0);
-    t.e.command(kCmdSute);
+    t.e.command(kCmdDiscard);
     EXPECT_TRUE(t.log.ev.empty());
     EXPECT_EQ(t.g.hand(1, 2), C(2, 2));
 }
@@ -171,7 +171,7 @@ TEST(Commands, LayOffBothWaysAsksWhichMeld) {
         t.e.click_card(C(6, 1));
         ASSERT_EQ(t.buttons(), "US");
         t.view.answers = {a};
-        t.e.command(kCmdTuke);
+        t.e.command(kCmdLayOff);
         EXPECT_THAT(t.view.messages, ElementsAre("確認: ポンに付けますか？"));
         EXPECT_THAT(t.log.ev, ElementsAre(a == Answer::Yes ? "meld 1 k5 6" : "meld 1 k6 6"));
         EXPECT_EQ(t.g.run_card(C(6, 1)), a == Answer::Yes ? 0 : 1);
@@ -213,7 +213,7 @@ TEST(Commands, KanAndPonFromTheHand) {
     ASSERT_EQ(t.buttons(), "S");
     t.pd.game_no = 10;
     t.view.answers = {Answer::No};
-    t.e.command(kCmdSute);
+    t.e.command(kCmdDiscard);
     EXPECT_EQ(t.g.winner, 1);
     EXPECT_EQ(t.view.results_shown, 1);
 }
@@ -265,7 +265,7 @@ TEST(Commands, DiscardRunsTheComputerTurnsUntilThePersonAgain) {
         t.e.click_card(c);
         ASSERT_NE(t.buttons().find('S'), std::string::npos);
         t.view.answers.assign(64, Answer::No);
-        ASSERT_EQ(t.e.command(kCmdSute), EngineResult::Done);
+        ASSERT_EQ(t.e.command(kCmdDiscard), EngineResult::Done);
         EXPECT_FALSE(t.e.busy());
         if (!t.d.start_enabled) {
             EXPECT_EQ(t.g.turn, 1);
@@ -314,10 +314,10 @@ TEST(Commands, ThePersonAtSeatThreePlaysAWholeGame) {
         EXPECT_EQ(t.sel.selected_count, 0);
         t.e.hint();
         ASSERT_EQ(t.sel.selected_count, 1);
-        ASSERT_TRUE(t.d.cmd_enabled[kCmdSute]);
+        ASSERT_TRUE(t.d.cmd_enabled[kCmdDiscard]);
         const int32_t slot = t.e.hint_slot();
         const int32_t card = t.g.hand(3, slot);
-        t.e.command(kCmdSute);
+        t.e.command(kCmdDiscard);
         if (check.games > 0) break;  // the next game has been dealt
         for (int s = 1; s <= kSlots; ++s) EXPECT_NE(t.g.hand(3, s), card) << "still held";
     }

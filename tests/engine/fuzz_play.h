@@ -446,7 +446,7 @@ class FuzzPlay {
         expect(t.engine.gone() && !t.engine.busy(), "gone and idle after TableGone");
         expect(!changed(t, *t.at_throw), "the table changed after TableGone");
         expect(t.engine.click_card(1) == EngineResult::TableGone, "click after TableGone");
-        expect(t.engine.command(kCmdSute) == EngineResult::TableGone, "command after TableGone");
+        expect(t.engine.command(kCmdDiscard) == EngineResult::TableGone, "command after TableGone");
         expect(t.engine.start_chosen() == EngineResult::TableGone, "start after TableGone");
         t.engine.timer_tick();
         t.engine.music_chosen();

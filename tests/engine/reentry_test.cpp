@@ -23,7 +23,7 @@ EngineResult play_person_match(Table& t) {
         int c = 0;
         for (int s = 1; s <= kSlots && c == 0; ++s) c = t.g.hand(1, s);
         r = t.e.click_card(c);
-        if (r == EngineResult::Done) r = t.e.command(kCmdSute);
+        if (r == EngineResult::Done) r = t.e.command(kCmdDiscard);
     }
     return r;
 }
@@ -104,7 +104,7 @@ TEST(Reentry, TableGoneAtAnyWaitUnwindsWithoutTouchingTheTable) {
                 int c = 0;
                 for (int s = 1; s <= kSlots && c == 0; ++s) c = e2.state().hand(1, s);
                 r = e2.click_card(c);
-                if (r == EngineResult::Done) r = e2.command(kCmdSute);
+                if (r == EngineResult::Done) r = e2.command(kCmdDiscard);
             }
             EXPECT_EQ(r, EngineResult::Done) << n;
             EXPECT_TRUE(e2.display().start_enabled) << n;

@@ -283,7 +283,7 @@ void play_person_turns(Engine& e, int turns) {
             continue;
         }
         e.hint();
-        e.command(kCmdSute);
+        e.command(kCmdDiscard);
     }
 }
 
@@ -416,7 +416,7 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
         for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(t.sel.selected(s), s == expected ? 1 : 0) << s;
         EXPECT_EQ(t.g.hand, before.hand) << "nothing played";
         EXPECT_EQ(t.g.discard_count, before.discard_count);
-        EXPECT_TRUE(t.d.cmd_enabled[kCmdSute]);
+        EXPECT_TRUE(t.d.cmd_enabled[kCmdDiscard]);
         for (Cmd c : {kCmdTietoi, kCmdKan, kCmdPon, kCmdChi})
             EXPECT_FALSE(t.d.cmd_enabled[c]) << "one card selected";
         // A second hint keeps the selection (it never clicks its own card off).
@@ -424,7 +424,7 @@ TEST(Hint, SelectsTheComputersDiscardAsAClickWould) {
         EXPECT_EQ(t.sel.selected(expected), 1);
         EXPECT_EQ(t.sel.selected_count, 1);
 
-        t.e.command(kCmdSute);
+        t.e.command(kCmdDiscard);
         ASSERT_FALSE(t.log.ev.empty());
         const std::string thrown = "discard 1 " + std::to_string(card);
         EXPECT_NE(std::find(t.log.ev.end() - std::min<std::ptrdiff_t>(40, t.log.ev.size()),

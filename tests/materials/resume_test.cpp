@@ -112,7 +112,7 @@ void play_to_persons_turn(TableWindow& w, int turns) {
     for (int i = 1; i < turns && e.state().game_over == 0; ++i) {
         if (e.display().cmd_enabled[kCmdTietoi]) break;
         e.hint();
-        e.command(kCmdSute);
+        e.command(kCmdDiscard);
     }
 }
 
@@ -144,7 +144,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
                 continue;
             }
             e.hint();
-            e.command(kCmdSute);
+            e.command(kCmdDiscard);
         }
     }
     TableWindow* const table = first->table;
@@ -217,7 +217,7 @@ TEST(Resume, YesPutsTheTableBackAsItWasAndPlaysOnTheSame) {
             if (w->engine().state().game_over != 0 || w->engine().display().cmd_enabled[kCmdTietoi])
                 continue;
             w->engine().hint();
-            w->engine().command(kCmdSute);
+            w->engine().command(kCmdDiscard);
         }
     }
     sampler.stop();
