@@ -139,7 +139,7 @@ void start_menu_and_options() {
         save(w, QStringLiteral("options-%1").arg(tab));
     }
     std::string result;
-    w.picture_field(0)->setText(QString::fromStdString(p.pd.sanka_gazo(1, 1)));
+    w.picture_field(0)->setText(QString::fromStdString(p.pd.characters.picture(1, 1)));
     FileChooser ch("Dialog", QString::fromUtf8("画像ファイルの指定"), "*.bmp;*.jpg;*.jpeg;*.gif",
                    w.picture_field(0), result);
     ch.show();
@@ -158,10 +158,10 @@ void table_windows() {
     }
     pd.results_cell[0][10] = "195";  // three wins in a row halved the total
     for (int n = 1; n <= 10; ++n) {
-        pd.lank_name(n) = n <= 3 ? names[n] : "";
-        pd.lank_ten(n) = n <= 3 ? n * 350 : 10000;
-        pd.lank_date(n) = n <= 3 ? "2024/05/0" + std::to_string(n) : "";
-        pd.lank_time(n) = n <= 3 ? "21:4" + std::to_string(n) + ":05" : "";
+        pd.ranking.name(n) = n <= 3 ? names[n] : "";
+        pd.ranking.total(n) = n <= 3 ? n * 350 : 10000;
+        pd.ranking.date(n) = n <= 3 ? "2024/05/0" + std::to_string(n) : "";
+        pd.ranking.time(n) = n <= 3 ? "21:4" + std::to_string(n) + ":05" : "";
     }
     auto shot = [](QWidget& w, const char* name) {
         w.show();
@@ -202,7 +202,7 @@ void statistics() {
     sim.set_listener(&rec);
     sim.run();
     const ProgramData& pd = sim.engine().data();
-    StatisticsWindow w(&db, pd.lank_ten(10), pd.member_name(1));
+    StatisticsWindow w(&db, pd.ranking.total(10), pd.member_name(1));
     w.resize(640, 560);
     w.show();
     save(w, "statistics");
@@ -249,8 +249,8 @@ void game_with_melds() {
             if (e.display().cmd_enabled[kCmdTietoi]) {
                 e.command(kCmdTietoi);
             } else if (e.click_card(persons_card()) == EngineResult::Done &&
-                       e.display().cmd_enabled[kCmdSute]) {
-                e.command(kCmdSute);
+                       e.display().cmd_enabled[kCmdDiscard]) {
+                e.command(kCmdDiscard);
             }
             return false;
         },
@@ -298,7 +298,7 @@ void card_sheet() {
         put(CardArt::back(s));
         put(CardArt::joker(s));
         put(CardArt::side_back(s.transposed()));
-        for (int cd_no : {1, 10, 25, 38, 52}) put(CardArt::side_face(cd_no, s.transposed()));
+        for (int card_no : {1, 10, 25, 38, 52}) put(CardArt::side_face(card_no, s.transposed()));
         y += s.height() + 2 * kGap;
     }
     p.end();
