@@ -1295,5 +1295,81 @@ Once ten games are played, the results show here.</translation>
         <source>あなたが別の席で遊んだ記録です</source>
         <translation>saved with you at another seat</translation>
     </message>
+    <message>
+        <source>配る</source>
+        <translation>Deal</translation>
+    </message>
+    <message>
+        <source>引く</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>ゲーム終了</source>
+        <translation>Game over</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>山</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>捨て札</source>
+        <translation>Discards</translation>
+    </message>
+    <message>
+        <source>前のゲーム</source>
+        <translation>Previous game</translation>
+    </message>
+    <message>
+        <source>再生/停止</source>
+        <translation>Play/Pause</translation>
+    </message>
+    <message>
+        <source>書き出す…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>開く…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>そのゲームはありません。</source>
+        <translation>There is no such game.</translation>
+    </message>
+    <message>
+        <source>第%1ゲーム</source>
+        <translation>Game %1</translation>
+    </message>
+    <message>
+        <source>ゲームがありません。</source>
+        <translation>The file holds no game.</translation>
+    </message>
+    <message>
+        <source>書き出せませんでした。</source>
+        <translation>The game could not be exported.</translation>
+    </message>
+    <message>
+        <source>このファイルは開けません。</source>
+        <translation>This file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>ゲームを見る</source>
+        <translation>View games</translation>
+    </message>
+    <message>
+        <source>まだ終わったゲームがありません。</source>
+        <translation>No game has finished yet.</translation>
+    </message>
+    <message>
+        <source>ゲームを見る…</source>
+        <translation>View games…</translation>
+    </message>
+    <message>
+        <source>前のゲームを見る(&amp;V)</source>
+        <translation>&amp;View previous game</translation>
+    </message>
 </context>
 </TS>

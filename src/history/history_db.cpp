@@ -362,6 +362,43 @@ std::optional<StoredMatch> HistoryDatabase::last_match() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    auto failed = [&] {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        damaged(e);
+        return std::nullopt;
+    };
+    if (!query.exec(QStringLiteral("SELECT id FROM matches ORDER BY id DESC LIMIT 1")))
+        return failed();
+    if (!query.next()) return std::nullopt;
+    const int64_t id = query.value(0).toLongLong();
+    query.finish();
+    return match(id);
+}
+
+std::vector<int64_t> HistoryDatabase::match_ids() {
+    std::vector<int64_t> ids;
+    if (!ok_) return ids;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id FROM matches ORDER BY id DESC"))) {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        damaged(e);
+        return {};
+    }
+    while (query.next()) ids.push_back(query.value(0).toLongLong());
+    return ids;
+}
+
+std::optional<StoredMatch> HistoryDatabase::match(int64_t id) {
+    if (!ok_) return std::nullopt;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
     StoredMatch m;
     auto failed = [&] {
         error_ = query.lastError().text();
@@ -370,9 +407,9 @@ std::optional<StoredMatch> HistoryDatabase::last_match() {
         damaged(e);
         return std::nullopt;
     };
-    if (!query.exec(QStringLiteral(
-            "SELECT id, started_at, finished FROM matches ORDER BY id DESC LIMIT 1")))
-        return failed();
+    query.prepare(QStringLiteral("SELECT id, started_at, finished FROM matches WHERE id = ?"));
+    query.addBindValue(static_cast<qlonglong>(id));
+    if (!query.exec()) return failed();
     if (!query.next()) return std::nullopt;
     m.id = query.value(0).toLongLong();
     m.started_at = query.value(1).toString().toStdString();

@@ -24,6 +24,7 @@
 #include "common/text.h"
 #include "history/history_db.h"
 #include "model/program_data.h"
+#include "table/replay_window.h"
 #include "table/table_window.h"
 #include "table/ui_text.h"
 
@@ -131,6 +132,15 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
                                          QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // The recorded games, newest match first, each opened in the replay window.
+    QPushButton* games = buttons->addButton(QCoreApplication::translate("Kavalo", "ゲームを見る…"),
+                                            QDialogButtonBox::ActionRole);
+    games->setObjectName(QStringLiteral("btn_games"));
+    games->setAutoDefault(false);
+    connect(games, &QPushButton::clicked, this, [this] {
+        GameChooser chooser(db_, this);
+        chooser.exec();
+    });
 
     // With no finished match there is nothing to list or draw: say so instead.
     empty_note_ = new QLabel(
