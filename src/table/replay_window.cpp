@@ -17,6 +17,7 @@
 
 #include "history/history_db.h"
 #include "table/card_art.h"
+#include "table/preferences.h"
 #include "table/table_window.h"
 
 namespace kavalo {
@@ -459,7 +460,8 @@ void TableWindow::on_last_game() {
             tr_k(QT_TRANSLATE_NOOP("Kavalo", "まだ終わったゲームがありません。")));
         return;
     }
-    ReplayWindow w(std::move(games), index, 600, this);
+    // One move per table pause at the chosen ゲーム速度.
+    ReplayWindow w(std::move(games), index, paced_pause_ms(prefs_.speed, 600), this);
     w.exec();
 }
 
