@@ -1371,5 +1371,13 @@ Once ten games are played, the results show here.</translation>
         <source>前のゲームを見る(&amp;V)</source>
         <translation>&amp;View previous game</translation>
     </message>
+    <message>
+        <source>山の作り直し</source>
+        <translation>Stock made again from the pile</translation>
+    </message>
+    <message>
+        <source>場に出す</source>
+        <translation>Lays down</translation>
+    </message>
 </context>
 </TS>

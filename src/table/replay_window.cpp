@@ -49,12 +49,14 @@ QString frame_text(const ReplayFrame& f, const RecordedGame& game) {
     switch (f.event) {
         case E::Deal:
             return tr_k(QT_TRANSLATE_NOOP("Kavalo", "配る"));
-        case E::Draw:
-        case E::Refill: {
-            const int cd = f.state.hand(f.seat >= 1 && f.seat <= 4 ? f.seat : 1, kSlots);
+        case E::Draw: {
+            const int cd = f.seat >= 1 && f.seat <= 4 ? f.state.hand(f.seat, kSlots) : 0;
             return with(tr_k(QT_TRANSLATE_NOOP("Kavalo", "引く")) +
                         (cd > 0 ? QStringLiteral(" ") + card_name(cd) : QString()));
         }
+        // The pile, all but its top, shuffled back into the stock.
+        case E::Refill:
+            return tr_k(QT_TRANSLATE_NOOP("Kavalo", "山の作り直し"));
         case E::GameEnd:
             return tr_k(QT_TRANSLATE_NOOP("Kavalo", "ゲーム終了"));
         case E::Streak:
@@ -63,7 +65,9 @@ QString frame_text(const ReplayFrame& f, const RecordedGame& game) {
         default:
             break;
     }
-    if (!f.has_move) return {};
+    // A call's cards going to the table come after the call itself.
+    if (!f.has_move)
+        return f.event == E::Meld ? with(tr_k(QT_TRANSLATE_NOOP("Kavalo", "場に出す"))) : QString();
     switch (f.move.kind) {
         case MoveKind::Pass:
             return with(tr_k(QT_TRANSLATE_NOOP("Kavalo", "パス")));

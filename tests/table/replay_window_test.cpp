@@ -1,6 +1,7 @@
 // The replay window: keys step by move and by turn, the move list and slider jump, play stops
 // at the end, an exported file opens again to the same game, and bad files are refused with
-// their reason while the game shown stays.
+// their reason while the game shown stays; the chooser lists the history's matches newest first
+// with their games, and the last finished game is found.
 
 #include "table/replay_window.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "history/history_db.h"
 #include "record/recorder.h"
 #include "sim/simulator.h"
 
@@ -142,6 +144,54 @@ TEST(ReplayWindow, AnExportedMatchOpensToTheSameGamesAndBadFilesAreRefused) {
         EXPECT_EQ(other.games(), games);
         EXPECT_EQ(other.frame_count(), shown);
     }
+}
+
+// Writes a seeded match to the history, its first `count` games with their records.
+int64_t store_match(HistoryDatabase& db, const std::vector<RecordedGame>& games, size_t count,
+                    const char* started) {
+    MatchRecord m;
+    m.started_at = started;
+    for (size_t i = 0; i < 4; ++i) m.members[i] = games.front().members[i];
+    const int64_t id = db.start_match(m);
+    for (size_t i = 0; i < count && i < games.size(); ++i) {
+        GameRecord g;
+        g.game_no = games[i].game;
+        g.winner = 1;
+        g.score = games[i].scores;
+        g.total = games[i].totals_after;
+        g.played_at = started;
+        g.record = encode_binary(games[i]);
+        db.record_game(id, m, g);
+    }
+    return id;
+}
+
+TEST(ReplayWindow, TheChooserListsMatchesNewestFirstAndTheLastFinishedGameIsFound) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    HistoryDatabase db(dir.filePath(QStringLiteral("Kavalo-history.sqlite")));
+    ASSERT_TRUE(db.ok());
+    std::vector<RecordedGame> games;
+    int index = -1;
+    EXPECT_FALSE(last_finished_game(db, games, index));
+
+    const std::vector<RecordedGame> older = seeded_match(21), newer = seeded_match(22);
+    store_match(db, older, older.size(), "2026-12-30 10:00:00");
+    store_match(db, newer, 3, "2027-01-02 20:15:00");
+    ASSERT_TRUE(last_finished_game(db, games, index));
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(games[2], newer[2]);
+
+    GameChooser chooser(&db);
+    ASSERT_EQ(chooser.match_list()->count(), 2);
+    EXPECT_TRUE(chooser.match_list()->item(0)->text().startsWith(QStringLiteral("2027-01-02")));
+    EXPECT_TRUE(chooser.match_list()->item(0)->text().contains(
+        QString::fromStdString(newer[0].members[0])));
+    EXPECT_EQ(chooser.game_list()->count(), 3);
+    chooser.match_list()->setCurrentRow(1);
+    EXPECT_EQ(chooser.game_list()->count(), static_cast<int>(older.size()));
+    EXPECT_EQ(chooser.games(), older);
 }
 
 }  // namespace
