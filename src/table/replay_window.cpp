@@ -431,7 +431,7 @@ GameChooser::GameChooser(HistoryDatabase* db, QWidget* parent) : QDialog(parent)
     connect(matches_, &QListWidget::currentRowChanged, this, &GameChooser::choose_match);
     connect(game_list_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* it) { open_game(game_list_->row(it)); });
-    resize(720, 360);
+    resize(900, 360);
     if (!ids_.empty()) matches_->setCurrentRow(0);
 }
 
