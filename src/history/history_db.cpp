@@ -358,23 +358,9 @@ int64_t HistoryDatabase::in_transaction(const std::function<int64_t(QSqlQuery&)>
 }
 
 std::optional<StoredMatch> HistoryDatabase::last_match() {
-    if (!ok_) return std::nullopt;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    auto failed = [&] {
-        error_ = query.lastError().text();
-        const QSqlError e = query.lastError();
-        query.finish();
-        damaged(e);
-        return std::nullopt;
-    };
-    if (!query.exec(QStringLiteral("SELECT id FROM matches ORDER BY id DESC LIMIT 1")))
-        return failed();
-    if (!query.next()) return std::nullopt;
-    const int64_t id = query.value(0).toLongLong();
-    query.finish();
-    return match(id);
+    const std::vector<int64_t> ids = match_ids();
+    if (ids.empty()) return std::nullopt;
+    return match(ids.front());
 }
 
 std::vector<int64_t> HistoryDatabase::match_ids() {
