@@ -956,6 +956,93 @@ Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translat
     </message>
 </context>
 <context>
+    <name>ReplayWindow</name>
+    <message>
+        <source>配る</source>
+        <translation>Deal</translation>
+    </message>
+    <message>
+        <source>引く</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>山の作り直し</source>
+        <translation>Stock made again from the pile</translation>
+    </message>
+    <message>
+        <source>ゲーム終了</source>
+        <translation>Game over</translation>
+    </message>
+    <message>
+        <source>場に出す</source>
+        <translation>Lays down</translation>
+    </message>
+    <message>
+        <source>パス</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>付ける</source>
+        <translation>Lay off</translation>
+    </message>
+    <message>
+        <source>捨てる</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>山</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>捨て札</source>
+        <translation>Discards</translation>
+    </message>
+    <message>
+        <source>前のゲーム</source>
+        <translation>Previous game</translation>
+    </message>
+    <message>
+        <source>再生/停止</source>
+        <translation>Play/Pause</translation>
+    </message>
+    <message>
+        <source>書き出す…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>開く…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>そのゲームはありません。</source>
+        <translation>There is no such game.</translation>
+    </message>
+    <message>
+        <source>第%1ゲーム</source>
+        <translation>Game %1</translation>
+    </message>
+    <message>
+        <source>ゲームがありません。</source>
+        <translation>The file holds no game.</translation>
+    </message>
+    <message>
+        <source>書き出せませんでした。</source>
+        <translation>The game could not be exported.</translation>
+    </message>
+    <message>
+        <source>このファイルは開けません。</source>
+        <translation>This file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>ゲームを見る</source>
+        <translation>View games</translation>
+    </message>
+    <message>
+        <source>まだ終わったゲームがありません。</source>
+        <translation>No game has finished yet.</translation>
+    </message>
+</context>
+<context>
     <name>ResultsWindow</name>
     <message>
         <source>１回戦</source>
@@ -1155,6 +1242,10 @@ Once ten games are played, the results show here.</translation>
     <message>
         <source>（終わった対戦はまだありません）</source>
         <translation> (no finished match yet)</translation>
+    </message>
+    <message>
+        <source>ゲームを見る…</source>
+        <translation>View games…</translation>
     </message>
 </context>
 <context>
@@ -1362,6 +1453,10 @@ Once ten games are played, the results show here.</translation>
     <message>
         <source>対戦中です。終了しますか？</source>
         <translation>A match is in progress. Quit?</translation>
+    </message>
+    <message>
+        <source>前のゲームを見る(&amp;V)</source>
+        <translation>&amp;View previous game</translation>
     </message>
 </context>
 </TS>

@@ -358,6 +358,29 @@ int64_t HistoryDatabase::in_transaction(const std::function<int64_t(QSqlQuery&)>
 }
 
 std::optional<StoredMatch> HistoryDatabase::last_match() {
+    const std::vector<int64_t> ids = match_ids();
+    if (ids.empty()) return std::nullopt;
+    return match(ids.front());
+}
+
+std::vector<int64_t> HistoryDatabase::match_ids() {
+    std::vector<int64_t> ids;
+    if (!ok_) return ids;
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id FROM matches ORDER BY id DESC"))) {
+        error_ = query.lastError().text();
+        const QSqlError e = query.lastError();
+        query.finish();
+        damaged(e);
+        return {};
+    }
+    while (query.next()) ids.push_back(query.value(0).toLongLong());
+    return ids;
+}
+
+std::optional<StoredMatch> HistoryDatabase::match(int64_t id) {
     if (!ok_) return std::nullopt;
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
@@ -370,9 +393,9 @@ std::optional<StoredMatch> HistoryDatabase::last_match() {
         damaged(e);
         return std::nullopt;
     };
-    if (!query.exec(QStringLiteral(
-            "SELECT id, started_at, finished FROM matches ORDER BY id DESC LIMIT 1")))
-        return failed();
+    query.prepare(QStringLiteral("SELECT id, started_at, finished FROM matches WHERE id = ?"));
+    query.addBindValue(static_cast<qlonglong>(id));
+    if (!query.exec()) return failed();
     if (!query.next()) return std::nullopt;
     m.id = query.value(0).toLongLong();
     m.started_at = query.value(1).toString().toStdString();

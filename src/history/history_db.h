@@ -126,6 +126,9 @@ class HistoryDatabase {
     // The match written last (the highest id), with its games; nullopt when there is none or
     // the file cannot be read.
     std::optional<StoredMatch> last_match();
+    // Every match's id, newest first, and one match as last_match() gives it.
+    std::vector<int64_t> match_ids();
+    std::optional<StoredMatch> match(int64_t id);
 
     // Every character that played a finished match or won with ﾁｰﾄｲﾂ, by name. A read or a
     // write that meets a damaged file sets it aside and starts a new one (notice() says so).

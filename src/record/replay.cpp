@@ -358,6 +358,15 @@ GameReplay::GameReplay(const RecordedGame& game) : t_(std::make_unique<Table>(ga
 
 GameReplay::~GameReplay() = default;
 
+bool GameReplay::wrap_seat(
+    int seat, const std::function<std::unique_ptr<Player>(std::unique_ptr<Player>)>& wrap) {
+    if (seat < 1 || seat > 4 || seat == t_->game.person_seat || t_->ran) return false;
+    std::unique_ptr<Player> p = wrap(std::make_unique<ScriptedPlayer>(t_->script, seat));
+    if (!p) return false;
+    t_->engine.set_player(seat, std::move(p));
+    return true;
+}
+
 const Engine& GameReplay::engine() const {
     return t_->engine;
 }

@@ -3,6 +3,7 @@
 // random source that hands out the recorded cards, so that it makes the same events in the
 // same order (and the simulator's trace of them, byte for byte). Nothing is written anywhere.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct ReplayResult {
 };
 
 class Engine;
+class Player;
 class HeadlessView;
 
 // The table a record is played on. engine() and view() are there for a listener that reads the
@@ -49,6 +51,11 @@ class GameReplay {
 
     const Engine& engine() const;
     const HeadlessView& view() const;
+    // Before run(): `seat`, a seat the record plays (not the person's), is played by what `wrap`
+    // makes of its scripted player, e.g. one that keeps its decisions. False for the person's
+    // seat or a seat out of range.
+    bool wrap_seat(int seat,
+                   const std::function<std::unique_ptr<Player>(std::unique_ptr<Player>)>& wrap);
     // Plays the game to its end (once); `listener` (may be nullptr) hears every event as the
     // original game's observer did, with the match numbered as in the record. frames: keep a
     // frame per event. A game in play ends where its record does.

@@ -1,6 +1,7 @@
 // kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] [--resume PATH]
 // [--players N,S,S,S] [--record PATH] [--review-seed N]
 // kavalo-sim --replay PATH
+// kavalo-sim --review PATH [--seed N]
 //
 // --review-seed N plays the matches of seed N as --seed N does, keeping seat 1's decisions, then
 // reviews them with the look-ahead on every core and prints the review as one JSON document
@@ -9,7 +10,9 @@
 // --record writes the records of the games played to PATH (one JSON document, the format of
 // docs/record-format.md), at the end and, with --save-match, at each quiet point; a resumed
 // run goes on with the records already there. --replay plays the games of such a file again
-// and prints their trace, the lines --trace printed for them.
+// and prints their trace, the lines --trace printed for them. --review plays them again with seat
+// 1's decisions kept and prints their review as --review-seed does; the review of a file
+// recorded by --seed N is that of --review-seed N when --seed N is given with it.
 //
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
@@ -108,6 +111,51 @@ int replay(const std::string& path) {
     return 0;
 }
 
+// Seat 1's decisions in the games of a record file, reviewed. The decisions are kept as the
+// replay makes them, by the same capture that --review-seed seats, so both agree.
+int review_file(const std::string& path, uint64_t seed) {
+    using namespace kavalo;
+    std::vector<RecordedGame> games;
+    std::string reason;
+    if (!read_record_file(path, games, reason)) {
+        std::fprintf(stderr, "kavalo-sim: cannot review %s\n", reason.c_str());
+        return 1;
+    }
+    std::vector<Decision> decisions;
+    for (const RecordedGame& game : games) {
+        GameReplay table(game);
+        DecisionCapture* capture = nullptr;
+        const bool wrapped = table.wrap_seat(1, [&](std::unique_ptr<Player> scripted) {
+            auto c = std::make_unique<DecisionCapture>(std::move(scripted));
+            capture = c.get();
+            return c;
+        });
+        if (!wrapped) {
+            std::fprintf(stderr,
+                         "kavalo-sim: cannot review %s: match %d game %d: seat 1 is the "
+                         "person's, whose decisions are not replayed as a seat's\n",
+                         path.c_str(), game.match, game.game);
+            return 1;
+        }
+        const ReplayResult r = table.run(nullptr);
+        if (!r.ok) {
+            std::fprintf(stderr, "kavalo-sim: cannot review %s: match %d game %d: %s\n",
+                         path.c_str(), game.match, game.game, r.reason.c_str());
+            return 1;
+        }
+        for (Decision d : capture->decisions()) {
+            d.match = game.match;
+            decisions.push_back(std::move(d));
+        }
+    }
+    ReviewOptions options;
+    options.seed = seed;
+    const Review review = review_decisions(decisions, options, &review_stop);
+    if (review.cancelled) return 130;
+    if (const int err = put_line(review_json(review, decisions))) return write_failed(kStdout, err);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +171,7 @@ int main(int argc, char** argv) {
         return err != 0 ? write_failed(kStdout, err) : 0;
     }
     if (!opt.replay_path.empty()) return replay(opt.replay_path);
+    if (!opt.review_path.empty()) return review_file(opt.review_path, opt.seeded ? opt.seed : 1);
     const uint64_t seed =
         opt.seeded
             ? opt.seed

@@ -9,7 +9,8 @@ namespace kavalo {
 const char* const kSimUsage =
     "usage: kavalo-sim [--seed N] [--matches M] [--trace PATH|-] [--save-match PATH] "
     "[--resume PATH] [--players N,S,S,S] [--record PATH] [--review-seed N]\n"
-    "       kavalo-sim --replay PATH";
+    "       kavalo-sim --replay PATH\n"
+    "       kavalo-sim --review PATH [--seed N]";
 
 namespace {
 
@@ -78,7 +79,7 @@ std::string strength_letters() {
 bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::string& error) {
     bool have_seed = false, have_matches = false, have_trace = false, have_save = false,
          have_resume = false, have_players = false, have_record = false, have_replay = false,
-         have_review = false;
+         have_review = false, have_review_file = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -94,6 +95,7 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
                            : a == "--record"      ? &have_record
                            : a == "--replay"      ? &have_replay
                            : a == "--review-seed" ? &have_review
+                           : a == "--review"      ? &have_review_file
                                                   : nullptr;
         if (!have) {
             error = (a.size() > 1 && a[0] == '-' ? "unknown option '" : "unexpected argument '") +
@@ -138,12 +140,18 @@ bool parse_sim_args(int argc, const char* const* argv, SimOptions& out, std::str
             (a == "--save-match" ? out.save_match_path
              : a == "--resume"   ? out.resume_path
              : a == "--record"   ? out.record_path
+             : a == "--review"   ? out.review_path
                                  : out.replay_path) = v;
         }
     }
     if (have_replay && (have_seed || have_matches || have_trace || have_save || have_resume ||
                         have_players || have_record)) {
         error = "--replay takes no other option";
+        return false;
+    }
+    if (have_review_file && (have_matches || have_trace || have_save || have_resume ||
+                             have_players || have_record || have_replay || have_review)) {
+        error = "--review takes no other option but --seed";
         return false;
     }
     // A review is of the seeded matches played from their start.

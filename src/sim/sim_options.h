@@ -27,6 +27,9 @@ struct SimOptions {
     // --review-seed N: the matches of seed N played, then the review of seat 1's decisions
     // printed as JSON in place of the summary.
     bool review = false;
+    // --review PATH: the review of seat 1's decisions in the games of a record file, printed the
+    // same way; --seed N then seeds the review's play-outs as --review-seed N does (else 1).
+    std::string review_path;
 };
 
 extern const char* const kSimUsage;

@@ -120,6 +120,13 @@ StatisticsWindow::StatisticsWindow(HistoryDatabase* db, int32_t ranking_threshol
                                          QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // The recorded games, newest match first, each opened in the replay window: the window is
+    // the table's (table/replay_window.h), which this window, loaded as a module, does not hold.
+    QPushButton* games =
+        buttons->addButton(QCoreApplication::translate("StatisticsWindow", "ゲームを見る…"),
+                           QDialogButtonBox::ActionRole);
+    games->setObjectName(QStringLiteral("btn_games"));
+    games->setAutoDefault(false);  // the table connects it (table/table_history.cpp)
 
     // With no finished match there is nothing to list or draw: say so instead.
     empty_note_ = new QLabel(

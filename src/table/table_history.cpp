@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "history/history_db.h"
 #include "model/program_data.h"
 #include "table/message_box.h"
+#include "table/replay_window.h"
 #include "table/statistics_opener.h"
 #include "table/table_window.h"
 
@@ -76,6 +78,13 @@ void TableWindow::on_statistics() {
         return;
     }
     QDialog& w = *window;
+    // ゲームを見る… opens the recorded games in the table's replay window.
+    if (auto* games = w.findChild<QPushButton*>(QStringLiteral("btn_games"))) {
+        connect(games, &QPushButton::clicked, &w, [db, &w] {
+            GameChooser chooser(db, &w);
+            chooser.exec();
+        });
+    }
     // The figures' reading may have found the file damaged and started a new one.
     const QString read_notice = take_history_notice();
     if (!read_notice.isEmpty())

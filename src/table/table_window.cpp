@@ -165,6 +165,10 @@ void TableWindow::build_menu() {
         Qt::Key_R, &TableWindow::on_replay);
     add(file, mnu_clear_, "mnu_clear", QT_TRANSLATE_NOOP("TableWindow", "ランキングのクリア(&Ｃ)"),
         Qt::Key_C, &TableWindow::on_clear);
+    mnu_last_game_ =
+        file->addAction(QCoreApplication::translate("TableWindow", "前のゲームを見る(&V)"));
+    mnu_last_game_->setObjectName(QStringLiteral("mnu_last_game"));
+    connect(mnu_last_game_, &QAction::triggered, this, &TableWindow::on_last_game);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_sp1"));
     add(file, mnu_end_, "mnu_end", QT_TRANSLATE_NOOP("TableWindow", "終了(&X)"), Qt::Key_X,
         &TableWindow::on_end);

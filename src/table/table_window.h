@@ -154,6 +154,7 @@ class TableWindow : public QMainWindow, private SceneHost {
     void run_deferred();
     void on_rule();
     void on_version();
+    void on_last_game();   // table/replay_window.cpp
     void on_statistics();  // table/statistics_window.cpp, with the history's opening below
     // Writes the preferences after a menu choice; the first failure of the run is told.
     void keep_preferences();
@@ -177,6 +178,7 @@ class TableWindow : public QMainWindow, private SceneHost {
     QAction* mnu_hint_ = nullptr;
     QAction* mnu_replay_ = nullptr;
     QAction* mnu_clear_ = nullptr;
+    QAction* mnu_last_game_ = nullptr;
     QAction* mnu_end_ = nullptr;
     QAction* menu_rule_ = nullptr;
     QAction* mnu_version_ = nullptr;

@@ -537,6 +537,48 @@ TEST(RecordProgram, RecordThenReplayPrintsTheTraceAndBadFilesExitOne) {
     EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 
+// --review FILE of a seeded run's record reviews the same decisions as --review-seed of that
+// seed (the same capture, on the replayed table), and a bad file exits 1 with its reason.
+TEST(RecordProgram, ReviewOfARecordFileIsTheReviewOfItsSeedAndBadFilesExitOne) {
+    char dir[] = "/tmp/kavalo-record-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string d = dir;
+    const std::string sim = KAVALO_SIM_PATH;
+    int code = -1;
+    run(sim + " --seed 4 --matches 2 --record " + d + "/r.json", &code);
+    ASSERT_EQ(code, 0);
+    const std::string by_seed = run(sim + " --review-seed 4 --matches 2", &code);
+    ASSERT_EQ(code, 0);
+    const std::string by_file = run(sim + " --review " + d + "/r.json --seed 4", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(by_file, by_seed);
+    EXPECT_NE(by_file.find("\"decisions\":"), std::string::npos) << by_file;
+
+    const std::string text = slurp(d + "/r.json");
+    std::ofstream(d + "/cut.json") << text.substr(0, text.size() / 2);
+    // A person's game: seat 1's decisions are clicks, which the replay does not take as a seat's.
+    std::string person = text;
+    const size_t at = person.find("\"person_seat\":0");
+    ASSERT_NE(at, std::string::npos);
+    person.replace(at, 15, "\"person_seat\":1");
+    std::ofstream(d + "/person.json") << person;
+    std::ofstream(d + "/bad.json") << "{\"format\":\"kavalo-record\",\"version\":7,\"games\":[]}";
+    const struct {
+        std::string args;
+        const char* says;
+    } bad[] = {{d + "/bad.json", "version 7"},
+               {d + "/cut.json", "cannot review"},
+               {d + "/none.json", "cannot read"},
+               {d + "/person.json", "person's"},
+               {d + "/r.json --matches 2", "--review takes no other option"}};
+    for (const auto& b : bad) {
+        const std::string err = run(sim + " --review " + b.args + " 2>&1 >/dev/null", &code);
+        EXPECT_NE(code, 0) << b.args;
+        EXPECT_NE(err.find(b.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
+}
+
 // kavalo-sim killed (SIGKILL) at points through a match and resumed with --resume and the same
 // --record: the record file replays to the uninterrupted run's trace.
 TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
