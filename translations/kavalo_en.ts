@@ -1455,8 +1455,8 @@ Once ten games are played, the results show here.</translation>
         <translation>A match is in progress. Quit?</translation>
     </message>
     <message>
-        <source>前のゲームを見る(&amp;V)</source>
-        <translation>&amp;View previous game</translation>
+        <source>前のゲームを見る(&amp;L)</source>
+        <translation>View &amp;last game</translation>
     </message>
 </context>
 </TS>

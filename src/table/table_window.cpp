@@ -166,7 +166,7 @@ void TableWindow::build_menu() {
     add(file, mnu_clear_, "mnu_clear", QT_TRANSLATE_NOOP("TableWindow", "ランキングのクリア(&Ｃ)"),
         Qt::Key_C, &TableWindow::on_clear);
     mnu_last_game_ =
-        file->addAction(QCoreApplication::translate("TableWindow", "前のゲームを見る(&V)"));
+        file->addAction(QCoreApplication::translate("TableWindow", "前のゲームを見る(&L)"));
     mnu_last_game_->setObjectName(QStringLiteral("mnu_last_game"));
     connect(mnu_last_game_, &QAction::triggered, this, &TableWindow::on_last_game);
     file->addSeparator()->setObjectName(QStringLiteral("mnu_sp1"));

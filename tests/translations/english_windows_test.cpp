@@ -236,6 +236,35 @@ TEST_F(EnglishWindows, EachWindowHasItsOwnWordForShuuryou) {
     EXPECT_TRUE(close_found);
 }
 
+// Within one menu no two items share an access key, in English and in Japanese: a shared
+// letter only cycles the highlight between them and chooses neither.
+TEST_F(EnglishWindows, EachMenuItemHasAnAccessKeyOfItsOwn) {
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "English" : "Japanese");
+        if (!english) QCoreApplication::removeTranslator(&translator_);
+        TableHooks hooks;
+        hooks.restart = [](bool) {};
+        hooks.exit = [] {};
+        TableWindow table(pd_, std::move(hooks), std::make_unique<SeededRandom>(1));
+        std::vector<const QMenu*> menus;
+        for (const QMenu* m : table.findChildren<QMenu*>()) menus.push_back(m);
+        ASSERT_FALSE(menus.empty());
+        for (const QMenu* menu : menus) {
+            QStringList keys;
+            for (const QAction* a : menu->actions()) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QStringLiteral("&([^&])")).match(a->text());
+                if (!m.hasMatch()) continue;
+                const QString key =
+                    m.captured(1).normalized(QString::NormalizationForm_KC).toUpper();
+                EXPECT_FALSE(keys.contains(key))
+                    << menu->objectName().toStdString() << ": " << a->text().toStdString();
+                keys << key;
+            }
+        }
+    }
+}
+
 TEST_F(EnglishWindows, ResultsRankingRulesAndAbout) {
     for (int i = 1; i <= 4; ++i) {
         for (int r = 0; r < 10; ++r) pd_.results_cell[i - 1][r] = std::to_string(i * 1300);
