@@ -610,6 +610,23 @@ class Bot : public QObject {
     bool stopped_ = false;
 };
 
+// Closes the results, ranking or cut-in window `top` as the person would; false for any other.
+bool close_match_end_window(Bot& b, QWidget* top) {
+    if (auto* f = qobject_cast<ResultsWindow*>(top)) {
+        b.click(f->ok_button());
+        return true;
+    }
+    if (auto* f = qobject_cast<RankingWindow*>(top)) {
+        b.click(f->ok_button());
+        return true;
+    }
+    if (auto* cut = qobject_cast<CutInWindow*>(top)) {
+        b.click(cut->surface_widget());
+        return true;
+    }
+    return false;
+}
+
 // Opens the ﾌｧｲﾙ menu and clicks the item, as the person would.
 void click_menu_item(TableWindow& w, const char* action) {
     QMenuBar* bar = w.menuBar();
@@ -1031,18 +1048,7 @@ TEST_F(TableTest, NewGameKeyAtTheRetryQuestionStartsAMatchAfterIt) {
     Bot bot(*w, [&](Bot& b) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible()) continue;
-            if (auto* f = qobject_cast<ResultsWindow*>(top)) {
-                b.click(f->ok_button());
-                return true;
-            }
-            if (auto* f = qobject_cast<RankingWindow*>(top)) {
-                b.click(f->ok_button());
-                return true;
-            }
-            if (auto* cut = qobject_cast<CutInWindow*>(top)) {
-                b.click(cut->surface_widget());
-                return true;
-            }
+            if (close_match_end_window(b, top)) return true;
             auto* box = qobject_cast<QMessageBox*>(top);
             if (box && box->windowTitle() == QString::fromUtf8("リトライ")) {
                 sent = true;
@@ -1495,18 +1501,7 @@ TEST_F(TableTest, StartOverKeyAtTheRetryQuestionAsksBeforeItRuns) {
     Bot bot(*w, [&](Bot& b) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (!top->isVisible()) continue;
-            if (auto* f = qobject_cast<ResultsWindow*>(top)) {
-                b.click(f->ok_button());
-                return true;
-            }
-            if (auto* f = qobject_cast<RankingWindow*>(top)) {
-                b.click(f->ok_button());
-                return true;
-            }
-            if (auto* cut = qobject_cast<CutInWindow*>(top)) {
-                b.click(cut->surface_widget());
-                return true;
-            }
+            if (close_match_end_window(b, top)) return true;
             auto* box = qobject_cast<QMessageBox*>(top);
             if (box && box->windowTitle() == QString::fromUtf8("リトライ") && !sent) {
                 sent = true;
