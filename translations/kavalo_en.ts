@@ -1041,6 +1041,10 @@ Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translat
         <source>まだ終わったゲームがありません。</source>
         <translation>No game has finished yet.</translation>
     </message>
+    <message>
+        <source>まだ記録されたゲームはありません。対戦を始めると、終わったゲームがここに並びます。</source>
+        <translation>No game recorded yet. Once you play a match, its finished games are listed here.</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

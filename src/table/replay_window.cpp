@@ -433,7 +433,16 @@ GameChooser::GameChooser(HistoryDatabase* db, QWidget* parent) : QDialog(parent)
     connect(game_list_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* it) { open_game(game_list_->row(it)); });
     resize(900, 360);
-    if (!ids_.empty()) matches_->setCurrentRow(0);
+    if (!ids_.empty()) {
+        matches_->setCurrentRow(0);
+    } else {
+        // Two empty lists would leave a newcomer guessing why.
+        auto* none = new QListWidgetItem(tr_k(QT_TRANSLATE_NOOP(
+            "ReplayWindow",
+            "まだ記録されたゲームはありません。対戦を始めると、終わったゲームがここに並びます。")));
+        none->setFlags(Qt::NoItemFlags);
+        matches_->addItem(none);
+    }
 }
 
 void GameChooser::choose_match(int row) {

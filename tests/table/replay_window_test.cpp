@@ -174,6 +174,14 @@ TEST(ReplayWindow, TheChooserListsMatchesNewestFirstAndTheLastFinishedGameIsFoun
     std::vector<RecordedGame> games;
     int index = -1;
     EXPECT_FALSE(last_finished_game(db, games, index));
+    {
+        // Nothing recorded yet: one row that says so, which opens nothing.
+        GameChooser empty(&db);
+        ASSERT_EQ(empty.match_list()->count(), 1);
+        EXPECT_EQ(empty.match_list()->item(0)->flags(), Qt::NoItemFlags);
+        empty.match_list()->setCurrentRow(0);
+        EXPECT_EQ(empty.game_list()->count(), 0);
+    }
 
     const std::vector<RecordedGame> older = seeded_match(21), newer = seeded_match(22);
     store_match(db, older, older.size(), "2026-12-30 10:00:00");
