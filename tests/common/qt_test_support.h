@@ -6,6 +6,7 @@
 #include <QMoveEvent>
 #include <QObject>
 #include <QPoint>
+#include <QTest>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -24,6 +25,12 @@ inline bool wait_until(const std::function<bool()>& done, int ceiling_ms = 60000
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         },
         std::chrono::milliseconds(ceiling_ms));
+}
+
+// Waits until the window is shown on the screen, with the same ceiling against a hang (Qt's
+// own default of 5 s can run out on a loaded machine).
+inline bool wait_exposed(QWidget* w, int ceiling_ms = 60000) {
+    return QTest::qWaitForWindowExposed(w, ceiling_ms);
 }
 
 // Records every position a widget is moved to.

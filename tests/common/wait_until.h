@@ -19,11 +19,12 @@ bool poll_until(const Done& done, const Between& between, std::chrono::milliseco
     return true;
 }
 
-// For a condition another thread brings about (the audio device's): gives up the CPU for 2 ms
-// between checks.
+// For a condition another thread brings about (the audio device's progress: bytes rendered, a
+// position reached): the 2 ms between checks only give that thread the CPU, they measure
+// nothing, and the ceiling is there only against a hang.
 template <class Done>
 bool wait_for_thread(const Done& done,
-                     std::chrono::milliseconds ceiling = std::chrono::seconds(30)) {
+                     std::chrono::milliseconds ceiling = std::chrono::seconds(60)) {
     return poll_until(
         done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }, ceiling);
 }

@@ -78,7 +78,7 @@ class ChoicesTest : public ::testing::Test {
         auto w =
             std::make_unique<TableWindow>(pd_, TableHooks{}, std::make_unique<SeededRandom>(5));
         w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_TRUE(test::wait_exposed(w.get()));
         return w;
     }
     void set_speed(TableWindow& w, GameSpeed speed) {

@@ -84,7 +84,7 @@ class TableTest : public ::testing::Test {
     // Shows the window with its client area (below the menu bar) at 792 x 520.
     void show_normal(TableWindow& w) {
         w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(test::wait_exposed(&w));
         if (w.surface()->size() != QSize(792, 520)) {
             w.resize(792, 520 + w.menuBar()->height() + w.statusBar()->height());
             ASSERT_TRUE(run_until([&] { return w.surface()->size() == QSize(792, 520); }));
@@ -1412,7 +1412,7 @@ TEST_F(TableTest, TheWindowRemembersItsPlaceSizeAndMaximisedState) {
         auto w = make();
         w->remember_window_place();
         w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(test::wait_exposed(w.get()));
         EXPECT_EQ(w->geometry(), QRect(40, 50, 700, 540));
         // Moved and resized, then left: that is kept.
         w->setGeometry(60, 30, 720, 560);
