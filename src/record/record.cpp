@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/json_text.h"
 #include "common/regular_file.h"
 #include "record/json.h"
 
@@ -325,9 +326,6 @@ bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reaso
 
 namespace {
 
-void put_int(std::string& b, int64_t v) {
-    b += std::to_string(v);
-}
 // A key (with what goes before it) and its number.
 void put_key(std::string& b, const char* key, int64_t v) {
     b += key;

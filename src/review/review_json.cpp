@@ -1,17 +1,15 @@
 #include "review/review_json.h"
 
-#include <cstdio>
-
+#include "common/json_text.h"
 #include "model/state.h"
 
 namespace kavalo {
 
 namespace {
 
+// Expected points with one decimal.
 void put_number(std::string& b, double v) {
-    char t[48];
-    std::snprintf(t, sizeof t, "%.1f", v);
-    b += t;
+    put_fixed(b, v, 1);
 }
 
 const char* point_name(TurnPoint p) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "sim/json_text.h"
+#include "common/json_text.h"
 
 namespace kavalo {
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "common/json_text.h"
 #include "engine/engine.h"
 #include "engine/headless_view.h"
 #include "engine/observer.h"
-#include "sim/json_text.h"
 #include "sim/summary.h"
 
 namespace kavalo {

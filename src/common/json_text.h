@@ -1,6 +1,7 @@
 #pragma once
-// Numbers as the simulator's JSON writes them: whole numbers in full, fractions with a fixed
-// number of decimals (so that a line is the same on every run of the same seed).
+// Numbers as the program's JSON writes them (the simulator's trace, the record files, the
+// review): whole numbers in full, fractions with a fixed number of decimals (so that a line is
+// the same on every run of the same seed).
 
 #include <charconv>
 #include <cstdio>
