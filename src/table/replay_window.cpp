@@ -17,8 +17,6 @@
 
 #include "history/history_db.h"
 #include "table/card_art.h"
-#include "table/preferences.h"
-#include "table/table_window.h"
 
 namespace kavalo {
 
@@ -404,7 +402,8 @@ bool last_finished_game(HistoryDatabase& db, std::vector<RecordedGame>& games, i
     return false;
 }
 
-GameChooser::GameChooser(HistoryDatabase* db, QWidget* parent) : QDialog(parent), db_(db) {
+GameChooser::GameChooser(HistoryDatabase* db, QWidget* parent, int step_ms)
+    : QDialog(parent), db_(db), step_ms_(step_ms) {
     setObjectName(QStringLiteral("game_chooser"));
     setWindowTitle(tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "ゲームを見る")));
     matches_ = new QListWidget(this);
@@ -459,23 +458,7 @@ void GameChooser::choose_match(int row) {
 
 void GameChooser::open_game(int row) {
     if (row < 0 || row >= static_cast<int>(games_.size())) return;
-    ReplayWindow w(games_, row, 600, this);
-    w.exec();
-}
-
-// ﾌｧｲﾙ → 前のゲームを見る
-void TableWindow::on_last_game() {
-    HistoryDatabase* db = open_history();
-    std::vector<RecordedGame> games;
-    int index = 0;
-    if (!db || !db->ok() || !last_finished_game(*db, games, index)) {
-        QMessageBox::information(
-            this, windowTitle(),
-            tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "まだ終わったゲームがありません。")));
-        return;
-    }
-    // One move per table pause at the chosen ゲーム速度.
-    ReplayWindow w(std::move(games), index, paced_pause_ms(prefs_.speed, 600), this);
+    ReplayWindow w(games_, row, step_ms_, this);
     w.exec();
 }
 

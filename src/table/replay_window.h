@@ -31,12 +31,17 @@ std::vector<RecordedGame> match_games(HistoryDatabase& db, int64_t match_id);
 // none.
 bool last_finished_game(HistoryDatabase& db, std::vector<RecordedGame>& games, int& index);
 
+// The time of one move when the replay plays on by itself at 標準, before the ゲーム速度 scales
+// it (paced_pause_ms).
+inline constexpr int kReplayStepMs = 600;
+
 // The chooser of 成績 → ゲームを見る…: the matches newest first (date, members, totals) and
 // their games; opens the replay of the game chosen.
 class GameChooser : public QDialog {
     Q_OBJECT
   public:
-    GameChooser(HistoryDatabase* db, QWidget* parent = nullptr);
+    // step_ms: the replay's time of one move, at the chosen ゲーム速度.
+    GameChooser(HistoryDatabase* db, QWidget* parent = nullptr, int step_ms = kReplayStepMs);
     QListWidget* match_list() const { return matches_; }
     QListWidget* game_list() const { return game_list_; }
     // The games of the chosen match.
@@ -47,6 +52,7 @@ class GameChooser : public QDialog {
 
   private:
     HistoryDatabase* db_;
+    int step_ms_;
     std::vector<int64_t> ids_;
     std::vector<RecordedGame> games_;
     QListWidget* matches_ = nullptr;
@@ -59,7 +65,7 @@ class ReplayWindow : public QDialog {
     Q_OBJECT
   public:
     // games: a match's games (or any record file's); shows games[index].
-    ReplayWindow(std::vector<RecordedGame> games, int index, int step_ms = 600,
+    ReplayWindow(std::vector<RecordedGame> games, int index, int step_ms = kReplayStepMs,
                  QWidget* parent = nullptr);
 
     // Shows games[index] from its first frame; false (with reason) when it does not replay.

@@ -13,6 +13,7 @@
 #include "history/history_db.h"
 #include "model/program_data.h"
 #include "table/message_box.h"
+#include "table/preferences.h"
 #include "table/replay_window.h"
 #include "table/statistics_opener.h"
 #include "table/table_window.h"
@@ -80,8 +81,8 @@ void TableWindow::on_statistics() {
     QDialog& w = *window;
     // ゲームを見る… opens the recorded games in the table's replay window.
     if (auto* games = w.findChild<QPushButton*>(QStringLiteral("btn_games"))) {
-        connect(games, &QPushButton::clicked, &w, [db, &w] {
-            GameChooser chooser(db, &w);
+        connect(games, &QPushButton::clicked, &w, [this, db, &w] {
+            GameChooser chooser(db, &w, paced_pause_ms(prefs_.speed, kReplayStepMs));
             chooser.exec();
         });
     }
@@ -93,6 +94,22 @@ void TableWindow::on_statistics() {
     // it, blocked by it.
     if (!notice.isEmpty())
         QTimer::singleShot(0, &w, [this, &w, notice] { report_history(notice, &w); });
+    w.exec();
+}
+
+// ﾌｧｲﾙ → 前のゲームを見る
+void TableWindow::on_last_game() {
+    HistoryDatabase* db = open_history();
+    std::vector<RecordedGame> games;
+    int index = 0;
+    if (!db || !db->ok() || !last_finished_game(*db, games, index)) {
+        QMessageBox::information(
+            this, windowTitle(),
+            QCoreApplication::translate("ReplayWindow", "まだ終わったゲームがありません。"));
+        return;
+    }
+    // One move per table pause at the chosen ゲーム速度.
+    ReplayWindow w(std::move(games), index, paced_pause_ms(prefs_.speed, kReplayStepMs), this);
     w.exec();
 }
 

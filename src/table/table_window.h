@@ -154,7 +154,7 @@ class TableWindow : public QMainWindow, private SceneHost {
     void run_deferred();
     void on_rule();
     void on_version();
-    void on_last_game();   // table/replay_window.cpp
+    void on_last_game();   // table/table_history.cpp
     void on_statistics();  // table/statistics_window.cpp, with the history's opening below
     // Writes the preferences after a menu choice; the first failure of the run is told.
     void keep_preferences();
