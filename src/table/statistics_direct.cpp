@@ -1,5 +1,7 @@
-// Programs linked with the statistics window itself (the tests, the tools) make it directly.
+// Programs linked with the statistics window and the review graph themselves (the tests, the
+// tools) make them directly.
 
+#include "table/review_chart.h"
 #include "table/statistics_opener.h"
 #include "table/statistics_window.h"
 
@@ -9,6 +11,10 @@ std::unique_ptr<QDialog> make_statistics_window(HistoryDatabase* db, int32_t ran
                                                 const std::string& select, QWidget* parent,
                                                 std::string*) {
     return std::make_unique<StatisticsWindow>(db, ranking_threshold, select, parent);
+}
+
+ReviewGraph* make_review_graph(QWidget* parent, std::string*) {
+    return new ReviewChart(parent);
 }
 
 }  // namespace kavalo

@@ -1,10 +1,11 @@
-// The program's statistics window: from the module modules/kavalo-statistics.so in the program
-// folder, loaded when the window is first opened, so that Qt Charts and Qt OpenGL are not
-// loaded for the start menu.
+// The program's statistics window and the replay review's graph: from the module
+// modules/kavalo-statistics.so in the program folder, loaded when either is first wanted, so that
+// Qt Charts and Qt OpenGL are not loaded for the start menu.
 
 #include <dlfcn.h>
 
 #include "settings/settings.h"
+#include "table/review_graph.h"
 #include "table/statistics_opener.h"
 
 namespace kavalo {
@@ -12,10 +13,13 @@ namespace kavalo {
 namespace {
 
 using Entry = QDialog* (*)(HistoryDatabase*, int32_t, const std::string*, QWidget*);
+using GraphEntry = ReviewGraph* (*)(QWidget*);
 
 struct Module {
     Entry entry = nullptr;
+    GraphEntry graph = nullptr;
     std::string error;
+    std::string graph_error;
 };
 
 Module load_module() {
@@ -30,6 +34,14 @@ Module load_module() {
     }
     m.entry = reinterpret_cast<Entry>(::dlsym(handle, "kavalo_make_statistics_window"));
     if (m.entry == nullptr) m.error = path + ": kavalo_make_statistics_window";
+    m.graph = reinterpret_cast<GraphEntry>(::dlsym(handle, "kavalo_make_review_graph"));
+    if (m.graph == nullptr) m.graph_error = path + ": kavalo_make_review_graph";
+    return m;
+}
+
+// Kept loaded for the rest of the run.
+const Module& module() {
+    static const Module m = load_module();
     return m;
 }
 
@@ -38,12 +50,21 @@ Module load_module() {
 std::unique_ptr<QDialog> make_statistics_window(HistoryDatabase* db, int32_t ranking_threshold,
                                                 const std::string& select, QWidget* parent,
                                                 std::string* why) {
-    static const Module module = load_module();
-    if (module.entry == nullptr) {
-        if (why) *why = module.error;
+    const Module& m = module();
+    if (m.entry == nullptr) {
+        if (why) *why = m.error;
         return nullptr;
     }
-    return std::unique_ptr<QDialog>(module.entry(db, ranking_threshold, &select, parent));
+    return std::unique_ptr<QDialog>(m.entry(db, ranking_threshold, &select, parent));
+}
+
+ReviewGraph* make_review_graph(QWidget* parent, std::string* why) {
+    const Module& m = module();
+    if (m.graph == nullptr) {
+        if (why) *why = m.error.empty() ? m.graph_error : m.error;
+        return nullptr;
+    }
+    return m.graph(parent);
 }
 
 }  // namespace kavalo
