@@ -1045,6 +1045,82 @@ Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translat
         <source>まだ記録されたゲームはありません。対戦を始めると、終わったゲームがここに並びます。</source>
         <translation>No game recorded yet. Once you play a match, its finished games are listed here.</translation>
     </message>
+    <message>
+        <source>レビュー(&amp;R)</source>
+        <translation>&amp;Review</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>レビュー欄(&amp;P)</source>
+        <translation>Review &amp;panel</translation>
+    </message>
+    <message>
+        <source>グラフは表示できません。</source>
+        <translation>The graph cannot be shown.</translation>
+    </message>
+    <message>
+        <source>レビューを中止しました。</source>
+        <translation>The review was stopped.</translation>
+    </message>
+    <message>
+        <source>このゲームはまだレビューしていません。「レビュー」で始めます。</source>
+        <translation>This game has not been reviewed yet. &quot;Review&quot; starts it.</translation>
+    </message>
+    <message>
+        <source>このゲーム: 一致 %1%  損失 %2（%3手）</source>
+        <translation>This game: agreement %1%  lost %2 (%3 decisions)</translation>
+    </message>
+    <message>
+        <source>対戦: 一致 %1%  損失 %2（%3/%4ゲーム）</source>
+        <translation>Match: agreement %1%  lost %2 (%3/%4 games)</translation>
+    </message>
+    <message>
+        <source>この先に最初の判断があります。</source>
+        <translation>The first decision comes later.</translation>
+    </message>
+    <message>
+        <source>判断 %1: 評価できませんでした。</source>
+        <translation>Decision %1: could not be weighed.</translation>
+    </message>
+    <message>
+        <source>判断 %1/%2  損失 %3</source>
+        <translation>Decision %1/%2  lost %3</translation>
+    </message>
+    <message>
+        <source>選んだ手・最善手</source>
+        <translation>chosen, best</translation>
+    </message>
+    <message>
+        <source>選んだ手</source>
+        <translation>chosen</translation>
+    </message>
+    <message>
+        <source>最善手</source>
+        <translation>best</translation>
+    </message>
+    <message>
+        <source>いまの手</source>
+        <translation>this decision</translation>
+    </message>
+    <message>
+        <source>判断</source>
+        <translation>Decision</translation>
+    </message>
+    <message>
+        <source>期待値（低いほど良い）</source>
+        <translation>Expected result (lower is better)</translation>
+    </message>
+    <message>
+        <source>疑問手</source>
+        <translation>dubious</translation>
+    </message>
+    <message>
+        <source>悪手</source>
+        <translation>blunder</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

@@ -38,9 +38,9 @@ QString member(const RecordedGame& g, int seat) {
 QString mark_text(Mark m) {
     switch (m) {
         case Mark::Doubtful:
-            return QStringLiteral("疑問手");
+            return tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "疑問手"));
         case Mark::Bad:
-            return QStringLiteral("悪手");
+            return tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "悪手"));
         case Mark::None:
             break;
     }
