@@ -157,8 +157,13 @@ class ReplayBoard : public QWidget {
         const GameState& s = frame_->state;
         // Five rows: the stock and pile, then the four seats.
         const int row_h = height() / 5;
-        const int ch = std::max(20, row_h - 22);
-        const int cw = ch * 49 / 65;
+        int ch = std::max(20, row_h - 22);
+        int cw = ch * 49 / 65;
+        // Narrowed (the review panel beside it), a hand of eight still fits across.
+        if (cw > (width() - 16) / (kSlots + 2)) {
+            cw = std::max(12, (width() - 16) / (kSlots + 2));
+            ch = cw * 65 / 49;
+        }
         const QSize cs(cw, ch);
         p.setPen(Qt::white);
         QFont f = font();
@@ -271,7 +276,7 @@ ReplayWindow::ReplayWindow(std::vector<RecordedGame> games, int index, int step_
     std::string why;
     graph_ = make_review_graph(panel_, &why);
     if (graph_) {
-        graph_->setMinimumHeight(150);
+        graph_->setMinimumSize(260, 200);
         pv->addWidget(graph_, 3);
     } else {
         // Said once, in place of the graph; the rest of the panel works without it.
@@ -813,6 +818,7 @@ void ReplayWindow::show_decision() {
         }
         if (best) row->setBackground(QColor(0xD8, 0xF0, 0xD8));
     }
+    choice_list_->scrollToItem(choice_list_->item(d.made));
 }
 
 void ReplayWindow::on_export() {

@@ -43,9 +43,10 @@ ReviewChart::ReviewChart(QWidget* parent) : ReviewGraph(parent) {
     x_axis_->setTitleText(tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "判断")));
     x_axis_->setLabelFormat(QStringLiteral("%d"));
     y_axis_ = new QValueAxis;
-    // The review's measure: a charge, 1000 below nothing for a game won.
-    y_axis_->setTitleText(tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "期待値（低いほど良い）")));
     y_axis_->setLabelFormat(QStringLiteral("%d"));
+    // The review's measure, a charge (1000 below nothing for a game won): said over the graph,
+    // where it is not cut as the axis's title is.
+    chart_->setTitle(tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "期待値（低いほど良い）")));
     chart_->addAxis(x_axis_, Qt::AlignBottom);
     chart_->addAxis(y_axis_, Qt::AlignLeft);
     for (QXYSeries* s :
