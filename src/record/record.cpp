@@ -1,7 +1,5 @@
 #include "record/record.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "common/json_text.h"
 #include "common/regular_file.h"
 #include "record/json.h"
+#include "record/packing.h"
 
 namespace kavalo {
 
@@ -32,8 +31,13 @@ bool in(int64_t v, int64_t lo, int64_t hi) {
 }
 
 bool plausible_move(const SeatMove& sm, std::string& reason) {
-    const Move& m = sm.move;
     if (!in(sm.seat, 1, 4)) return (reason = "a move of no seat"), false;
+    return plausible(sm.move, reason);
+}
+
+}  // namespace
+
+bool plausible(const Move& m, std::string& reason) {
     const int k = static_cast<int>(m.kind);
     if (!in(k, 0, kKinds - 1)) return (reason = "a move of an unknown kind"), false;
     if (!in(m.n, 0, 4)) return (reason = "a move of too many cards"), false;
@@ -46,8 +50,6 @@ bool plausible_move(const SeatMove& sm, std::string& reason) {
     if (m.claims && !meld) return (reason = "a claim that is no call"), false;
     return true;
 }
-
-}  // namespace
 
 bool plausible(const RecordedGame& g, std::string& reason) {
     if (!in(g.match, 1, 1000000000) || !in(g.game, 1, 10)) {
@@ -104,63 +106,9 @@ bool plausible(const RecordedGame& g, std::string& reason) {
 
 namespace {
 
-void put_varint(std::string& b, uint64_t v) {
-    while (v >= 0x80) {
-        b += static_cast<char>((v & 0x7F) | 0x80);
-        v >>= 7;
-    }
-    b += static_cast<char>(v);
-}
-void put_signed(std::string& b, int64_t v) {
-    put_varint(b, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
-}
-
-class Reader {
-  public:
-    explicit Reader(std::string_view b) : b_(b) {}
-    bool ok() const { return ok_; }
-    void spoil() { ok_ = false; }
-    bool at_end() const { return pos_ == b_.size(); }
-    int32_t byte() {
-        if (pos_ >= b_.size()) {
-            ok_ = false;
-            return 0;
-        }
-        return static_cast<unsigned char>(b_[pos_++]);
-    }
-    uint64_t varint() {
-        uint64_t v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (pos_ >= b_.size()) break;
-            const auto c = static_cast<unsigned char>(b_[pos_++]);
-            v |= static_cast<uint64_t>(c & 0x7F) << shift;
-            if ((c & 0x80) == 0) return v;
-        }
-        ok_ = false;
-        return 0;
-    }
-    int32_t small(int64_t lo, int64_t hi) {
-        const uint64_t u = varint();
-        const auto v = static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1));
-        if (!in(v, lo, hi)) ok_ = false;
-        return ok_ ? static_cast<int32_t>(v) : 0;
-    }
-    std::string text(size_t max) {
-        const uint64_t n = varint();
-        if (!ok_ || n > max || n > b_.size() - pos_) {
-            ok_ = false;
-            return {};
-        }
-        std::string s(b_.substr(pos_, n));
-        pos_ += n;
-        return s;
-    }
-
-  private:
-    std::string_view b_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
+using packing::put_signed;
+using packing::put_varint;
+using packing::Reader;
 
 constexpr int64_t kBig = 100000000;  // bounds of totals and charges
 
@@ -195,68 +143,36 @@ std::string encode_binary(const RecordedGame& g) {
     }
     put_varint(raw, g.draws.size());
     for (const int32_t c : g.draws) raw += static_cast<char>(c);
-    // A move in two to four bytes: seat, claim and kind; the count and the first slot; two
-    // slots to a byte; the card it goes onto for a lay-off.
     put_varint(raw, g.moves.size());
-    for (const SeatMove& sm : g.moves) {
-        const Move& m = sm.move;
-        const bool onto = m.onto != 0;
-        raw += static_cast<char>(((sm.seat - 1) << 6) | (m.claims ? 0x20 : 0) | (onto ? 0x10 : 0) |
-                                 static_cast<int>(m.kind));
-        raw += static_cast<char>((m.n << 4) | m.slot[0]);
-        if (m.n > 1) raw += static_cast<char>((m.slot[1] << 4) | m.slot[2]);
-        if (m.n > 3) raw += static_cast<char>(m.slot[3]);
-        if (onto) raw += static_cast<char>(m.onto);
-    }
+    for (const SeatMove& sm : g.moves) packing::put_move(raw, sm.seat, sm.move);
     raw += static_cast<char>(g.finished ? 1 : 0);
     if (g.finished) {
         put_four(raw, g.scores);
         put_four(raw, g.totals_after);
     }
 
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string out(kMagic, 3);
-    out += static_cast<char>(kRecordVersion);
-    put_varint(out, raw.size());
-    const size_t head = out.size();
-    out.resize(head + size);
-    compress2(reinterpret_cast<Bytef*>(&out[head]), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
-    out.resize(head + size);
-    return out;
+    return packing::pack(kMagic, kRecordVersion, raw);
 }
 
 bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reason) {
-    if (bytes.size() < 5 || bytes.substr(0, 3) != std::string_view(kMagic, 3)) {
-        reason = "not a Kavalo game record";
-        return false;
-    }
-    const int version = static_cast<unsigned char>(bytes[3]);
-    if (version < 1 || version > kRecordVersion) {
-        reason = "a game record of version " + std::to_string(version) +
-                 ", newer than this program reads (" + std::to_string(kRecordVersion) + ")";
-        return false;
-    }
-    Reader head(bytes.substr(4));
-    const uint64_t raw_size = head.varint();
-    size_t head_len = 4;
-    while (head_len < bytes.size() && (static_cast<unsigned char>(bytes[head_len]) & 0x80)) {
-        ++head_len;
-    }
-    ++head_len;
-    if (!head.ok() || raw_size == 0 || raw_size > kMaxRaw || head_len > bytes.size()) {
-        reason = "a damaged game record (its length)";
-        return false;
-    }
-    std::string raw(raw_size, '\0');
-    uLongf got = static_cast<uLongf>(raw_size);
-    const std::string_view packed = bytes.substr(head_len);
-    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &got,
-                   reinterpret_cast<const Bytef*>(packed.data()),
-                   static_cast<uLong>(packed.size())) != Z_OK ||
-        got != raw_size) {
-        reason = "a damaged game record (it does not unpack)";
-        return false;
+    std::string raw;
+    int version = 0;
+    switch (packing::unpack(bytes, kMagic, kRecordVersion, kMaxRaw, raw, version)) {
+        case packing::Unpacked::Ok:
+            break;
+        case packing::Unpacked::OtherMagic:
+            reason = "not a Kavalo game record";
+            return false;
+        case packing::Unpacked::OtherVersion:
+            reason = "a game record of version " + std::to_string(version) +
+                     ", newer than this program reads (" + std::to_string(kRecordVersion) + ")";
+            return false;
+        case packing::Unpacked::BadLength:
+            reason = "a damaged game record (its length)";
+            return false;
+        case packing::Unpacked::DoesNotUnpack:
+            reason = "a damaged game record (it does not unpack)";
+            return false;
     }
 
     Reader r(raw);
@@ -285,22 +201,7 @@ bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reaso
     if (moves > kMaxMoves) r.spoil();
     for (uint64_t i = 0; r.ok() && i < moves; ++i) {
         SeatMove sm;
-        const int32_t a = r.byte();
-        const int32_t b = r.byte();
-        sm.seat = (a >> 6) + 1;
-        sm.move.claims = (a & 0x20) != 0;
-        const bool onto = (a & 0x10) != 0;
-        if ((a & 15) >= kKinds) r.spoil();
-        sm.move.kind = static_cast<MoveKind>(a & 15);
-        sm.move.n = b >> 4;
-        sm.move.slot[0] = b & 15;
-        if (sm.move.n > 1) {
-            const int32_t c = r.byte();
-            sm.move.slot[1] = c >> 4;
-            sm.move.slot[2] = c & 15;
-        }
-        if (sm.move.n > 3) sm.move.slot[3] = r.byte();
-        if (onto) sm.move.onto = r.byte();
+        packing::get_move(r, sm.seat, sm.move);
         g.moves.push_back(sm);
     }
     const int32_t finished = r.byte();

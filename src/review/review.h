@@ -73,6 +73,7 @@ struct ChoiceReview {
     Move move;
     double expected = 0;  // mean outcome, lower is better
     double error = 0;     // its standard error
+    bool operator==(const ChoiceReview&) const = default;
 };
 
 struct DecisionReview {
@@ -89,6 +90,7 @@ struct DecisionReview {
     bool sampled = false;
     bool cancelled = false;
     bool agreed() const { return made == best; }
+    bool operator==(const DecisionReview&) const = default;
 };
 
 // A set of decisions reviewed, by game.
@@ -105,6 +107,7 @@ struct GameReview {
     int agreed() const;
     // The expected result of the move made, decision by decision (the graph of the game).
     std::vector<double> curve() const;
+    bool operator==(const GameReview&) const = default;
 };
 
 struct Review {
