@@ -98,6 +98,8 @@ struct GameReview {
     int32_t match = 1;
     int32_t game = 0;
     std::vector<DecisionReview> decisions;
+    // Stopped by the flag before its last decision: the decisions here are only the first ones.
+    bool cancelled = false;
     // The share of the decisions played out where the move made was the engine's best, in
     // percent (100 for none); the expected points lost in all.
     double agreement() const;

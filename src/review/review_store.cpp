@@ -36,6 +36,7 @@ std::string encode_review(const GameReview& review) {
     std::string raw;
     put_signed(raw, review.match);
     put_signed(raw, review.game);
+    raw += static_cast<char>(review.cancelled ? 1 : 0);
     put_varint(raw, review.decisions.size());
     for (const DecisionReview& d : review.decisions) {
         raw += static_cast<char>((d.sampled ? kSampled : 0) | (d.cancelled ? kCancelled : 0));
@@ -85,6 +86,9 @@ bool decode_review(std::string_view bytes, GameReview& out, std::string& reason)
     GameReview g;
     g.match = r.small(0, 1000000000);
     g.game = r.small(0, 10);
+    const int32_t cancelled = r.byte();
+    if (cancelled > 1) r.spoil();
+    g.cancelled = cancelled == 1;
     const uint64_t decisions = r.varint();
     if (decisions > kMaxDecisions) r.spoil();
     std::string why;

@@ -38,6 +38,7 @@ TEST(ReviewStore, AReviewReadsBackExactly) {
     GameReview odd;
     odd.match = 12345;
     odd.game = 10;
+    odd.cancelled = true;
     DecisionReview unsampled;
     unsampled.choices = {{Move::discard(8), 0, 0}, {Move::pass(), 0, 0}};
     unsampled.made = 1;
@@ -77,6 +78,7 @@ TEST(ReviewStore, AReviewReadsBackExactly) {
 // The fields of one decision as encode_review packs them, to be spoilt one at a time.
 struct Fields {
     int64_t match = 1, game = 1;
+    int cancelled = 0;
     uint64_t decisions = 1;
     int flags = 1, mark = 0;
     uint64_t made = 1, best = 0, worlds = 64, turns = 500;
@@ -91,6 +93,7 @@ struct Fields {
         std::string b;
         put_signed(b, match);
         put_signed(b, game);
+        b += static_cast<char>(cancelled);
         put_varint(b, decisions);
         b += static_cast<char>(flags);
         b += static_cast<char>(mark);
@@ -145,6 +148,7 @@ TEST(ReviewStore, DamagedCutOrNewerBytesAreRefusedWithAReason) {
     huge += "x";
     cases.push_back({"a length far too long", huge, "its length"});
     spoilt("a game out of range", [](Fields& f) { f.game = 11; });
+    spoilt("a game neither cancelled nor not", [](Fields& f) { f.cancelled = 2; });
     spoilt("a negative match", [](Fields& f) { f.match = -1; });
     spoilt("more decisions than there are", [](Fields& f) { f.decisions = 2; });
     spoilt("far too many decisions", [](Fields& f) { f.decisions = 1u << 20; });
