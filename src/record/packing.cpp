@@ -146,4 +146,22 @@ Unpacked unpack(std::string_view bytes, std::string_view magic, int newest, size
     return Unpacked::Ok;
 }
 
+std::string refusal(Unpacked u, int version, int newest, const std::string& what) {
+    switch (u) {
+        case Unpacked::Ok:
+            break;
+        case Unpacked::OtherMagic:
+            return "not a Kavalo " + what;
+        case Unpacked::OtherVersion:
+            if (version == 0) return "a damaged " + what + " (version 0)";
+            return "a " + what + " of version " + std::to_string(version) +
+                   ", newer than this program reads (" + std::to_string(newest) + ")";
+        case Unpacked::BadLength:
+            return "a damaged " + what + " (its length)";
+        case Unpacked::DoesNotUnpack:
+            return "a damaged " + what + " (it does not unpack)";
+    }
+    return {};
+}
+
 }  // namespace kavalo::packing

@@ -62,5 +62,7 @@ enum class Unpacked {
 };
 Unpacked unpack(std::string_view bytes, std::string_view magic, int newest, size_t max_fields,
                 std::string& fields, int& version);
+// Why unpack refused, in plain words about the form named `what` (e.g. "game record").
+std::string refusal(Unpacked u, int version, int newest, const std::string& what);
 
 }  // namespace kavalo::packing

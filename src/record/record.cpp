@@ -157,22 +157,11 @@ std::string encode_binary(const RecordedGame& g) {
 bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reason) {
     std::string raw;
     int version = 0;
-    switch (packing::unpack(bytes, kMagic, kRecordVersion, kMaxRaw, raw, version)) {
-        case packing::Unpacked::Ok:
-            break;
-        case packing::Unpacked::OtherMagic:
-            reason = "not a Kavalo game record";
-            return false;
-        case packing::Unpacked::OtherVersion:
-            reason = "a game record of version " + std::to_string(version) +
-                     ", newer than this program reads (" + std::to_string(kRecordVersion) + ")";
-            return false;
-        case packing::Unpacked::BadLength:
-            reason = "a damaged game record (its length)";
-            return false;
-        case packing::Unpacked::DoesNotUnpack:
-            reason = "a damaged game record (it does not unpack)";
-            return false;
+    const packing::Unpacked u =
+        packing::unpack(bytes, kMagic, kRecordVersion, kMaxRaw, raw, version);
+    if (u != packing::Unpacked::Ok) {
+        reason = packing::refusal(u, version, kRecordVersion, "game record");
+        return false;
     }
 
     Reader r(raw);

@@ -60,26 +60,11 @@ std::string encode_review(const GameReview& review) {
 bool decode_review(std::string_view bytes, GameReview& out, std::string& reason) {
     std::string raw;
     int version = 0;
-    switch (packing::unpack(bytes, kMagic, kReviewFormat, kMaxFields, raw, version)) {
-        case packing::Unpacked::Ok:
-            break;
-        case packing::Unpacked::OtherMagic:
-            reason = "not a Kavalo review";
-            return false;
-        case packing::Unpacked::OtherVersion:
-            if (version == 0) {
-                reason = "a damaged review (version 0)";
-                return false;
-            }
-            reason = "a review of version " + std::to_string(version) +
-                     ", newer than this program reads (" + std::to_string(kReviewFormat) + ")";
-            return false;
-        case packing::Unpacked::BadLength:
-            reason = "a damaged review (its length)";
-            return false;
-        case packing::Unpacked::DoesNotUnpack:
-            reason = "a damaged review (it does not unpack)";
-            return false;
+    const packing::Unpacked u =
+        packing::unpack(bytes, kMagic, kReviewFormat, kMaxFields, raw, version);
+    if (u != packing::Unpacked::Ok) {
+        reason = packing::refusal(u, version, kReviewFormat, "review");
+        return false;
     }
 
     Reader r(raw);

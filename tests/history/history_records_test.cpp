@@ -36,18 +36,7 @@ namespace {
 using test::MemoryTrace;
 
 int user_version(const QString& path) {
-    int v = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "version");
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        if (q.exec("PRAGMA user_version") && q.next()) v = q.value(0).toInt();
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("version");
-    return v;
+    return number_of(path, "PRAGMA user_version");
 }
 
 TEST(HistoryRecords, EachGamesRecordIsWrittenWithItsScoresAndReplaysToItsTrace) {
@@ -219,53 +208,36 @@ TEST(HistoryRecords, AVersionTwoFileIsUpgradedInPlaceWithItsRecordsAndGameInPlay
     EXPECT_EQ(bytes_of(data), original);
 }
 
-// A file that says version 3 but lacks the review table is not one this program wrote.
-TEST(HistoryRecords, AVersionThreeFileWithoutItsReviewTableIsSetAside) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("Kavalo-history.sqlite");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVALO_HISTORY_DATA "/history-version2.sqlite"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "raw");
-        raw.setDatabaseName(path);
-        ASSERT_TRUE(raw.open());
-        QSqlQuery q(raw);
-        ASSERT_TRUE(q.exec("PRAGMA user_version=3"));
-        q.finish();
-        raw.close();
+// A file that says version 2 but lacks the record tables, or 3 but lacks the review table, is
+// not one this program wrote: set aside, and a new one started.
+TEST(HistoryRecords, AFileWithoutTheTablesOfTheVersionItSaysIsSetAside) {
+    struct Case {
+        const char* file;
+        int says;
+    };
+    for (const Case& c : {Case{"history-version1.sqlite", 2}, Case{"history-version2.sqlite", 3}}) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("Kavalo-history.sqlite");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KAVALO_HISTORY_DATA "/") + c.file, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "raw");
+            raw.setDatabaseName(path);
+            ASSERT_TRUE(raw.open());
+            QSqlQuery q(raw);
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version=%1").arg(c.says)));
+            q.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("raw");
+        HistoryDatabase db(path);
+        EXPECT_TRUE(db.ok());
+        EXPECT_FALSE(db.set_aside_path().isEmpty());
+        EXPECT_EQ(db.games(), 0);
+        EXPECT_EQ(user_version(db.set_aside_path()), c.says);
     }
-    QSqlDatabase::removeDatabase("raw");
-    HistoryDatabase db(path);
-    EXPECT_TRUE(db.ok());
-    EXPECT_FALSE(db.set_aside_path().isEmpty());
-    EXPECT_EQ(db.games(), 0);
-    EXPECT_EQ(user_version(db.set_aside_path()), 3);
-}
-
-// A file that says version 2 but lacks the record tables is not one this program wrote: set
-// aside, and a new one started.
-TEST(HistoryRecords, AVersionTwoFileWithoutItsRecordTablesIsSetAside) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("Kavalo-history.sqlite");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVALO_HISTORY_DATA "/history-version1.sqlite"), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "raw");
-        raw.setDatabaseName(path);
-        ASSERT_TRUE(raw.open());
-        QSqlQuery q(raw);
-        ASSERT_TRUE(q.exec("PRAGMA user_version=2"));
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase("raw");
-    HistoryDatabase db(path);
-    EXPECT_TRUE(db.ok());
-    EXPECT_FALSE(db.set_aside_path().isEmpty());
-    EXPECT_EQ(db.games(), 0);
-    EXPECT_EQ(user_version(db.set_aside_path()), 2);
 }
 
 }  // namespace

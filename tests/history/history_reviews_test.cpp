@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "history/history_db.h"
+#include "history/recorded_table.h"
 #include "record/record.h"
 #include "review/review_store.h"
 #include "review/reviewed_game.h"
@@ -20,20 +21,8 @@
 namespace kavalo {
 namespace {
 
-// The rows of game_reviews, through a connection of its own.
 int review_rows(const QString& path) {
-    int n = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reviews");
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        if (q.exec("SELECT count(*) FROM game_reviews") && q.next()) n = q.value(0).toInt();
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("reviews");
-    return n;
+    return number_of(path, "SELECT count(*) FROM game_reviews");
 }
 
 void run_sql(const QString& path, const QString& statement, const QList<QByteArray>& bound) {
