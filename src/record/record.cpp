@@ -1,12 +1,16 @@
 #include "record/record.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "common/json_text.h"
 #include "common/regular_file.h"
-#include "record/json.h"
 #include "record/packing.h"
 
 namespace kavalo {
@@ -238,7 +242,10 @@ void put_game(std::string& b, const RecordedGame& g) {
     for (size_t p = 0; p < 4; ++p) {
         if (p) b += ',';
         b += "{\"name\":";
-        json::put_string(b, g.members[p]);
+        // Names come decoded from the settings file; a byte that is not UTF-8 is replaced
+        // rather than written as it is.
+        b += nlohmann::json(g.members[p])
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         put_key(b, ",\"no\":", g.member_no[p]);
         put_key(b, ",\"sex\":", g.member_sex[p]);
         b += '}';
@@ -285,7 +292,48 @@ void put_game(std::string& b, const RecordedGame& g) {
     b += '}';
 }
 
-// Reading: each getter names the field that is missing or wrong.
+// Reading (nlohmann::json): each getter names the field that is missing or wrong.
+using Json = nlohmann::json;
+enum class T { Bool, Int, String, Array, Object };
+
+// Deeper than any record: what a damaged or hostile file may not make the reader build.
+constexpr int kMaxDepth = 32;
+
+bool has_type(const Json& v, T type) {
+    switch (type) {
+        case T::Bool:
+            return v.is_boolean();
+        case T::Int:
+            return v.is_number_integer();
+        case T::String:
+            return v.is_string();
+        case T::Array:
+            return v.is_array();
+        case T::Object:
+            return v.is_object();
+    }
+    return false;
+}
+
+// A whole number as int64, false beyond it.
+bool whole(const Json& v, int64_t& out) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (!v.is_number_integer()) return false;
+    out = v.get<int64_t>();
+    return true;
+}
+
+const Json* member(const Json& obj, const char* key) {
+    if (!obj.is_object()) return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
 struct Fields {
     std::string& reason;
     std::string where;
@@ -294,91 +342,102 @@ struct Fields {
         reason = where + what;
         return false;
     }
-    const json::Value* need(const json::Value& obj, const char* key, json::Value::Type type) {
-        const json::Value* v = obj.find(key);
+    const Json* need(const Json& obj, const char* key, T type) {
+        const Json* v = member(obj, key);
         if (!v) {
             fail(std::string("\"") + key + "\" is missing");
             return nullptr;
         }
-        if (v->type != type) {
+        if (!has_type(*v, type)) {
             fail(std::string("\"") + key + "\" has the wrong type");
             return nullptr;
         }
         return v;
     }
-    bool integer(const json::Value& obj, const char* key, int32_t& out, int64_t lo, int64_t hi) {
-        const json::Value* v = need(obj, key, json::Value::Type::Int);
+    bool integer(const Json& obj, const char* key, int32_t& out, int64_t lo, int64_t hi) {
+        const Json* n = member(obj, key);
+        if (n && n->is_number_float()) {
+            // Past 64 bits a whole number is read as a double.
+            const double x = n->get<double>();
+            const bool huge = std::fabs(x) >= 9.2e18 && std::floor(x) == x;
+            return fail(std::string("\"") + key +
+                        (huge ? "\" is out of range" : "\" is not whole"));
+        }
+        const Json* v = need(obj, key, T::Int);
         if (!v) return false;
-        if (!in(v->i, lo, hi)) return fail(std::string("\"") + key + "\" is out of range");
-        out = static_cast<int32_t>(v->i);
+        int64_t i = 0;
+        if (!whole(*v, i) || !in(i, lo, hi)) {
+            return fail(std::string("\"") + key + "\" is out of range");
+        }
+        out = static_cast<int32_t>(i);
         return true;
     }
-    bool ints(const json::Value& arr, const char* key, int32_t* out, size_t n, int64_t lo,
-              int64_t hi) {
-        if (arr.type != json::Value::Type::Array || arr.a.size() != n) {
+    bool ints(const Json& arr, const char* key, int32_t* out, size_t n, int64_t lo, int64_t hi) {
+        if (!arr.is_array() || arr.size() != n) {
             return fail(std::string("\"") + key + "\" is not a list of " + std::to_string(n));
         }
         for (size_t i = 0; i < n; ++i) {
-            if (arr.a[i].type != json::Value::Type::Int || !in(arr.a[i].i, lo, hi)) {
+            int64_t v = 0;
+            if (!whole(arr[i], v) || !in(v, lo, hi)) {
                 return fail(std::string("\"") + key + "\" holds a bad value");
             }
-            out[i] = static_cast<int32_t>(arr.a[i].i);
+            out[i] = static_cast<int32_t>(v);
         }
         return true;
     }
-    bool four(const json::Value& obj, const char* key, std::array<int32_t, 4>& out) {
-        const json::Value* v = need(obj, key, json::Value::Type::Array);
+    bool four(const Json& obj, const char* key, std::array<int32_t, 4>& out) {
+        const Json* v = need(obj, key, T::Array);
         return v && ints(*v, key, out.data(), 4, -kBig, kBig);
     }
 };
 
-bool read_move(Fields& f, const json::Value& v, SeatMove& sm) {
-    if (v.type != json::Value::Type::Object) return f.fail("a move is not an object");
+bool read_move(Fields& f, const Json& v, SeatMove& sm) {
+    if (!v.is_object()) return f.fail("a move is not an object");
     if (!f.integer(v, "p", sm.seat, 1, 4)) return false;
-    const json::Value* kind = f.need(v, "move", json::Value::Type::String);
+    const Json* kind = f.need(v, "move", T::String);
     if (!kind) return false;
+    const std::string& name = kind->get_ref<const std::string&>();
     int k = 0;
-    while (k < kKinds && kind->s != kKindNames[k]) ++k;
-    if (k == kKinds) return f.fail("a move of an unknown kind \"" + kind->s + "\"");
+    while (k < kKinds && name != kKindNames[k]) ++k;
+    if (k == kKinds) return f.fail("a move of an unknown kind \"" + name + "\"");
     sm.move = Move{};
     sm.move.kind = static_cast<MoveKind>(k);
-    if (const json::Value* c = v.find("claims")) {
-        if (c->type != json::Value::Type::Bool) return f.fail("\"claims\" is not true or false");
-        sm.move.claims = c->b;
+    if (const Json* c = member(v, "claims")) {
+        if (!c->is_boolean()) return f.fail("\"claims\" is not true or false");
+        sm.move.claims = c->get<bool>();
     }
-    if (const json::Value* s = v.find("slots")) {
-        if (s->type != json::Value::Type::Array || s->a.empty() || s->a.size() > 4) {
+    if (const Json* s = member(v, "slots")) {
+        if (!s->is_array() || s->empty() || s->size() > 4) {
             return f.fail("\"slots\" is not a list of 1 to 4");
         }
-        sm.move.n = static_cast<int>(s->a.size());
-        if (!f.ints(*s, "slots", sm.move.slot.data(), s->a.size(), 1, 8)) return false;
+        sm.move.n = static_cast<int>(s->size());
+        if (!f.ints(*s, "slots", sm.move.slot.data(), s->size(), 1, 8)) return false;
     }
-    if (v.find("onto") && !f.integer(v, "onto", sm.move.onto, 1, 52)) return false;
+    if (member(v, "onto") && !f.integer(v, "onto", sm.move.onto, 1, 52)) return false;
     return true;
 }
 
-bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
-    using T = json::Value::Type;
-    if (v.type != T::Object) return f.fail("a game is not an object");
+bool read_game(Fields& f, const Json& v, RecordedGame& g) {
+    if (!v.is_object()) return f.fail("a game is not an object");
     if (!f.integer(v, "match", g.match, 1, 1000000000) || !f.integer(v, "game", g.game, 1, 10) ||
         !f.integer(v, "person_seat", g.person_seat, 0, 4)) {
         return false;
     }
-    const json::Value* members = f.need(v, "members", T::Array);
+    const Json* members = f.need(v, "members", T::Array);
     if (!members) return false;
-    if (members->a.size() != 4) return f.fail("\"members\" is not a list of 4");
+    if (members->size() != 4) return f.fail("\"members\" is not a list of 4");
     for (size_t p = 0; p < 4; ++p) {
-        const json::Value& m = members->a[p];
-        if (m.type != T::Object) return f.fail("a member is not an object");
-        const json::Value* name = f.need(m, "name", T::String);
+        const Json& m = (*members)[p];
+        if (!m.is_object()) return f.fail("a member is not an object");
+        const Json* name = f.need(m, "name", T::String);
         if (!name) return false;
-        g.members[p] = name->s;
+        g.members[p] = name->get<std::string>();
         if (!f.integer(m, "no", g.member_no[p], 1, 20) ||
             !f.integer(m, "sex", g.member_sex[p], 1, 2)) {
             return false;
         }
     }
-    const json::Value* start = f.need(v, "start", T::Object);
+    const Json* start = f.need(v, "start", T::Object);
     if (!start || !f.four(*start, "totals", g.totals) ||
         !f.integer(*start, "winner", g.winner, 0, 4) ||
         !f.integer(*start, "streak_player", g.streak_player, 0, 4) ||
@@ -386,28 +445,28 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
         !f.integer(v, "first", g.first, 1, 4)) {
         return false;
     }
-    const json::Value* deal = f.need(v, "deal", T::Array);
+    const Json* deal = f.need(v, "deal", T::Array);
     if (!deal) return false;
-    if (deal->a.size() != 4) return f.fail("\"deal\" is not a list of 4 hands");
+    if (deal->size() != 4) return f.fail("\"deal\" is not a list of 4 hands");
     for (size_t p = 0; p < 4; ++p) {
-        if (!f.ints(deal->a[p], "deal", g.deal[p].data(), 7, 1, 52)) return false;
+        if (!f.ints((*deal)[p], "deal", g.deal[p].data(), 7, 1, 52)) return false;
     }
-    const json::Value* draws = f.need(v, "draws", T::Array);
+    const Json* draws = f.need(v, "draws", T::Array);
     if (!draws) return false;
-    if (draws->a.size() > kMaxDraws) return f.fail("\"draws\" is far too long");
-    g.draws.resize(draws->a.size());
+    if (draws->size() > kMaxDraws) return f.fail("\"draws\" is far too long");
+    g.draws.resize(draws->size());
     if (!f.ints(*draws, "draws", g.draws.data(), g.draws.size(), 1, 52)) return false;
-    const json::Value* moves = f.need(v, "moves", T::Array);
+    const Json* moves = f.need(v, "moves", T::Array);
     if (!moves) return false;
-    if (moves->a.size() > kMaxMoves) return f.fail("\"moves\" is far too long");
-    for (const json::Value& m : moves->a) {
+    if (moves->size() > kMaxMoves) return f.fail("\"moves\" is far too long");
+    for (const Json& m : *moves) {
         SeatMove sm;
         if (!read_move(f, m, sm)) return false;
         g.moves.push_back(sm);
     }
-    const json::Value* finished = f.need(v, "finished", T::Bool);
+    const Json* finished = f.need(v, "finished", T::Bool);
     if (!finished) return false;
-    g.finished = finished->b;
+    g.finished = finished->get<bool>();
     if (g.finished &&
         (!f.four(v, "scores", g.scores) || !f.four(v, "totals_after", g.totals_after))) {
         return false;
@@ -415,6 +474,52 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
     std::string why;
     if (!plausible(g, why)) return f.fail(why);
     return true;
+}
+
+// The whole text as one JSON document, no deeper than kMaxDepth and with no key given twice in
+// an object (which one would count is anyone's guess); false with the reason in plain words,
+// never the bytes of the file.
+bool parse_json(std::string_view text, Json& doc, std::string& reason) {
+    std::vector<std::vector<std::string>> keys;  // of the objects open
+    const Json::parser_callback_t check = [&keys](int depth, Json::parse_event_t event,
+                                                  Json& parsed) {
+        if (depth > kMaxDepth) throw std::length_error("nested too deeply");
+        if (event == Json::parse_event_t::object_start) keys.emplace_back();
+        if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        if (event == Json::parse_event_t::key && !keys.empty()) {
+            std::vector<std::string>& seen = keys.back();
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                throw std::length_error("a key given twice in an object");
+            }
+            seen.push_back(key);
+        }
+        return true;
+    };
+    try {
+        doc = Json::parse(text.begin(), text.end(), check);
+        return true;
+    } catch (const Json::parse_error& e) {
+        const std::string what = e.what();
+        const char* says = "a syntax error";
+        if (what.find("unexpected end of input") != std::string::npos) {
+            says = "an unexpected end";
+        } else if (what.find("expected end of input") != std::string::npos) {
+            says = "text after the document";
+        } else if (what.find("surrogate") != std::string::npos) {
+            says = "a lone surrogate";
+        } else if (what.find("UTF-8") != std::string::npos) {
+            says = "text that is not UTF-8";
+        }
+        reason = std::string(says) + " at byte " + std::to_string(e.byte);
+    } catch (const Json::out_of_range&) {
+        reason = "a number too large for any record";
+    } catch (const Json::exception&) {
+        reason = "a document this program cannot read";
+    } catch (const std::length_error& e) {
+        reason = e.what();
+    }
+    return false;
 }
 
 }  // namespace
@@ -433,37 +538,38 @@ std::string encode_json(const std::vector<RecordedGame>& games) {
 }
 
 bool decode_json(std::string_view text, std::vector<RecordedGame>& out, std::string& reason) {
-    json::Value doc;
+    Json doc;
     std::string why;
-    if (!json::parse(text, doc, why)) {
+    if (!parse_json(text, doc, why)) {
         reason = "not a Kavalo game record (not JSON: " + why + ")";
         return false;
     }
-    const json::Value* format = doc.find("format");
-    if (!format || format->type != json::Value::Type::String || format->s != kFormatName) {
+    const Json* format = member(doc, "format");
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormatName) {
         reason = "not a Kavalo game record (no \"format\":\"kavalo-record\")";
         return false;
     }
-    const json::Value* version = doc.find("version");
-    if (!version || version->type != json::Value::Type::Int || version->i < 1) {
+    const Json* version_field = member(doc, "version");
+    int64_t version = 0;
+    if (!version_field || !whole(*version_field, version) || version < 1) {
         reason = "a Kavalo game record without a version";
         return false;
     }
-    if (version->i > kRecordVersion) {
-        reason = "a Kavalo game record of version " + std::to_string(version->i) +
+    if (version > kRecordVersion) {
+        reason = "a Kavalo game record of version " + std::to_string(version) +
                  ", newer than this program reads (" + std::to_string(kRecordVersion) + ")";
         return false;
     }
-    const json::Value* games = doc.find("games");
-    if (!games || games->type != json::Value::Type::Array) {
+    const Json* games = member(doc, "games");
+    if (!games || !games->is_array()) {
         reason = "a damaged Kavalo game record: \"games\" is missing";
         return false;
     }
     std::vector<RecordedGame> read;
-    for (size_t i = 0; i < games->a.size(); ++i) {
+    for (size_t i = 0; i < games->size(); ++i) {
         Fields f{reason, "a damaged Kavalo game record: game " + std::to_string(i + 1) + ": "};
         RecordedGame g;
-        if (!read_game(f, games->a[i], g)) return false;
+        if (!read_game(f, (*games)[i], g)) return false;
         read.push_back(std::move(g));
     }
     out = std::move(read);

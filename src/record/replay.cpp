@@ -114,19 +114,21 @@ class ScriptedPerson : public Player {
   public:
     explicit ScriptedPerson(Script& script, int32_t seat) : s_(script), seat_(seat) {}
     bool plays_itself() const override { return false; }
-    Move choose_call(const SeatView&, const std::vector<Move>&) override {
+    Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override {
         const Move* m = s_.peek(seat_);
         if (!m || (m->kind != MoveKind::Pass && !m->claims)) {
             s_.off = true;
             return Move::pass();
         }
         const Move answer = s_.moves[s_.next++].move;
+        if (listener) listener(seat, TurnPoint::Offer, moves, answer);
         claim = answer;
         return answer;
     }
     Move next_meld(const SeatView&) override { return Move::pass(); }
     Move choose_discard(const SeatView&) override { return Move::pass(); }
     Move claim;
+    DecisionListener listener;
 
   private:
     Script& s_;
@@ -153,8 +155,9 @@ class ReplayView : public HeadlessView {
 // the game for the view.
 class Relay : public GameObserver {
   public:
-    Relay(const Engine& e, ReplayView& view, GameObserver* listener, int match, bool keep)
-        : e_(e), view_(view), out_(listener), match_(match), keep_(keep) {}
+    Relay(const Engine& e, ReplayView& view, GameObserver* listener, int match, bool keep,
+          int& count)
+        : moves_made(count), e_(e), view_(view), out_(listener), match_(match), keep_(keep) {}
     std::vector<ReplayFrame> frames;
 
     void on_match(int) override {
@@ -164,9 +167,9 @@ class Relay : public GameObserver {
         if (out_) out_->on_deal(game, first);
         frame(ReplayFrame::Event::Deal, 0);
     }
-    int moves_made = 0;
+    int& moves_made;
     void on_move(int p, const Move& move) override {
-        ++moves_made;
+        pending_index_ = moves_made++;
         if (out_) out_->on_move(p, move);
         pending_ = true;
         pending_seat_ = p;
@@ -219,7 +222,10 @@ class Relay : public GameObserver {
         f.seat = seat;
         f.has_move = pending_;
         f.move = pending_move_;
-        if (pending_) f.seat = pending_seat_;
+        if (pending_) {
+            f.seat = pending_seat_;
+            f.move_index = pending_index_;
+        }
         pending_ = false;
         f.state = e_.state();
         for (int p = 1; p <= 4; ++p)
@@ -234,6 +240,7 @@ class Relay : public GameObserver {
     bool keep_;
     bool pending_ = false;
     int32_t pending_seat_ = 0;
+    int32_t pending_index_ = -1;
     Move pending_move_;
 };
 
@@ -257,6 +264,7 @@ struct GameReplay::Table {
     Engine engine;
     ScriptedPerson* person = nullptr;
     bool ran = false;
+    int moves_made = 0;
 
     // The person's next move made as the person makes it: the cards clicked, then the button.
     // False when the record holds none here or the engine did not take it.
@@ -276,6 +284,10 @@ bool GameReplay::Table::person_moves(Relay& relay) {
         }
         if (script.moves[script.next].seat != p) return false;
         m = script.moves[script.next++].move;
+        if (person->listener) {
+            person->listener(SeatView(g, p, 0, pd.game_no), TurnPoint::MeldPhase,
+                             engine.legal_moves(p), m);
+        }
     }
     auto click = [&](int32_t slot) {
         if (slot >= 1 && slot <= kSlots && g.hand(p, slot) != 0) engine.click_card(g.hand(p, slot));
@@ -367,6 +379,16 @@ bool GameReplay::wrap_seat(
     return true;
 }
 
+bool GameReplay::hear_person(DecisionListener listener) {
+    if (!t_->person || t_->ran) return false;
+    t_->person->listener = std::move(listener);
+    return true;
+}
+
+int GameReplay::moves_made() const {
+    return t_->moves_made;
+}
+
 const Engine& GameReplay::engine() const {
     return t_->engine;
 }
@@ -389,7 +411,7 @@ ReplayResult GameReplay::run(GameObserver* listener, bool frames) {
     t_->ran = true;
     const RecordedGame& game = t_->game;
     if (!plausible(game, out.reason)) return out;
-    Relay relay(t_->engine, t_->view, listener, game.match, frames);
+    Relay relay(t_->engine, t_->view, listener, game.match, frames, t_->moves_made);
     t_->engine.set_observer(&relay);
     EngineResult step = t_->engine.start_chosen();
     // Back from the engine at the person's turn: the person's next move, until the game ends.

@@ -26,6 +26,7 @@ struct ReplayFrame {
     int32_t seat = 0;       // who acted (0 for the table's own events)
     bool has_move = false;  // the frame follows a decision of `seat`: `move`
     Move move;
+    int32_t move_index = -1;  // with has_move: the index of `move` in the record's moves
     GameState state;
     std::array<int32_t, 4> totals{};
 };
@@ -39,6 +40,13 @@ struct ReplayResult {
 class Engine;
 class Player;
 class HeadlessView;
+class SeatView;
+enum class TurnPoint;
+
+// A decision as a seat makes it: what the seat sees, the point of its turn, its legal moves (in
+// the engine's order) and the move made.
+using DecisionListener =
+    std::function<void(const SeatView&, TurnPoint, const std::vector<Move>&, const Move&)>;
 
 // The table a record is played on. engine() and view() are there for a listener that reads the
 // table as the original game's observer did (the simulator's trace).
@@ -56,6 +64,14 @@ class GameReplay {
     // seat or a seat out of range.
     bool wrap_seat(int seat,
                    const std::function<std::unique_ptr<Player>(std::unique_ptr<Player>)>& wrap);
+    // Before run(): `listener` hears each decision of the person's seat as the replay makes it,
+    // before the engine takes it: a call offered (TurnPoint::Offer), and each move of its turns
+    // (TurnPoint::MeldPhase: the melds, lay-offs and discards together, as Engine::legal_moves
+    // lists them for the person). False when the record has no person's seat.
+    bool hear_person(DecisionListener listener);
+    // The moves the engine has taken so far (during run(), from a listener): the index in the
+    // record's moves of the next move.
+    int moves_made() const;
     // Plays the game to its end (once); `listener` (may be nullptr) hears every event as the
     // original game's observer did, with the match numbered as in the record. frames: keep a
     // frame per event. A game in play ends where its record does.

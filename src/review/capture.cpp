@@ -7,7 +7,8 @@
 
 namespace kavalo {
 
-DecisionCapture::DecisionCapture(std::unique_ptr<Player> inner) : inner_(std::move(inner)) {}
+DecisionCapture::DecisionCapture(std::unique_ptr<Player> inner, std::function<int()> moves_made)
+    : inner_(std::move(inner)), moves_made_(std::move(moves_made)) {}
 
 void DecisionCapture::keep(const SeatView& seat, TurnPoint point, std::vector<Move> moves,
                            const Move& made) {
@@ -17,6 +18,7 @@ void DecisionCapture::keep(const SeatView& seat, TurnPoint point, std::vector<Mo
     if (moves.size() < 2) return;
     Decision d = decision_at(seat, point, std::move(moves), made);
     d.match = match_;
+    if (moves_made_) d.move_index = moves_made_();
     decisions_.push_back(std::move(d));
 }
 

@@ -3,6 +3,7 @@
 // keeps each decision (the table as the seat saw it, its legal moves, the move made) for a
 // review. Seat it where the person would sit, e.g. at seat 1 of a simulated match.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace kavalo {
 
 class DecisionCapture : public Player {
   public:
-    explicit DecisionCapture(std::unique_ptr<Player> inner);
+    // moves_made, when given, counts the moves the table has taken: each decision's move_index.
+    explicit DecisionCapture(std::unique_ptr<Player> inner, std::function<int()> moves_made = {});
 
     bool plays_itself() const override { return true; }
     Move choose_call(const SeatView& seat, const std::vector<Move>& moves) override;
@@ -30,6 +32,7 @@ class DecisionCapture : public Player {
     void keep(const SeatView& seat, TurnPoint point, std::vector<Move> moves, const Move& made);
 
     std::unique_ptr<Player> inner_;
+    std::function<int()> moves_made_;
     std::vector<Decision> decisions_;
     int32_t match_ = 0;
     int32_t last_game_ = 0;

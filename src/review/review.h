@@ -40,6 +40,9 @@ struct Decision {
     // Where the decision lies: the match (from 1) and the game in it (1-10).
     int32_t match = 1;
     int32_t game = 0;
+    // In a recorded game, the index in its moves of the move made (for a pass that ends a meld
+    // phase, which the record does not hold, of the move after it); -1 when not known.
+    int32_t move_index = -1;
 };
 
 // What `seat` sees of the table, as a GameState that tells nothing more: the other hands

@@ -12,7 +12,8 @@
 // run goes on with the records already there. --replay plays the games of such a file again
 // and prints their trace, the lines --trace printed for them. --review plays them again with seat
 // 1's decisions kept and prints their review as --review-seed does; the review of a file
-// recorded by --seed N is that of --review-seed N when --seed N is given with it.
+// recorded by --seed N is that of --review-seed N when --seed N is given with it. In a record
+// the program made, seat 1 is the person's: its decisions are those of the person's turns.
 //
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
@@ -41,6 +42,7 @@
 #include "record/recorder.h"
 #include "record/replay.h"
 #include "review/capture.h"
+#include "review/recorded.h"
 #include "review/review.h"
 #include "review/review_json.h"
 #include "sim/simulator.h"
@@ -111,8 +113,8 @@ int replay(const std::string& path) {
     return 0;
 }
 
-// Seat 1's decisions in the games of a record file, reviewed. The decisions are kept as the
-// replay makes them, by the same capture that --review-seed seats, so both agree.
+// Seat 1's decisions in the games of a record file, reviewed. A computer seat's are kept as the
+// replay makes them by the same capture that --review-seed seats, so both agree.
 int review_file(const std::string& path, uint64_t seed) {
     using namespace kavalo;
     std::vector<RecordedGame> games;
@@ -123,30 +125,13 @@ int review_file(const std::string& path, uint64_t seed) {
     }
     std::vector<Decision> decisions;
     for (const RecordedGame& game : games) {
-        GameReplay table(game);
-        DecisionCapture* capture = nullptr;
-        const bool wrapped = table.wrap_seat(1, [&](std::unique_ptr<Player> scripted) {
-            auto c = std::make_unique<DecisionCapture>(std::move(scripted));
-            capture = c.get();
-            return c;
-        });
-        if (!wrapped) {
-            std::fprintf(stderr,
-                         "kavalo-sim: cannot review %s: match %d game %d: seat 1 is the "
-                         "person's, whose decisions are not replayed as a seat's\n",
-                         path.c_str(), game.match, game.game);
-            return 1;
-        }
-        const ReplayResult r = table.run(nullptr);
-        if (!r.ok) {
+        std::vector<Decision> of_game;
+        if (!recorded_decisions(game, 1, of_game, reason)) {
             std::fprintf(stderr, "kavalo-sim: cannot review %s: match %d game %d: %s\n",
-                         path.c_str(), game.match, game.game, r.reason.c_str());
+                         path.c_str(), game.match, game.game, reason.c_str());
             return 1;
         }
-        for (Decision d : capture->decisions()) {
-            d.match = game.match;
-            decisions.push_back(std::move(d));
-        }
+        for (Decision& d : of_game) decisions.push_back(std::move(d));
     }
     ReviewOptions options;
     options.seed = seed;

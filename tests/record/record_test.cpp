@@ -1,7 +1,8 @@
 // Game records: seeded simulator games (also with a seat that plays at random) replay to the
 // same trace byte for byte, also after a resume at any quiet point and after kavalo-sim is
-// killed and resumed; a person's clicked match replays too; both forms round-trip; a
-// damaged record or file is refused with its reason; and kavalo-sim --record / --replay.
+// killed and resumed; a person's clicked match replays too, and gives back the person's
+// decisions for a review; both forms round-trip; a damaged record or file is refused with its
+// reason; and kavalo-sim --record / --replay / --review.
 
 #include "record/record.h"
 
@@ -24,6 +25,7 @@
 #include "model/texts.h"
 #include "record/recorder.h"
 #include "record/replay.h"
+#include "review/recorded.h"
 #include "sim/simulator.h"
 #include "sim/trace_writer.h"
 
@@ -215,6 +217,7 @@ TEST(Record, DamagedOrForeignFilesAreRefusedWithTheirReason) {
         {replaced("\"game\":1", "\"game\":11"), "\"game\" is out of range"},
         {replaced("\"game\":1", "\"game\":1.5"), "not whole"},
         {replaced("\"game\":1", "\"game\":99999999999999999999"), "out of range"},
+        {replaced("\"game\":1", "\"game\":1E400"), "a number too large"},
         {replaced("\"first\":", "\"frist\":"), "\"first\" is missing"},
         {replaced(first_deal, "\"deal\":[[" + second_card + ","), "28 different cards"},
         {replaced("\"move\":\"discard\"", "\"move\":\"fold\""), "unknown kind \"fold\""},
@@ -367,6 +370,14 @@ class PersonDriver {
   public:
     explicit PersonDriver(Engine& e, uint64_t seed) : e_(e), pick(seed) {}
 
+    // The choices of its turns as it made them: the hands then, the legal moves, the move.
+    struct Turn {
+        std::array<int32_t, kSlots + 1> hand{};  // slots 1-8
+        std::vector<Move> moves;
+        Move made;
+    };
+    std::vector<Turn> turns;
+
     // One step of the person's: a call's cards, going out, a meld or lay-off, or the discard.
     void step() {
         const GameState& g = e_.state();
@@ -387,6 +398,8 @@ class PersonDriver {
         for (const Move& m : moves) (m.kind == MoveKind::Discard ? discards : melds).push_back(m);
         const Move m = !melds.empty() && pick(2) == 0 ? melds[pick(melds.size())]
                                                       : discards[pick(discards.size())];
+        Turn t{{}, moves, m};
+        for (int s = 1; s <= kSlots; ++s) t.hand[static_cast<size_t>(s)] = g.hand(1, s);
         for (int i = 0; i < m.n; ++i) e_.click_card(g.hand(1, m.slot[static_cast<size_t>(i)]));
         switch (m.kind) {
             case MoveKind::Kan:
@@ -409,6 +422,10 @@ class PersonDriver {
                 e_.command(kCmdDiscard);
                 break;
         }
+        // A move taken changes the hand; a button the engine refused leaves it.
+        bool taken = false;
+        for (int s = 1; s <= kSlots; ++s) taken |= t.hand[static_cast<size_t>(s)] != g.hand(1, s);
+        if (taken && moves.size() >= 2) turns.push_back(t);
     }
 
   private:
@@ -432,51 +449,71 @@ class ReseededRandom : public RandomSource {
     std::mt19937_64 gen_;
 };
 
-TEST(Record, APersonsMatchWithAReseededSourceReplaysToItsTrace) {
-    int person_moves = 0, person_points = 0;
-    for (uint64_t seed = 1; seed <= 40; ++seed) {
-        ProgramData pd;
+// A person's match on the engine as the table window drives it, recorded and traced, the
+// match kept at every quiet point.
+struct PersonsTable {
+    explicit PersonsTable(uint64_t seed)
+        : random(seed),
+          e(pd, view, random, clock),
+          rec(e),
+          writer(e, view),
+          store(rec),
+          person(e, seed) {
         default_sim_data(pd);
-        HeadlessView view;
-        ReseededRandom random(seed);
-        FixedClock clock;
-        Engine e(pd, view, random, clock);
         view.set_answerer([](const std::string&, const std::string& title, Buttons buttons) {
             if (title == texts::kTitleRetry) return Answer::No;
             return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
         });
         e.set_profile_writer([](const std::string&, const std::string&, const std::string&,
                                 const std::string&) { return true; });
-        MemoryTrace trace;
-        GameRecorder rec(e);
-        TraceWriter writer(e, view);
         writer.out = trace.file();
         writer.extra = &rec;
         e.set_observer(&writer);
-        KeepingStore store(rec);
         e.set_match_store(&store);
+    }
+    // Plays the match to its end; false when it does not end.
+    bool play() {
         e.table_load();
         e.start_chosen();
-        PersonDriver person(e, seed);
         for (int i = 0; i < 100000 && !e.display().start_enabled; ++i) person.step();
         writer.flush(true);
-        ASSERT_TRUE(e.display().start_enabled) << "the match did not end";
-        ASSERT_EQ(rec.games().size(), 10u);
-        for (const RecordedGame& g : rec.games()) {
+        return e.display().start_enabled;
+    }
+
+    ProgramData pd;
+    HeadlessView view;
+    ReseededRandom random;
+    FixedClock clock;
+    Engine e;
+    MemoryTrace trace;
+    GameRecorder rec;
+    TraceWriter writer;
+    KeepingStore store;
+    PersonDriver person;
+};
+
+TEST(Record, APersonsMatchWithAReseededSourceReplaysToItsTrace) {
+    int person_moves = 0, person_points = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        PersonsTable t(seed);
+        ASSERT_TRUE(t.play()) << "the match did not end";
+        ASSERT_EQ(t.rec.games().size(), 10u);
+        for (const RecordedGame& g : t.rec.games()) {
             EXPECT_EQ(g.person_seat, 1);
             for (const SeatMove& m : g.moves) person_moves += m.seat == 1;
         }
         std::string failure;
-        EXPECT_EQ(replayed_trace(rec.games(), &failure), trace.text()) << "seed " << seed;
+        EXPECT_EQ(replayed_trace(t.rec.games(), &failure), t.trace.text()) << "seed " << seed;
         EXPECT_EQ(failure, "");
         // At the person's quiet points (in the turn, after a meld too) the kept record of the
         // game in play reaches the kept table, also from the next quiet point's records.
-        for (size_t q = seed % 5; q + 1 < store.points.size(); q += 5) {
-            const KeepingStore::Point& at = store.points[q];
+        const auto& points = t.store.points;
+        for (size_t q = seed % 5; q + 1 < points.size(); q += 5) {
+            const KeepingStore::Point& at = points[q];
             if (at.match.point != SavedMatch::Point::HomeSeatsTurn) continue;
             for (const size_t kept : {q, q + 1}) {
-                GameRecorder again(e);
-                EXPECT_EQ(again.take_up(store.points[kept].records, at.match), "")
+                GameRecorder again(t.e);
+                EXPECT_EQ(again.take_up(points[kept].records, at.match), "")
                     << "seed " << seed << ", quiet point " << q << ", records of " << kept;
                 ASSERT_NE(again.in_play(), nullptr);
                 EXPECT_EQ(again.in_play()->game, at.match.game_no);
@@ -486,6 +523,81 @@ TEST(Record, APersonsMatchWithAReseededSourceReplaysToItsTrace) {
     }
     EXPECT_GT(person_moves, 1000);
     EXPECT_GT(person_points, 100);
+}
+
+// The same move: the kind, where it goes, the cards' slots in any order.
+bool same_cards(const Move& a, const Move& b) {
+    if (a.kind != b.kind || a.claims != b.claims || a.n != b.n || a.onto != b.onto) return false;
+    auto x = a.slot, y = b.slot;
+    std::sort(x.begin(), x.begin() + a.n);
+    std::sort(y.begin(), y.begin() + b.n);
+    return x == y;
+}
+
+// The person's decisions read back from the records are those the person made: every choice of
+// its turns with the same hand, legal moves and move, each call offered, in the record's order,
+// each pointing at its move in the record and at the replay's frame after it; the other hands
+// are hidden from them. A computer seat's decisions come back too.
+TEST(Record, APersonsDecisionsComeBackFromItsRecordsAsTheyWereMade) {
+    for (const uint64_t seed : {3u, 8u}) {
+        PersonsTable t(seed);
+        ASSERT_TRUE(t.play());
+        size_t turn = 0;
+        int calls = 0, computer = 0, taken_otherwise = 0;
+        for (const RecordedGame& g : t.rec.games()) {
+            std::vector<Decision> decisions;
+            std::string reason;
+            ASSERT_TRUE(recorded_decisions(g, 1, decisions, reason)) << reason;
+            ASSERT_FALSE(decisions.empty());
+            const ReplayResult replay = replay_game(g, nullptr, true);
+            int32_t last = -1;
+            for (const Decision& d : decisions) {
+                SCOPED_TRACE("seed " + std::to_string(seed) + " game " + std::to_string(g.game));
+                EXPECT_EQ(d.seat, 1);
+                EXPECT_EQ(d.game, g.game);
+                EXPECT_GT(d.move_index, last);
+                last = d.move_index;
+                ASSERT_LT(static_cast<size_t>(d.move_index), g.moves.size());
+                EXPECT_EQ(g.moves[static_cast<size_t>(d.move_index)].seat, 1);
+                EXPECT_TRUE(same_cards(g.moves[static_cast<size_t>(d.move_index)].move, d.made));
+                EXPECT_TRUE(std::any_of(d.moves.begin(), d.moves.end(),
+                                        [&](const Move& m) { return same_cards(m, d.made); }));
+                for (int p = 2; p <= 4; ++p) {
+                    for (int s = 1; s <= kSlots; ++s) EXPECT_EQ(d.table.hand(p, s), 0);
+                }
+                EXPECT_EQ(std::count_if(replay.frames.begin(), replay.frames.end(),
+                                        [&](const ReplayFrame& f) {
+                                            return f.has_move && f.move_index == d.move_index;
+                                        }),
+                          1);
+                if (d.point == TurnPoint::Offer) {
+                    ++calls;
+                    continue;
+                }
+                ASSERT_LT(turn, t.person.turns.size());
+                const PersonDriver::Turn& live = t.person.turns[turn++];
+                EXPECT_EQ(d.moves, live.moves);
+                // The record holds the move the engine took from the clicks (a lay-off of the
+                // cards that fit), not always the one the driver meant.
+                if (!same_cards(d.made, live.made)) ++taken_otherwise;
+                for (int s = 1; s <= kSlots; ++s)
+                    EXPECT_EQ(d.table.hand(1, s), live.hand[static_cast<size_t>(s)]);
+            }
+            std::vector<Decision> seat2;
+            ASSERT_TRUE(recorded_decisions(g, 2, seat2, reason)) << reason;
+            for (const Decision& d : seat2) {
+                EXPECT_EQ(d.seat, 2);
+                if (d.move_index >= 0 && static_cast<size_t>(d.move_index) < g.moves.size()) {
+                    EXPECT_EQ(g.moves[static_cast<size_t>(d.move_index)].seat, 2);
+                }
+            }
+            computer += static_cast<int>(seat2.size());
+        }
+        EXPECT_EQ(turn, t.person.turns.size()) << "a turn's choice was not read back";
+        EXPECT_GT(calls, 0);
+        EXPECT_GT(computer, 0);
+        EXPECT_LT(taken_otherwise, static_cast<int>(turn) / 10);
+    }
 }
 
 #ifdef KAVALO_SIM_PATH
@@ -556,12 +668,17 @@ TEST(RecordProgram, ReviewOfARecordFileIsTheReviewOfItsSeedAndBadFilesExitOne) {
 
     const std::string text = slurp(d + "/r.json");
     std::ofstream(d + "/cut.json") << text.substr(0, text.size() / 2);
-    // A person's game: seat 1's decisions are clicks, which the replay does not take as a seat's.
+    // As the program records it, seat 1 the person's: its decisions are the clicks of its turns,
+    // each turn's melds and discards one choice.
     std::string person = text;
     const size_t at = person.find("\"person_seat\":0");
     ASSERT_NE(at, std::string::npos);
     person.replace(at, 15, "\"person_seat\":1");
     std::ofstream(d + "/person.json") << person;
+    const std::string by_person = run(sim + " --review " + d + "/person.json --seed 4", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(by_person.find("\"decisions\":"), std::string::npos) << by_person;
+    EXPECT_NE(by_person, by_seed);
     std::ofstream(d + "/bad.json") << "{\"format\":\"kavalo-record\",\"version\":7,\"games\":[]}";
     const struct {
         std::string args;
@@ -569,7 +686,6 @@ TEST(RecordProgram, ReviewOfARecordFileIsTheReviewOfItsSeedAndBadFilesExitOne) {
     } bad[] = {{d + "/bad.json", "version 7"},
                {d + "/cut.json", "cannot review"},
                {d + "/none.json", "cannot read"},
-               {d + "/person.json", "person's"},
                {d + "/r.json --matches 2", "--review takes no other option"}};
     for (const auto& b : bad) {
         const std::string err = run(sim + " --review " + b.args + " 2>&1 >/dev/null", &code);

@@ -1,16 +1,16 @@
 #pragma once
 // Games recorded from a simulated match, and a few of a seat's decisions in one of them replayed
-// and reviewed on a small budget: a real review for the tests of its keeping.
+// and reviewed on a small budget (as the review of a game from the history is made): a real
+// review for the tests of its keeping.
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <utility>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "record/recorder.h"
-#include "record/replay.h"
-#include "review/capture.h"
+#include "review/recorded.h"
 #include "review/review.h"
 #include "sim/simulator.h"
 
@@ -38,20 +38,11 @@ inline std::vector<RecordedGame> recorded_match(uint64_t seed) {
 // The first `count` decisions with a choice of `seat` in `game`, reviewed.
 inline GameReview reviewed(const RecordedGame& game, int seat, const ReviewOptions& options,
                            size_t count = 3) {
-    GameReplay table(game);
-    DecisionCapture* capture = nullptr;
-    EXPECT_TRUE(table.wrap_seat(seat, [&](std::unique_ptr<Player> scripted) {
-        auto c = std::make_unique<DecisionCapture>(std::move(scripted));
-        capture = c.get();
-        return c;
-    }));
-    if (!capture) return {};
-    const ReplayResult r = table.run(nullptr);
-    EXPECT_TRUE(r.ok) << r.reason;
-    std::vector<Decision> decisions = capture->decisions();
+    std::vector<Decision> decisions;
+    std::string reason;
+    EXPECT_TRUE(recorded_decisions(game, seat, decisions, reason)) << reason;
     EXPECT_GE(decisions.size(), count);
     decisions.resize(std::min(count, decisions.size()));
-    for (Decision& d : decisions) d.match = game.match;
     const Review review = review_decisions(decisions, options);
     EXPECT_EQ(review.games.size(), 1u);
     return review.games.empty() ? GameReview{} : review.games.front();
