@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "review/review_store.h"
 #include "settings/settings.h"
 
 namespace kavalo {
@@ -86,6 +87,19 @@ const char* const kRecordTables[] = {
     " match_id INTEGER PRIMARY KEY REFERENCES matches(id),"
     " game_no INTEGER NOT NULL,"
     " record BLOB NOT NULL)",
+};
+
+// Version 3 adds the reviews kept of the games (review/review_store.h), by the record's bytes,
+// the seat reviewed and the method's text (review_method): another method, other options or
+// another record (a game played again differently) find none. A file of version 1 or 2 gets
+// the table in place.
+const char* const kReviewTables[] = {
+    "CREATE TABLE game_reviews("
+    " record BLOB NOT NULL,"
+    " seat INTEGER NOT NULL CHECK(seat BETWEEN 1 AND 4),"
+    " method TEXT NOT NULL,"
+    " review BLOB NOT NULL,"
+    " PRIMARY KEY(record, seat, method))",
 };
 
 QByteArray blob(const std::string& bytes) {
@@ -174,7 +188,8 @@ bool HistoryDatabase::open_file() {
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     pragma.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
-    if ((version == 0 && !create_schema()) || (version == 1 && !upgrade_schema())) {
+    if ((version == 0 && !create_schema()) ||
+        (version > 0 && version < kSchemaVersion && !upgrade_schema(version))) {
         db.close();
         return false;
     }
@@ -225,6 +240,17 @@ bool HistoryDatabase::readable() {
             return false;
         }
     }
+    if (version >= 3) {
+        if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                       "AND name = 'game_reviews'")) ||
+            !check.next())
+            return failed();
+        if (check.value(0).toInt() != 1) {
+            error_ = QStringLiteral("tables missing");
+            damaged_ = true;
+            return false;
+        }
+    }
     for (const char* table : {"matches", "match_seats", "games", "game_seats"}) {
         if (!check.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(QLatin1String(table))))
             return failed();
@@ -260,15 +286,16 @@ QString HistoryDatabase::set_aside_notice() const {
 }
 
 bool HistoryDatabase::create_schema() {
-    return run_schema(true);
+    return run_schema(0);
 }
 
-// Version 1 to 2 in one transaction: the rows stay as they are, the record tables are added.
-bool HistoryDatabase::upgrade_schema() {
-    return run_schema(false);
+// An earlier version to this one in one transaction: the rows stay as they are, the tables of
+// the later versions are added.
+bool HistoryDatabase::upgrade_schema(int from) {
+    return run_schema(from);
 }
 
-bool HistoryDatabase::run_schema(bool whole) {
+bool HistoryDatabase::run_schema(int from) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (!db.transaction()) {
         error_ = db.lastError().text();
@@ -276,8 +303,11 @@ bool HistoryDatabase::run_schema(bool whole) {
     }
     QSqlQuery query(db);
     std::vector<const char*> statements;
-    if (whole) statements.assign(std::begin(kSchema), std::end(kSchema));
-    statements.insert(statements.end(), std::begin(kRecordTables), std::end(kRecordTables));
+    if (from < 1) statements.assign(std::begin(kSchema), std::end(kSchema));
+    if (from < 2)
+        statements.insert(statements.end(), std::begin(kRecordTables), std::end(kRecordTables));
+    if (from < 3)
+        statements.insert(statements.end(), std::begin(kReviewTables), std::end(kReviewTables));
     for (const char* statement : statements) {
         if (!query.exec(QString::fromLatin1(statement))) {
             error_ = query.lastError().text();
@@ -439,7 +469,19 @@ int64_t HistoryDatabase::write_game(QSqlQuery& query, int64_t match_id, const Ma
         match_id = insert_match(query, match);
         if (match_id == 0) return 0;
     }
-    // The game played again after a resume replaces the one written before.
+    // The game played again after a resume replaces the one written before, and the game in
+    // play of the match is over: the reviews of their records go with them (a record written
+    // again to the same bytes keeps its reviews, which are of it still).
+    query.prepare(
+        QStringLiteral("DELETE FROM game_reviews WHERE record IS NOT ? AND record IN "
+                       "(SELECT r.record FROM game_records r JOIN games g ON g.id = r.game_id "
+                       "WHERE g.match_id = ? AND g.game_no = ? "
+                       "UNION ALL SELECT record FROM games_in_play WHERE match_id = ?)"));
+    query.addBindValue(blob(game.record));
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    query.addBindValue(game.game_no);
+    query.addBindValue(static_cast<qlonglong>(match_id));
+    if (!query.exec()) return 0;
     for (const char* table : {"game_seats", "game_records"}) {
         query.prepare(QStringLiteral("DELETE FROM %1 WHERE game_id IN "
                                      "(SELECT id FROM games WHERE match_id = ? AND game_no = ?)")
@@ -580,6 +622,13 @@ std::vector<MatchTotal> HistoryDatabase::totals_of(const std::string& name) {
 
 bool HistoryDatabase::keep_game_in_play(int64_t match_id, int game_no, const std::string& record) {
     return in_transaction([&](QSqlQuery& query) -> int64_t {
+               // The record it replaces goes with its reviews.
+               query.prepare(
+                   QStringLiteral("DELETE FROM game_reviews WHERE record IS NOT ? AND record IN "
+                                  "(SELECT record FROM games_in_play WHERE match_id = ?)"));
+               query.addBindValue(blob(record));
+               query.addBindValue(static_cast<qlonglong>(match_id));
+               if (!query.exec()) return 0;
                query.prepare(
                    QStringLiteral("INSERT OR REPLACE INTO games_in_play(match_id, game_no, record) "
                                   "VALUES(?, ?, ?)"));
@@ -612,6 +661,69 @@ std::vector<StoredRecord> HistoryDatabase::game_records(int64_t match_id) {
     }
     if (read_failed(query)) return {};
     return out;
+}
+
+bool HistoryDatabase::save_review(const RecordedGame& game, int seat, const ReviewOptions& options,
+                                  const GameReview& review) {
+    if (seat < 1 || seat > 4 || review.cancelled) return false;
+    for (const DecisionReview& d : review.decisions) {
+        if (d.cancelled) return false;
+    }
+    const std::string record = encode_binary(game);
+    const std::string method = review_method(options);
+    const std::string bytes = encode_review(review);
+    return in_transaction([&](QSqlQuery& query) -> int64_t {
+               query.prepare(
+                   QStringLiteral("INSERT OR REPLACE INTO game_reviews(record, seat, "
+                                  "method, review) VALUES(?, ?, ?, ?)"));
+               query.addBindValue(blob(record));
+               query.addBindValue(seat);
+               query.addBindValue(q(method));
+               query.addBindValue(blob(bytes));
+               return query.exec() ? 1 : 0;
+           }) != 0;
+}
+
+std::optional<GameReview> HistoryDatabase::load_review(const RecordedGame& game, int seat,
+                                                       const ReviewOptions& options) {
+    if (!ok_ || seat < 1 || seat > 4) return std::nullopt;
+    const std::string record = encode_binary(game);
+    const std::string method = review_method(options);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT review FROM game_reviews WHERE record = ? AND seat = ? AND method = ?"));
+    query.addBindValue(blob(record));
+    query.addBindValue(seat);
+    query.addBindValue(q(method));
+    std::optional<QByteArray> found;
+    if (query.exec() && query.next()) found = query.value(0).toByteArray();
+    if (read_failed(query)) return std::nullopt;
+    query.finish();
+    if (!found) return std::nullopt;
+    GameReview review;
+    std::string reason;
+    if (!decode_review(std::string_view(found->constData(), static_cast<size_t>(found->size())),
+                       review, reason)) {
+        // A review is only ever a second look's shortcut: one that does not read is made again.
+        error_ = q(reason);
+        remove_review(record, seat, method);
+        return std::nullopt;
+    }
+    return review;
+}
+
+bool HistoryDatabase::remove_review(const std::string& record, int seat,
+                                    const std::string& method) {
+    return in_transaction([&](QSqlQuery& query) -> int64_t {
+               query.prepare(QStringLiteral(
+                   "DELETE FROM game_reviews WHERE record = ? AND seat = ? AND method = ?"));
+               query.addBindValue(blob(record));
+               query.addBindValue(seat);
+               query.addBindValue(q(method));
+               return query.exec() ? 1 : 0;
+           }) != 0;
 }
 
 QString HistoryDatabase::take_notice() {

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "record/record.h"
+#include "review/review.h"
+
 namespace kavalo {
 
 // How a game ended. Stored as the words "win", "tietoi", "draw".
@@ -78,8 +81,9 @@ struct MatchTotal {
 
 class HistoryDatabase {
   public:
-    // 2: the games' records; a file of version 1 is upgraded in place when opened.
-    static constexpr int kSchemaVersion = 2;
+    // 2: the games' records; 3: the reviews kept of them. A file of an earlier version is
+    // upgraded in place when opened.
+    static constexpr int kSchemaVersion = 3;
 
     // The database's file for a settings file: beside it, in the same folder.
     static QString path_beside(const std::string& ini_path);
@@ -123,6 +127,18 @@ class HistoryDatabase {
     bool keep_game_in_play(int64_t match_id, int game_no, const std::string& record);
     // The records of a match's games in the order played, the game in play last.
     std::vector<StoredRecord> game_records(int64_t match_id);
+
+    // A finished review of `seat`'s decisions in `game` (review/review_store.h), kept by the
+    // game's record (its binary form's bytes), the seat and review_method(options), replacing
+    // one kept before; the reviews of a record go with it when record_game or
+    // keep_game_in_play replaces it. False, and nothing kept, for a review the flag stopped
+    // (GameReview::cancelled or a decision's), a seat out of 1-4 or a failed write.
+    bool save_review(const RecordedGame& game, int seat, const ReviewOptions& options,
+                     const GameReview& review);
+    // The review kept for exactly that record, seat and method; nullopt when there is none. A
+    // kept review that does not read is removed and answered as none.
+    std::optional<GameReview> load_review(const RecordedGame& game, int seat,
+                                          const ReviewOptions& options);
     // The match written last (the highest id), with its games; nullopt when there is none or
     // the file cannot be read.
     std::optional<StoredMatch> last_match();
@@ -145,14 +161,15 @@ class HistoryDatabase {
     int64_t insert_match(QSqlQuery& query, const MatchRecord& match);
     int64_t write_game(QSqlQuery& query, int64_t match_id, const MatchRecord& match,
                        const GameRecord& game);
+    bool remove_review(const std::string& record, int seat, const std::string& method);
     int64_t in_transaction(const std::function<int64_t(QSqlQuery&)>& body);
     static bool is_damage(const QSqlError& e);
     bool read_failed(QSqlQuery& query);
     void damaged(const QSqlError& e);
     QString set_aside_notice() const;
     bool create_schema();
-    bool upgrade_schema();
-    bool run_schema(bool whole);
+    bool upgrade_schema(int from);
+    bool run_schema(int from);
     bool set_aside();
 
     QString path_;

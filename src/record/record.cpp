@@ -1,14 +1,17 @@
 #include "record/record.h"
 
-#include <zlib.h>
-
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "common/json_text.h"
 #include "common/regular_file.h"
-#include "record/json.h"
+#include "record/packing.h"
 
 namespace kavalo {
 
@@ -32,8 +35,13 @@ bool in(int64_t v, int64_t lo, int64_t hi) {
 }
 
 bool plausible_move(const SeatMove& sm, std::string& reason) {
-    const Move& m = sm.move;
     if (!in(sm.seat, 1, 4)) return (reason = "a move of no seat"), false;
+    return plausible(sm.move, reason);
+}
+
+}  // namespace
+
+bool plausible(const Move& m, std::string& reason) {
     const int k = static_cast<int>(m.kind);
     if (!in(k, 0, kKinds - 1)) return (reason = "a move of an unknown kind"), false;
     if (!in(m.n, 0, 4)) return (reason = "a move of too many cards"), false;
@@ -46,8 +54,6 @@ bool plausible_move(const SeatMove& sm, std::string& reason) {
     if (m.claims && !meld) return (reason = "a claim that is no call"), false;
     return true;
 }
-
-}  // namespace
 
 bool plausible(const RecordedGame& g, std::string& reason) {
     if (!in(g.match, 1, 1000000000) || !in(g.game, 1, 10)) {
@@ -104,63 +110,9 @@ bool plausible(const RecordedGame& g, std::string& reason) {
 
 namespace {
 
-void put_varint(std::string& b, uint64_t v) {
-    while (v >= 0x80) {
-        b += static_cast<char>((v & 0x7F) | 0x80);
-        v >>= 7;
-    }
-    b += static_cast<char>(v);
-}
-void put_signed(std::string& b, int64_t v) {
-    put_varint(b, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
-}
-
-class Reader {
-  public:
-    explicit Reader(std::string_view b) : b_(b) {}
-    bool ok() const { return ok_; }
-    void spoil() { ok_ = false; }
-    bool at_end() const { return pos_ == b_.size(); }
-    int32_t byte() {
-        if (pos_ >= b_.size()) {
-            ok_ = false;
-            return 0;
-        }
-        return static_cast<unsigned char>(b_[pos_++]);
-    }
-    uint64_t varint() {
-        uint64_t v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (pos_ >= b_.size()) break;
-            const auto c = static_cast<unsigned char>(b_[pos_++]);
-            v |= static_cast<uint64_t>(c & 0x7F) << shift;
-            if ((c & 0x80) == 0) return v;
-        }
-        ok_ = false;
-        return 0;
-    }
-    int32_t small(int64_t lo, int64_t hi) {
-        const uint64_t u = varint();
-        const auto v = static_cast<int64_t>((u >> 1) ^ (~(u & 1) + 1));
-        if (!in(v, lo, hi)) ok_ = false;
-        return ok_ ? static_cast<int32_t>(v) : 0;
-    }
-    std::string text(size_t max) {
-        const uint64_t n = varint();
-        if (!ok_ || n > max || n > b_.size() - pos_) {
-            ok_ = false;
-            return {};
-        }
-        std::string s(b_.substr(pos_, n));
-        pos_ += n;
-        return s;
-    }
-
-  private:
-    std::string_view b_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
+using packing::put_signed;
+using packing::put_varint;
+using packing::Reader;
 
 constexpr int64_t kBig = 100000000;  // bounds of totals and charges
 
@@ -195,67 +147,24 @@ std::string encode_binary(const RecordedGame& g) {
     }
     put_varint(raw, g.draws.size());
     for (const int32_t c : g.draws) raw += static_cast<char>(c);
-    // A move in two to four bytes: seat, claim and kind; the count and the first slot; two
-    // slots to a byte; the card it goes onto for a lay-off.
     put_varint(raw, g.moves.size());
-    for (const SeatMove& sm : g.moves) {
-        const Move& m = sm.move;
-        const bool onto = m.onto != 0;
-        raw += static_cast<char>(((sm.seat - 1) << 6) | (m.claims ? 0x20 : 0) | (onto ? 0x10 : 0) |
-                                 static_cast<int>(m.kind));
-        raw += static_cast<char>((m.n << 4) | m.slot[0]);
-        if (m.n > 1) raw += static_cast<char>((m.slot[1] << 4) | m.slot[2]);
-        if (m.n > 3) raw += static_cast<char>(m.slot[3]);
-        if (onto) raw += static_cast<char>(m.onto);
-    }
+    for (const SeatMove& sm : g.moves) packing::put_move(raw, sm.seat, sm.move);
     raw += static_cast<char>(g.finished ? 1 : 0);
     if (g.finished) {
         put_four(raw, g.scores);
         put_four(raw, g.totals_after);
     }
 
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string out(kMagic, 3);
-    out += static_cast<char>(kRecordVersion);
-    put_varint(out, raw.size());
-    const size_t head = out.size();
-    out.resize(head + size);
-    compress2(reinterpret_cast<Bytef*>(&out[head]), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9);
-    out.resize(head + size);
-    return out;
+    return packing::pack(kMagic, kRecordVersion, raw);
 }
 
 bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reason) {
-    if (bytes.size() < 5 || bytes.substr(0, 3) != std::string_view(kMagic, 3)) {
-        reason = "not a Kavalo game record";
-        return false;
-    }
-    const int version = static_cast<unsigned char>(bytes[3]);
-    if (version < 1 || version > kRecordVersion) {
-        reason = "a game record of version " + std::to_string(version) +
-                 ", newer than this program reads (" + std::to_string(kRecordVersion) + ")";
-        return false;
-    }
-    Reader head(bytes.substr(4));
-    const uint64_t raw_size = head.varint();
-    size_t head_len = 4;
-    while (head_len < bytes.size() && (static_cast<unsigned char>(bytes[head_len]) & 0x80)) {
-        ++head_len;
-    }
-    ++head_len;
-    if (!head.ok() || raw_size == 0 || raw_size > kMaxRaw || head_len > bytes.size()) {
-        reason = "a damaged game record (its length)";
-        return false;
-    }
-    std::string raw(raw_size, '\0');
-    uLongf got = static_cast<uLongf>(raw_size);
-    const std::string_view packed = bytes.substr(head_len);
-    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &got,
-                   reinterpret_cast<const Bytef*>(packed.data()),
-                   static_cast<uLong>(packed.size())) != Z_OK ||
-        got != raw_size) {
-        reason = "a damaged game record (it does not unpack)";
+    std::string raw;
+    int version = 0;
+    const packing::Unpacked u =
+        packing::unpack(bytes, kMagic, kRecordVersion, kMaxRaw, raw, version);
+    if (u != packing::Unpacked::Ok) {
+        reason = packing::refusal(u, version, kRecordVersion, "game record");
         return false;
     }
 
@@ -285,22 +194,7 @@ bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reaso
     if (moves > kMaxMoves) r.spoil();
     for (uint64_t i = 0; r.ok() && i < moves; ++i) {
         SeatMove sm;
-        const int32_t a = r.byte();
-        const int32_t b = r.byte();
-        sm.seat = (a >> 6) + 1;
-        sm.move.claims = (a & 0x20) != 0;
-        const bool onto = (a & 0x10) != 0;
-        if ((a & 15) >= kKinds) r.spoil();
-        sm.move.kind = static_cast<MoveKind>(a & 15);
-        sm.move.n = b >> 4;
-        sm.move.slot[0] = b & 15;
-        if (sm.move.n > 1) {
-            const int32_t c = r.byte();
-            sm.move.slot[1] = c >> 4;
-            sm.move.slot[2] = c & 15;
-        }
-        if (sm.move.n > 3) sm.move.slot[3] = r.byte();
-        if (onto) sm.move.onto = r.byte();
+        packing::get_move(r, sm.seat, sm.move);
         g.moves.push_back(sm);
     }
     const int32_t finished = r.byte();
@@ -348,7 +242,10 @@ void put_game(std::string& b, const RecordedGame& g) {
     for (size_t p = 0; p < 4; ++p) {
         if (p) b += ',';
         b += "{\"name\":";
-        json::put_string(b, g.members[p]);
+        // Names come decoded from the settings file; a byte that is not UTF-8 is replaced
+        // rather than written as it is.
+        b += nlohmann::json(g.members[p])
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         put_key(b, ",\"no\":", g.member_no[p]);
         put_key(b, ",\"sex\":", g.member_sex[p]);
         b += '}';
@@ -395,7 +292,48 @@ void put_game(std::string& b, const RecordedGame& g) {
     b += '}';
 }
 
-// Reading: each getter names the field that is missing or wrong.
+// Reading (nlohmann::json): each getter names the field that is missing or wrong.
+using Json = nlohmann::json;
+enum class T { Bool, Int, String, Array, Object };
+
+// Deeper than any record: what a damaged or hostile file may not make the reader build.
+constexpr int kMaxDepth = 32;
+
+bool has_type(const Json& v, T type) {
+    switch (type) {
+        case T::Bool:
+            return v.is_boolean();
+        case T::Int:
+            return v.is_number_integer();
+        case T::String:
+            return v.is_string();
+        case T::Array:
+            return v.is_array();
+        case T::Object:
+            return v.is_object();
+    }
+    return false;
+}
+
+// A whole number as int64, false beyond it.
+bool whole(const Json& v, int64_t& out) {
+    if (v.is_number_unsigned()) {
+        const uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        out = static_cast<int64_t>(u);
+        return true;
+    }
+    if (!v.is_number_integer()) return false;
+    out = v.get<int64_t>();
+    return true;
+}
+
+const Json* member(const Json& obj, const char* key) {
+    if (!obj.is_object()) return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
 struct Fields {
     std::string& reason;
     std::string where;
@@ -404,91 +342,102 @@ struct Fields {
         reason = where + what;
         return false;
     }
-    const json::Value* need(const json::Value& obj, const char* key, json::Value::Type type) {
-        const json::Value* v = obj.find(key);
+    const Json* need(const Json& obj, const char* key, T type) {
+        const Json* v = member(obj, key);
         if (!v) {
             fail(std::string("\"") + key + "\" is missing");
             return nullptr;
         }
-        if (v->type != type) {
+        if (!has_type(*v, type)) {
             fail(std::string("\"") + key + "\" has the wrong type");
             return nullptr;
         }
         return v;
     }
-    bool integer(const json::Value& obj, const char* key, int32_t& out, int64_t lo, int64_t hi) {
-        const json::Value* v = need(obj, key, json::Value::Type::Int);
+    bool integer(const Json& obj, const char* key, int32_t& out, int64_t lo, int64_t hi) {
+        const Json* n = member(obj, key);
+        if (n && n->is_number_float()) {
+            // Past 64 bits a whole number is read as a double.
+            const double x = n->get<double>();
+            const bool huge = std::fabs(x) >= 9.2e18 && std::floor(x) == x;
+            return fail(std::string("\"") + key +
+                        (huge ? "\" is out of range" : "\" is not whole"));
+        }
+        const Json* v = need(obj, key, T::Int);
         if (!v) return false;
-        if (!in(v->i, lo, hi)) return fail(std::string("\"") + key + "\" is out of range");
-        out = static_cast<int32_t>(v->i);
+        int64_t i = 0;
+        if (!whole(*v, i) || !in(i, lo, hi)) {
+            return fail(std::string("\"") + key + "\" is out of range");
+        }
+        out = static_cast<int32_t>(i);
         return true;
     }
-    bool ints(const json::Value& arr, const char* key, int32_t* out, size_t n, int64_t lo,
-              int64_t hi) {
-        if (arr.type != json::Value::Type::Array || arr.a.size() != n) {
+    bool ints(const Json& arr, const char* key, int32_t* out, size_t n, int64_t lo, int64_t hi) {
+        if (!arr.is_array() || arr.size() != n) {
             return fail(std::string("\"") + key + "\" is not a list of " + std::to_string(n));
         }
         for (size_t i = 0; i < n; ++i) {
-            if (arr.a[i].type != json::Value::Type::Int || !in(arr.a[i].i, lo, hi)) {
+            int64_t v = 0;
+            if (!whole(arr[i], v) || !in(v, lo, hi)) {
                 return fail(std::string("\"") + key + "\" holds a bad value");
             }
-            out[i] = static_cast<int32_t>(arr.a[i].i);
+            out[i] = static_cast<int32_t>(v);
         }
         return true;
     }
-    bool four(const json::Value& obj, const char* key, std::array<int32_t, 4>& out) {
-        const json::Value* v = need(obj, key, json::Value::Type::Array);
+    bool four(const Json& obj, const char* key, std::array<int32_t, 4>& out) {
+        const Json* v = need(obj, key, T::Array);
         return v && ints(*v, key, out.data(), 4, -kBig, kBig);
     }
 };
 
-bool read_move(Fields& f, const json::Value& v, SeatMove& sm) {
-    if (v.type != json::Value::Type::Object) return f.fail("a move is not an object");
+bool read_move(Fields& f, const Json& v, SeatMove& sm) {
+    if (!v.is_object()) return f.fail("a move is not an object");
     if (!f.integer(v, "p", sm.seat, 1, 4)) return false;
-    const json::Value* kind = f.need(v, "move", json::Value::Type::String);
+    const Json* kind = f.need(v, "move", T::String);
     if (!kind) return false;
+    const std::string& name = kind->get_ref<const std::string&>();
     int k = 0;
-    while (k < kKinds && kind->s != kKindNames[k]) ++k;
-    if (k == kKinds) return f.fail("a move of an unknown kind \"" + kind->s + "\"");
+    while (k < kKinds && name != kKindNames[k]) ++k;
+    if (k == kKinds) return f.fail("a move of an unknown kind \"" + name + "\"");
     sm.move = Move{};
     sm.move.kind = static_cast<MoveKind>(k);
-    if (const json::Value* c = v.find("claims")) {
-        if (c->type != json::Value::Type::Bool) return f.fail("\"claims\" is not true or false");
-        sm.move.claims = c->b;
+    if (const Json* c = member(v, "claims")) {
+        if (!c->is_boolean()) return f.fail("\"claims\" is not true or false");
+        sm.move.claims = c->get<bool>();
     }
-    if (const json::Value* s = v.find("slots")) {
-        if (s->type != json::Value::Type::Array || s->a.empty() || s->a.size() > 4) {
+    if (const Json* s = member(v, "slots")) {
+        if (!s->is_array() || s->empty() || s->size() > 4) {
             return f.fail("\"slots\" is not a list of 1 to 4");
         }
-        sm.move.n = static_cast<int>(s->a.size());
-        if (!f.ints(*s, "slots", sm.move.slot.data(), s->a.size(), 1, 8)) return false;
+        sm.move.n = static_cast<int>(s->size());
+        if (!f.ints(*s, "slots", sm.move.slot.data(), s->size(), 1, 8)) return false;
     }
-    if (v.find("onto") && !f.integer(v, "onto", sm.move.onto, 1, 52)) return false;
+    if (member(v, "onto") && !f.integer(v, "onto", sm.move.onto, 1, 52)) return false;
     return true;
 }
 
-bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
-    using T = json::Value::Type;
-    if (v.type != T::Object) return f.fail("a game is not an object");
+bool read_game(Fields& f, const Json& v, RecordedGame& g) {
+    if (!v.is_object()) return f.fail("a game is not an object");
     if (!f.integer(v, "match", g.match, 1, 1000000000) || !f.integer(v, "game", g.game, 1, 10) ||
         !f.integer(v, "person_seat", g.person_seat, 0, 4)) {
         return false;
     }
-    const json::Value* members = f.need(v, "members", T::Array);
+    const Json* members = f.need(v, "members", T::Array);
     if (!members) return false;
-    if (members->a.size() != 4) return f.fail("\"members\" is not a list of 4");
+    if (members->size() != 4) return f.fail("\"members\" is not a list of 4");
     for (size_t p = 0; p < 4; ++p) {
-        const json::Value& m = members->a[p];
-        if (m.type != T::Object) return f.fail("a member is not an object");
-        const json::Value* name = f.need(m, "name", T::String);
+        const Json& m = (*members)[p];
+        if (!m.is_object()) return f.fail("a member is not an object");
+        const Json* name = f.need(m, "name", T::String);
         if (!name) return false;
-        g.members[p] = name->s;
+        g.members[p] = name->get<std::string>();
         if (!f.integer(m, "no", g.member_no[p], 1, 20) ||
             !f.integer(m, "sex", g.member_sex[p], 1, 2)) {
             return false;
         }
     }
-    const json::Value* start = f.need(v, "start", T::Object);
+    const Json* start = f.need(v, "start", T::Object);
     if (!start || !f.four(*start, "totals", g.totals) ||
         !f.integer(*start, "winner", g.winner, 0, 4) ||
         !f.integer(*start, "streak_player", g.streak_player, 0, 4) ||
@@ -496,28 +445,28 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
         !f.integer(v, "first", g.first, 1, 4)) {
         return false;
     }
-    const json::Value* deal = f.need(v, "deal", T::Array);
+    const Json* deal = f.need(v, "deal", T::Array);
     if (!deal) return false;
-    if (deal->a.size() != 4) return f.fail("\"deal\" is not a list of 4 hands");
+    if (deal->size() != 4) return f.fail("\"deal\" is not a list of 4 hands");
     for (size_t p = 0; p < 4; ++p) {
-        if (!f.ints(deal->a[p], "deal", g.deal[p].data(), 7, 1, 52)) return false;
+        if (!f.ints((*deal)[p], "deal", g.deal[p].data(), 7, 1, 52)) return false;
     }
-    const json::Value* draws = f.need(v, "draws", T::Array);
+    const Json* draws = f.need(v, "draws", T::Array);
     if (!draws) return false;
-    if (draws->a.size() > kMaxDraws) return f.fail("\"draws\" is far too long");
-    g.draws.resize(draws->a.size());
+    if (draws->size() > kMaxDraws) return f.fail("\"draws\" is far too long");
+    g.draws.resize(draws->size());
     if (!f.ints(*draws, "draws", g.draws.data(), g.draws.size(), 1, 52)) return false;
-    const json::Value* moves = f.need(v, "moves", T::Array);
+    const Json* moves = f.need(v, "moves", T::Array);
     if (!moves) return false;
-    if (moves->a.size() > kMaxMoves) return f.fail("\"moves\" is far too long");
-    for (const json::Value& m : moves->a) {
+    if (moves->size() > kMaxMoves) return f.fail("\"moves\" is far too long");
+    for (const Json& m : *moves) {
         SeatMove sm;
         if (!read_move(f, m, sm)) return false;
         g.moves.push_back(sm);
     }
-    const json::Value* finished = f.need(v, "finished", T::Bool);
+    const Json* finished = f.need(v, "finished", T::Bool);
     if (!finished) return false;
-    g.finished = finished->b;
+    g.finished = finished->get<bool>();
     if (g.finished &&
         (!f.four(v, "scores", g.scores) || !f.four(v, "totals_after", g.totals_after))) {
         return false;
@@ -525,6 +474,52 @@ bool read_game(Fields& f, const json::Value& v, RecordedGame& g) {
     std::string why;
     if (!plausible(g, why)) return f.fail(why);
     return true;
+}
+
+// The whole text as one JSON document, no deeper than kMaxDepth and with no key given twice in
+// an object (which one would count is anyone's guess); false with the reason in plain words,
+// never the bytes of the file.
+bool parse_json(std::string_view text, Json& doc, std::string& reason) {
+    std::vector<std::vector<std::string>> keys;  // of the objects open
+    const Json::parser_callback_t check = [&keys](int depth, Json::parse_event_t event,
+                                                  Json& parsed) {
+        if (depth > kMaxDepth) throw std::length_error("nested too deeply");
+        if (event == Json::parse_event_t::object_start) keys.emplace_back();
+        if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        if (event == Json::parse_event_t::key && !keys.empty()) {
+            std::vector<std::string>& seen = keys.back();
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                throw std::length_error("a key given twice in an object");
+            }
+            seen.push_back(key);
+        }
+        return true;
+    };
+    try {
+        doc = Json::parse(text.begin(), text.end(), check);
+        return true;
+    } catch (const Json::parse_error& e) {
+        const std::string what = e.what();
+        const char* says = "a syntax error";
+        if (what.find("unexpected end of input") != std::string::npos) {
+            says = "an unexpected end";
+        } else if (what.find("expected end of input") != std::string::npos) {
+            says = "text after the document";
+        } else if (what.find("surrogate") != std::string::npos) {
+            says = "a lone surrogate";
+        } else if (what.find("UTF-8") != std::string::npos) {
+            says = "text that is not UTF-8";
+        }
+        reason = std::string(says) + " at byte " + std::to_string(e.byte);
+    } catch (const Json::out_of_range&) {
+        reason = "a number too large for any record";
+    } catch (const Json::exception&) {
+        reason = "a document this program cannot read";
+    } catch (const std::length_error& e) {
+        reason = e.what();
+    }
+    return false;
 }
 
 }  // namespace
@@ -543,37 +538,38 @@ std::string encode_json(const std::vector<RecordedGame>& games) {
 }
 
 bool decode_json(std::string_view text, std::vector<RecordedGame>& out, std::string& reason) {
-    json::Value doc;
+    Json doc;
     std::string why;
-    if (!json::parse(text, doc, why)) {
+    if (!parse_json(text, doc, why)) {
         reason = "not a Kavalo game record (not JSON: " + why + ")";
         return false;
     }
-    const json::Value* format = doc.find("format");
-    if (!format || format->type != json::Value::Type::String || format->s != kFormatName) {
+    const Json* format = member(doc, "format");
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kFormatName) {
         reason = "not a Kavalo game record (no \"format\":\"kavalo-record\")";
         return false;
     }
-    const json::Value* version = doc.find("version");
-    if (!version || version->type != json::Value::Type::Int || version->i < 1) {
+    const Json* version_field = member(doc, "version");
+    int64_t version = 0;
+    if (!version_field || !whole(*version_field, version) || version < 1) {
         reason = "a Kavalo game record without a version";
         return false;
     }
-    if (version->i > kRecordVersion) {
-        reason = "a Kavalo game record of version " + std::to_string(version->i) +
+    if (version > kRecordVersion) {
+        reason = "a Kavalo game record of version " + std::to_string(version) +
                  ", newer than this program reads (" + std::to_string(kRecordVersion) + ")";
         return false;
     }
-    const json::Value* games = doc.find("games");
-    if (!games || games->type != json::Value::Type::Array) {
+    const Json* games = member(doc, "games");
+    if (!games || !games->is_array()) {
         reason = "a damaged Kavalo game record: \"games\" is missing";
         return false;
     }
     std::vector<RecordedGame> read;
-    for (size_t i = 0; i < games->a.size(); ++i) {
+    for (size_t i = 0; i < games->size(); ++i) {
         Fields f{reason, "a damaged Kavalo game record: game " + std::to_string(i + 1) + ": "};
         RecordedGame g;
-        if (!read_game(f, games->a[i], g)) return false;
+        if (!read_game(f, (*games)[i], g)) return false;
         read.push_back(std::move(g));
     }
     out = std::move(read);

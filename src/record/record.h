@@ -54,6 +54,9 @@ constexpr int kRecordVersion = 1;
 // Whether the values can be a game at all (seats, cards, slots in range, the deal of distinct
 // cards, the first seat by the winner); reason says what is wrong.
 bool plausible(const RecordedGame& game, std::string& reason);
+// The same for one move: a kind that exists, 0-4 slots of 1-8 (the rest 0), onto a card or
+// none, a claim only by a call.
+bool plausible(const Move& move, std::string& reason);
 
 // Binary form: a magic, the version, then zlib of the fields.
 std::string encode_binary(const RecordedGame& game);

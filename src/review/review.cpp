@@ -295,11 +295,16 @@ Review review_decisions(const std::vector<Decision>& decisions, const ReviewOpti
         DecisionReview r = review_decision(d, opts, cancel);
         if (r.cancelled) {
             out.cancelled = true;
+            // The game this decision is of, when some of it was reviewed, is not whole.
+            if (!out.games.empty() && out.games.back().match == d.match &&
+                out.games.back().game == d.game) {
+                out.games.back().cancelled = true;
+            }
             return out;
         }
         if (out.games.empty() || out.games.back().match != d.match ||
             out.games.back().game != d.game) {
-            out.games.push_back({d.match, d.game, {}});
+            out.games.push_back({d.match, d.game, {}, false});
         }
         out.games.back().decisions.push_back(std::move(r));
         if (progress) progress(i + 1, total);

@@ -76,6 +76,7 @@ struct ChoiceReview {
     Move move;
     double expected = 0;  // mean outcome, lower is better
     double error = 0;     // its standard error
+    bool operator==(const ChoiceReview&) const = default;
 };
 
 struct DecisionReview {
@@ -92,6 +93,7 @@ struct DecisionReview {
     bool sampled = false;
     bool cancelled = false;
     bool agreed() const { return made == best; }
+    bool operator==(const DecisionReview&) const = default;
 };
 
 // A set of decisions reviewed, by game.
@@ -99,6 +101,8 @@ struct GameReview {
     int32_t match = 1;
     int32_t game = 0;
     std::vector<DecisionReview> decisions;
+    // Stopped by the flag before its last decision: the decisions here are only the first ones.
+    bool cancelled = false;
     // The share of the decisions played out where the move made was the engine's best, in
     // percent (100 for none); the expected points lost in all.
     double agreement() const;
@@ -108,6 +112,7 @@ struct GameReview {
     int agreed() const;
     // The expected result of the move made, decision by decision (the graph of the game).
     std::vector<double> curve() const;
+    bool operator==(const GameReview&) const = default;
 };
 
 struct Review {

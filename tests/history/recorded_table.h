@@ -53,6 +53,22 @@ inline std::vector<std::string> rows_of(const QString& path) {
     return out;
 }
 
+// The one number a statement answers on the file at path (-1 when it answers none).
+inline int number_of(const QString& path, const char* sql) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "number");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        if (q.exec(QString::fromLatin1(sql)) && q.next()) n = q.value(0).toInt();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("number");
+    return n;
+}
+
 // Every event on to the recorder; a test may act after each discard and streak step.
 class Relay : public GameObserver {
   public:

@@ -217,6 +217,7 @@ TEST(Record, DamagedOrForeignFilesAreRefusedWithTheirReason) {
         {replaced("\"game\":1", "\"game\":11"), "\"game\" is out of range"},
         {replaced("\"game\":1", "\"game\":1.5"), "not whole"},
         {replaced("\"game\":1", "\"game\":99999999999999999999"), "out of range"},
+        {replaced("\"game\":1", "\"game\":1E400"), "a number too large"},
         {replaced("\"first\":", "\"frist\":"), "\"first\" is missing"},
         {replaced(first_deal, "\"deal\":[[" + second_card + ","), "28 different cards"},
         {replaced("\"move\":\"discard\"", "\"move\":\"fold\""), "unknown kind \"fold\""},

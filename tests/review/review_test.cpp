@@ -174,6 +174,9 @@ TEST(Review, TheFlagStopsAReviewBeforeOrBetweenDecisions) {
     EXPECT_TRUE(part.cancelled);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(part.decisions(), 1);
+    // The game it stopped in is not whole, unless it stopped at a game's first decision.
+    ASSERT_EQ(part.games.size(), 1u);
+    EXPECT_EQ(part.games.front().cancelled, all[1].game == all[0].game);
 }
 
 // A decision that cannot have been made (as from a damaged record) is played out nowhere.
@@ -290,6 +293,7 @@ TEST(Review, AMatchReviewedHoldsEachDecisionWithItsBestLossAndMark) {
     int agreed = 0, marks[3] = {};
     double lost = 0;
     for (const GameReview& g : review.games) {
+        EXPECT_FALSE(g.cancelled);
         double game_lost = 0;
         for (size_t i = 0; i < g.decisions.size(); ++i, ++k) {
             const DecisionReview& r = g.decisions[i];
