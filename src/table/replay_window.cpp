@@ -19,6 +19,7 @@
 
 #include "history/history_db.h"
 #include "review/recorded.h"
+#include "review/review_store.h"
 #include "table/card_art.h"
 #include "table/review_graph.h"
 
@@ -491,8 +492,8 @@ bool ReplayWindow::open_from(const QString& path, QString& reason) {
 
 ReviewOptions ReplayWindow::review_options(const RecordedGame& game) const {
     ReviewOptions options = review_options_;
-    // The one place a game's review takes its seed: the game's place in its match.
-    options.seed = static_cast<uint64_t>(game.match) * 100 + static_cast<uint64_t>(game.game);
+    // From the record's bytes: the same game gives the same review from the history or a file.
+    options.seed = review_seed(game);
     options.threads = 0;  // every core
     return options;
 }

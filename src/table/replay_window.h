@@ -108,7 +108,8 @@ class ReplayWindow : public QDialog {
     // The review. The budget of each decision (the seed is each game's own); the default is
     // ReviewOptions'.
     void set_review_options(const ReviewOptions& options) { review_options_ = options; }
-    // The options a game is reviewed with: the budget above and the game's own seed.
+    // The options a game is reviewed with: the budget above, the game's own seed (review_seed)
+    // and every core; what a stored review is looked up by.
     ReviewOptions review_options(const RecordedGame& game) const;
     // Stored reviews: those found are shown at once and not reviewed again; a review finished
     // is handed to save (a cancelled one is not).
