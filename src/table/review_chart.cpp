@@ -68,21 +68,17 @@ ReviewChart::ReviewChart(QWidget* parent) : ReviewGraph(parent) {
 void ReviewChart::set_points(const std::vector<double>& made, const std::vector<double>& best) {
     made_ = made;
     QList<QPointF> m, b;
-    double low = 0, high = 0;
-    bool any = false;
-    auto take = [&](double v) {
-        low = any ? std::min(low, v) : v;
-        high = any ? std::max(high, v) : v;
-        any = true;
-    };
+    std::vector<double> all;
     for (size_t i = 0; i < made.size(); ++i) {
         m.append(QPointF(static_cast<double>(i + 1), made[i]));
-        take(made[i]);
+        all.push_back(made[i]);
         if (i < best.size()) {
             b.append(QPointF(static_cast<double>(i + 1), best[i]));
-            take(best[i]);
+            all.push_back(best[i]);
         }
     }
+    const auto [lowest, highest] = std::minmax_element(all.begin(), all.end());
+    const double low = all.empty() ? 0 : *lowest, high = all.empty() ? 0 : *highest;
     made_series_->setPointsVisible(m.size() <= 60);
     made_series_->replace(m);
     best_series_->replace(b);
