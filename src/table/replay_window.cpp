@@ -583,18 +583,26 @@ void ReplayWindow::start_review() {
     // calls, on the window's thread.
     worker_ = std::thread([this, run, jobs = std::move(jobs), hook = step_hook_] {
         std::vector<std::vector<Decision>> decisions(jobs.size());
+        // A record that does not replay has no decisions to review, and no review to keep.
+        std::vector<bool> replayed(jobs.size(), false);
         int total = 0;
         for (size_t k = 0; k < jobs.size(); ++k) {
             std::string why;
             const RecordedGame& g = jobs[k].game;
-            if (!recorded_decisions(g, reviewed_seat(g), decisions[k], why)) decisions[k].clear();
+            replayed[k] = recorded_decisions(g, reviewed_seat(g), decisions[k], why);
+            if (!replayed[k]) decisions[k].clear();
             total += static_cast<int>(decisions[k].size());
         }
         QMetaObject::invokeMethod(
             this, [this, run, total] { review_progressed(run, 0, total); }, Qt::QueuedConnection);
         int before = 0;
         bool cancelled = false;
-        for (size_t k = 0; k < jobs.size() && !cancelled; ++k) {
+        for (size_t k = 0; k < jobs.size(); ++k) {
+            if (cancel_) {
+                cancelled = true;
+                break;
+            }
+            if (!replayed[k]) continue;
             const Job& job = jobs[k];
             Review r = review_decisions(decisions[k], job.options, &cancel_, [&](int done, int) {
                 const int now = before + done;
@@ -603,7 +611,8 @@ void ReplayWindow::start_review() {
                     Qt::QueuedConnection);
                 if (hook) hook(now, total);
             });
-            if (r.cancelled || cancel_) {
+            // A game whose last decision was reviewed is kept even when the cancel came after.
+            if (r.cancelled) {
                 cancelled = true;
                 break;
             }

@@ -1,7 +1,8 @@
 // The review beside the replay: the panel fills from a review that is the review of the seat's
 // recorded decisions, the move list marks the frames of the decisions marked, a decision clicked
 // jumps to its frame, the game shown is reviewed first; a cancel keeps the games finished and
-// saves nothing more, closing or destroying the window mid-review stops its thread, and a game
+// saves nothing more, a record that does not replay is left out, closing or destroying the
+// window mid-review stops its thread, and a game
 // reviewed before comes from the store without a thread.
 
 #include <gtest/gtest.h>
@@ -295,6 +296,25 @@ TEST(ReplayReview, ClosingOrDestroyingTheWindowMidReviewStopsItsThread) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(store.saved.empty());
     }
+}
+
+TEST(ReplayReview, AGameWhoseRecordDoesNotReplayIsNeitherReviewedNorSaved) {
+    std::vector<RecordedGame> games = long_games(7, 2);
+    ASSERT_EQ(games.size(), 2u);
+    // The second game's first move made one no seat could make there.
+    games[1].moves.front().move = Move::tietoi();
+    std::vector<Decision> none;
+    std::string why;
+    ASSERT_FALSE(recorded_decisions(games[1], 1, none, why));
+    ReplayWindow w(games, 0, 1);
+    w.set_review_options(quick_options());
+    Store store;
+    store.attach(w);
+    w.start_review();
+    ASSERT_TRUE(wait_review(w));
+    EXPECT_NE(w.game_review(0), nullptr);
+    EXPECT_EQ(w.game_review(1), nullptr);
+    EXPECT_EQ(store.saved, std::vector<int>{games[0].game});
 }
 
 // Within the window no two buttons share an access key.
