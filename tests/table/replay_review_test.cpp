@@ -2,8 +2,8 @@
 // recorded decisions, the move list marks the frames of the decisions marked, a decision clicked
 // jumps to its frame, the game shown is reviewed first; a cancel keeps the games finished and
 // saves nothing more, a record that does not replay is left out, closing or destroying the
-// window mid-review stops its thread, and a game
-// reviewed before comes from the store without a thread.
+// window mid-review stops its thread, and a game reviewed before comes from the store without a
+// thread.
 
 #include <gtest/gtest.h>
 
