@@ -934,7 +934,20 @@ void GameChooser::choose_match(int row) {
 void GameChooser::open_game(int row) {
     if (row < 0 || row >= static_cast<int>(games_.size())) return;
     ReplayWindow w(games_, row, step_ms_, this);
+    keep_reviews_in(w, db_);
     w.exec();
+}
+
+void keep_reviews_in(ReplayWindow& window, HistoryDatabase* db) {
+    if (db == nullptr || !db->ok()) return;
+    ReplayWindow* w = &window;
+    window.set_review_store(
+        [w, db](const RecordedGame& game, int seat) {
+            return db->load_review(game, seat, w->review_options(game));
+        },
+        [w, db](const RecordedGame& game, int seat, const GameReview& review) {
+            db->save_review(game, seat, w->review_options(game), review);
+        });
 }
 
 }  // namespace kavalo

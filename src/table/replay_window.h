@@ -202,4 +202,8 @@ class ReplayWindow : public QDialog {
     QLabel* graph_note_ = nullptr;
 };
 
+// Keeps the window's reviews in the history: a game reviewed once (from the history or from a
+// file) is shown at once the next time.
+void keep_reviews_in(ReplayWindow& window, HistoryDatabase* db);
+
 }  // namespace kavalo

@@ -110,6 +110,7 @@ void TableWindow::on_last_game() {
     }
     // One move per table pause at the chosen ゲーム速度.
     ReplayWindow w(std::move(games), index, paced_pause_ms(prefs_.speed, kReplayStepMs), this);
+    keep_reviews_in(w, db);
     w.exec();
 }
 

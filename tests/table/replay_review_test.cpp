@@ -2,8 +2,8 @@
 // recorded decisions, the move list marks the frames of the decisions marked, a decision clicked
 // jumps to its frame, the game shown is reviewed first; a cancel keeps the games finished and
 // saves nothing more, a record that does not replay is left out, closing or destroying the
-// window mid-review stops its thread, and a game reviewed before comes from the store without a
-// thread.
+// window mid-review stops its thread, and a game reviewed before comes from the store (also the
+// history's) without a thread.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <latch>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "common/qt_test_support.h"
+#include "history/history_db.h"
 #include "record/recorder.h"
 #include "review/recorded.h"
 #include "sim/simulator.h"
@@ -318,6 +320,50 @@ TEST(ReplayReview, AGameWhoseRecordDoesNotReplayIsNeitherReviewedNorSaved) {
 }
 
 // Within the window no two buttons share an access key.
+// The program's store: a review kept in the history file comes back after the file is opened
+// again, and for the same game opened from a record file, without a thread.
+TEST(ReplayReview, AReviewKeptInTheHistoryIsShownAtOnceTheNextTimeAlsoFromAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Kavalo-history.sqlite"));
+    const std::vector<RecordedGame> games = long_games(9, 1);
+    ASSERT_EQ(games.size(), 1u);
+    GameReview first;
+    {
+        HistoryDatabase db(path);
+        ASSERT_TRUE(db.ok());
+        ReplayWindow w(games, 0, 1);
+        w.set_review_options(quick_options());
+        keep_reviews_in(w, &db);
+        EXPECT_EQ(w.game_review(0), nullptr);
+        w.start_review();
+        ASSERT_TRUE(wait_review(w));
+        ASSERT_NE(w.game_review(0), nullptr);
+        first = *w.game_review(0);
+        QString reason;
+        ASSERT_TRUE(w.export_to(dir.filePath(QStringLiteral("game.json")), reason));
+    }
+    HistoryDatabase db(path);
+    ASSERT_TRUE(db.ok());
+    ReplayWindow again(games, 0, 1);
+    again.set_review_options(quick_options());
+    keep_reviews_in(again, &db);
+    ASSERT_NE(again.game_review(0), nullptr);
+    expect_same(*again.game_review(0), first);
+    again.start_review();
+    EXPECT_FALSE(again.reviewing());
+    EXPECT_EQ(again.review_runs(), 0);
+
+    ReplayWindow from_file(long_games(10, 1), 0, 1);
+    from_file.set_review_options(quick_options());
+    keep_reviews_in(from_file, &db);
+    EXPECT_EQ(from_file.game_review(0), nullptr);
+    QString reason;
+    ASSERT_TRUE(from_file.open_from(dir.filePath(QStringLiteral("game.json")), reason));
+    ASSERT_NE(from_file.game_review(0), nullptr);
+    expect_same(*from_file.game_review(0), first);
+}
+
 TEST(ReplayReview, EachButtonHasAnAccessKeyOfItsOwn) {
     ReplayWindow w(long_games(7, 1), 0, 1);
     QStringList keys;
