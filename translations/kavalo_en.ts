@@ -1121,6 +1121,22 @@ Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translat
         <source>悪手</source>
         <translation>blunder</translation>
     </message>
+    <message>
+        <source>損失 %1</source>
+        <translation>lost %1</translation>
+    </message>
+    <message>
+        <source>対戦を選び、ゲームをダブルクリックするか Enter で再生します。</source>
+        <translation>Choose a match, then double-click a game or press Enter to replay it.</translation>
+    </message>
+    <message>
+        <source>見る(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

@@ -723,7 +723,12 @@ void ReplayWindow::mark_move_list() {
             const QString mark = mark_text(d.mark);
             QString line = QStringLiteral("%1. %2").arg(k + 1).arg(
                 move_text(decisions[k].made, decisions[k].table, decisions[k].seat));
-            if (d.sampled && !d.agreed()) line += QStringLiteral("  −%1").arg(points(d.loss));
+            // The points lost, as the panel's other figures say it (a minus sign would read as
+            // a gain: lower results are better).
+            if (d.sampled && !d.agreed()) {
+                line += QStringLiteral("  ") +
+                        tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "損失 %1")).arg(points(d.loss));
+            }
             if (!mark.isEmpty()) line += QStringLiteral("  ") + mark;
             auto* row = new QListWidgetItem(line, decision_list_);
             if (d.mark != Mark::None) row->setForeground(mark_colour(d.mark));
@@ -885,9 +890,26 @@ GameChooser::GameChooser(HistoryDatabase* db, QWidget* parent, int step_ms)
     matches_->setObjectName(QStringLiteral("chooser_matches"));
     game_list_ = new QListWidget(this);
     game_list_->setObjectName(QStringLiteral("chooser_games"));
-    auto* h = new QHBoxLayout(this);
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
     h->addWidget(matches_, 3);
     h->addWidget(game_list_, 2);
+    v->addLayout(h, 1);
+    // What to do is said once, and a button does it for those who do not double-click.
+    auto* row = new QHBoxLayout;
+    auto* how = new QLabel(tr_k(QT_TRANSLATE_NOOP(
+        "ReplayWindow", "対戦を選び、ゲームをダブルクリックするか Enter で再生します。")));
+    view_ = new QPushButton(tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "見る(&V)")));
+    view_->setObjectName(QStringLiteral("chooser_view"));
+    view_->setEnabled(false);
+    auto* close = new QPushButton(tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "閉じる")));
+    row->addWidget(how, 1);
+    row->addWidget(view_);
+    row->addWidget(close);
+    v->addLayout(row);
+    connect(view_, &QPushButton::clicked, this,
+            [this] { open_game(std::max(0, game_list_->currentRow())); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     if (db_ && db_->ok()) ids_ = db_->match_ids();
     for (int64_t id : ids_) {
         const std::optional<StoredMatch> m = db_->match(id);
@@ -922,6 +944,7 @@ GameChooser::GameChooser(HistoryDatabase* db, QWidget* parent, int step_ms)
 void GameChooser::choose_match(int row) {
     game_list_->clear();
     games_.clear();
+    view_->setEnabled(false);
     if (row < 0 || row >= static_cast<int>(ids_.size())) return;
     games_ = match_games(*db_, ids_[static_cast<size_t>(row)]);
     for (const RecordedGame& g : games_) {
@@ -929,6 +952,8 @@ void GameChooser::choose_match(int row) {
         for (int32_t t : g.totals_after) line += QStringLiteral("  %1").arg(t);
         game_list_->addItem(line);
     }
+    if (!games_.empty()) game_list_->setCurrentRow(0);
+    view_->setEnabled(!games_.empty());
 }
 
 void GameChooser::open_game(int row) {

@@ -70,6 +70,7 @@ class GameChooser : public QDialog {
     std::vector<RecordedGame> games_;
     QListWidget* matches_ = nullptr;
     QListWidget* game_list_ = nullptr;
+    QPushButton* view_ = nullptr;
 };
 
 class ReplayBoard;

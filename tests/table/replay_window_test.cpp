@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,6 +182,7 @@ TEST(ReplayWindow, TheChooserListsMatchesNewestFirstAndTheLastFinishedGameIsFoun
         EXPECT_EQ(empty.match_list()->item(0)->flags(), Qt::NoItemFlags);
         empty.match_list()->setCurrentRow(0);
         EXPECT_EQ(empty.game_list()->count(), 0);
+        EXPECT_FALSE(empty.findChild<QPushButton*>(QStringLiteral("chooser_view"))->isEnabled());
     }
 
     const std::vector<RecordedGame> older = seeded_match(21), newer = seeded_match(22);
@@ -197,6 +199,9 @@ TEST(ReplayWindow, TheChooserListsMatchesNewestFirstAndTheLastFinishedGameIsFoun
     EXPECT_TRUE(chooser.match_list()->item(0)->text().contains(
         QString::fromStdString(newer[0].members[0])));
     EXPECT_EQ(chooser.game_list()->count(), 3);
+    // 見る opens the game chosen, the first one until another is.
+    EXPECT_TRUE(chooser.findChild<QPushButton*>(QStringLiteral("chooser_view"))->isEnabled());
+    EXPECT_EQ(chooser.game_list()->currentRow(), 0);
     chooser.match_list()->setCurrentRow(1);
     EXPECT_EQ(chooser.game_list()->count(), static_cast<int>(older.size()));
     EXPECT_EQ(chooser.games(), older);
