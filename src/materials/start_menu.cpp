@@ -1,5 +1,7 @@
 #include "materials/start_menu.h"
 
+#include <malloc.h>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -366,7 +368,12 @@ void StartMenu::paintEvent(QPaintEvent* e) {
     // first paint, it would hold the menu back by tens of milliseconds.
     if (!activate_when_painted_) return;
     activate_when_painted_ = false;
-    QTimer::singleShot(0, this, &StartMenu::activation);
+    QTimer::singleShot(0, this, [this] {
+        // Building the menu and decoding its pictures (on threads of their own, whose malloc
+        // arenas keep what they freed) leave freed heap behind that glibc keeps resident.
+        malloc_trim(0);
+        activation();
+    });
 }
 
 void StartMenu::activation() {
