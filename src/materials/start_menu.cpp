@@ -2,11 +2,13 @@
 
 #include <malloc.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -41,7 +43,37 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The start-up (building the menu, decoding its pictures on threads of their own, drawing the
+// menu and its first question) leaves freed heap that glibc keeps resident. Once a message box
+// has been painted and the program waits for the person, it is given back, once.
+class HeapGiveBack : public QObject {
+  public:
+    explicit HeapGiveBack(QObject* parent) : QObject(parent) {
+        qApp->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] {
+                    if (!box_painted_) return;
+                    malloc_trim(0);
+                    deleteLater();
+                    disconnect(QAbstractEventDispatcher::instance(), nullptr, this, nullptr);
+                });
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && qobject_cast<QMessageBox*>(o)) box_painted_ = true;
+        return false;
+    }
+
+  private:
+    bool box_painted_ = false;
+};
+
 }  // namespace
+
+void StartMenu::give_back_freed_heap_once_waiting() {
+    new HeapGiveBack(this);
+}
 
 // --- StartPicture
 
@@ -368,12 +400,8 @@ void StartMenu::paintEvent(QPaintEvent* e) {
     // first paint, it would hold the menu back by tens of milliseconds.
     if (!activate_when_painted_) return;
     activate_when_painted_ = false;
-    QTimer::singleShot(0, this, [this] {
-        // Building the menu and decoding its pictures (on threads of their own, whose malloc
-        // arenas keep what they freed) leave freed heap behind that glibc keeps resident.
-        malloc_trim(0);
-        activation();
-    });
+    give_back_freed_heap_once_waiting();
+    QTimer::singleShot(0, this, &StartMenu::activation);
 }
 
 void StartMenu::activation() {

@@ -90,6 +90,8 @@ class StartMenu : public QDialog {
     // stale and asks for the person's picture once after each read. Runs when the window has
     // been shown and drawn, and when a modal window opened from it closes.
     void activation();
+    // malloc_trim once the menu's first question is on the screen and the program waits.
+    void give_back_freed_heap_once_waiting();
 
     // Used by the options window while it is open: picture(k) created at its grid place with the
     // first picture of set k + 1 (k is the next place of the grid), repainted from it, or the
