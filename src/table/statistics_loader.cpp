@@ -2,6 +2,8 @@
 // modules/kavalo-statistics.so in the program folder, loaded when either is first wanted, so that
 // Qt Charts and Qt OpenGL are not loaded for the start menu.
 
+#include "table/statistics_loader.h"
+
 #include <dlfcn.h>
 
 #include "settings/settings.h"
@@ -10,38 +12,29 @@
 
 namespace kavalo {
 
-namespace {
-
-using Entry = QDialog* (*)(HistoryDatabase*, int32_t, const std::string*, QWidget*);
-using GraphEntry = ReviewGraph* (*)(QWidget*);
-
-struct Module {
-    Entry entry = nullptr;
-    GraphEntry graph = nullptr;
-    std::string error;
-    std::string graph_error;
-};
-
-Module load_module() {
-    Module m;
-    const std::string path = program_folder() + "/modules/kavalo-statistics.so";
-    // Kept loaded for the rest of the run.
+StatisticsModule load_statistics_module(const std::string& path) {
+    StatisticsModule m;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* e = ::dlerror();
         m.error = e ? e : path;
+        m.graph_error = m.error;
         return m;
     }
-    m.entry = reinterpret_cast<Entry>(::dlsym(handle, "kavalo_make_statistics_window"));
+    m.entry = reinterpret_cast<StatisticsEntry>(::dlsym(handle, "kavalo_make_statistics_window"));
+    m.graph = reinterpret_cast<ReviewGraphEntry>(::dlsym(handle, "kavalo_make_review_graph"));
     if (m.entry == nullptr) m.error = path + ": kavalo_make_statistics_window";
-    m.graph = reinterpret_cast<GraphEntry>(::dlsym(handle, "kavalo_make_review_graph"));
     if (m.graph == nullptr) m.graph_error = path + ": kavalo_make_review_graph";
+    if (m.entry == nullptr && m.graph == nullptr) ::dlclose(handle);  // of no use at all
     return m;
 }
 
-// Kept loaded for the rest of the run.
-const Module& module() {
-    static const Module m = load_module();
+namespace {
+
+// The program folder's module, tried once: a missing one stays missing for the run.
+const StatisticsModule& module() {
+    static const StatisticsModule m =
+        load_statistics_module(program_folder() + "/modules/kavalo-statistics.so");
     return m;
 }
 
@@ -50,7 +43,7 @@ const Module& module() {
 std::unique_ptr<QDialog> make_statistics_window(HistoryDatabase* db, int32_t ranking_threshold,
                                                 const std::string& select, QWidget* parent,
                                                 std::string* why) {
-    const Module& m = module();
+    const StatisticsModule& m = module();
     if (m.entry == nullptr) {
         if (why) *why = m.error;
         return nullptr;
@@ -59,9 +52,9 @@ std::unique_ptr<QDialog> make_statistics_window(HistoryDatabase* db, int32_t ran
 }
 
 ReviewGraph* make_review_graph(QWidget* parent, std::string* why) {
-    const Module& m = module();
+    const StatisticsModule& m = module();
     if (m.graph == nullptr) {
-        if (why) *why = m.error.empty() ? m.graph_error : m.error;
+        if (why) *why = m.graph_error;
         return nullptr;
     }
     return m.graph(parent);
