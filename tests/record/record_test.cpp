@@ -706,7 +706,7 @@ TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
     run(sim + " --seed 14 --matches 3 --trace " + d + "/full.jsonl", &code);
     ASSERT_EQ(code, 0);
     const std::string full = slurp(d + "/full.jsonl");
-    int resumed = 0;
+    int resumed = 0, between = 0;
     ASSERT_GT(full.size(), 40000u);
     for (size_t target = 2000; target + 12000 < full.size(); target += full.size() / 8) {
         SCOPED_TRACE("killed after byte " + std::to_string(target));
@@ -739,7 +739,16 @@ TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
         waitpid(pid, nullptr, 0);
         close(fds[0]);
         ASSERT_EQ(got, target) << "the simulator ended before the kill";
-        ASSERT_EQ(access(save.c_str(), F_OK), 0) << "no match kept in the middle of the match";
+        if (access(save.c_str(), F_OK) != 0) {
+            // Only between two matches is nothing kept: the finished match's file is removed
+            // once its end reached the trace, and the next one is kept at its first quiet
+            // point. The simulator is at most a pipe ahead of the reader.
+            const size_t end = full.find("\"ev\":\"match_end\"", target > 8192 ? target - 8192 : 0);
+            EXPECT_TRUE(end != std::string::npos && end < target + 8192)
+                << "no match kept in the middle of the match";
+            ++between;
+            continue;
+        }
         run(sim + " --resume " + save + " --matches 3 --record " + rec + " --trace /dev/null",
             &code);
         ASSERT_EQ(code, 0);
@@ -747,7 +756,7 @@ TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
         EXPECT_EQ(code, 0);
         ++resumed;
     }
-    EXPECT_GE(resumed, 5);
+    EXPECT_GE(resumed, 5) << between << " kills fell between two matches";
     EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 #endif
