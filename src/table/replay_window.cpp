@@ -173,10 +173,12 @@ class ReplayBoard : public QWidget {
         // Middle row: stock and discard top.
         int x = 8, y = 4;
         p.drawPixmap(x, y + 18, CardArt::back(cs));
-        p.drawText(x, y + 14,
-                   tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "山")) +
-                       QStringLiteral(" %1").arg(s.stock_left));
-        x += cw + 16;
+        const QString stock =
+            tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "山")) + QStringLiteral(" %1").arg(s.stock_left);
+        p.drawText(x, y + 14, stock);
+        // The pile starts past the stock's card and its caption, whichever is wider (a longer
+        // word than 山 on a narrowed board would run into 捨て札).
+        x += std::max(cw, p.fontMetrics().horizontalAdvance(stock)) + 16;
         p.drawText(x, y + 14, tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "捨て札")));
         for (int i = 1; i <= s.discard_count && i <= 24; ++i) {
             const int cd = s.discard_pile(i);
