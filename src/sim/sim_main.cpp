@@ -12,8 +12,9 @@
 // run goes on with the records already there. --replay plays the games of such a file again
 // and prints their trace, the lines --trace printed for them. --review plays them again with seat
 // 1's decisions kept and prints their review as --review-seed does; the review of a file
-// recorded by --seed N is that of --review-seed N when --seed N is given with it. In a record
-// the program made, seat 1 is the person's: its decisions are those of the person's turns.
+// recorded by --seed N is that of --review-seed N when --seed N is given with it; without a
+// seed, each game is reviewed with its own (review_seed), as the replay window's レビュー does.
+// In a record the program made, seat 1 is the person's: its decisions are those of its turns.
 //
 // --save-match keeps the match in PATH at each quiet point (the same file form as the
 // program's); --resume goes on from such a file (the seed is then the saved random state's).
@@ -45,6 +46,7 @@
 #include "review/recorded.h"
 #include "review/review.h"
 #include "review/review_json.h"
+#include "review/review_store.h"
 #include "sim/simulator.h"
 #include "sim/trace_writer.h"
 
@@ -114,8 +116,11 @@ int replay(const std::string& path) {
 }
 
 // Seat 1's decisions in the games of a record file, reviewed. A computer seat's are kept as the
-// replay makes them by the same capture that --review-seed seats, so both agree.
-int review_file(const std::string& path, uint64_t seed) {
+// replay makes them by the same capture that --review-seed seats, so both agree. With a seed,
+// the decisions of all games are reviewed as one run of that seed (what --review-seed does);
+// without, each game with its own seed from its record (review_seed), as the replay window
+// reviews it, so a game's review is the same whatever file it comes in.
+int review_file(const std::string& path, std::optional<uint64_t> seed) {
     using namespace kavalo;
     std::vector<RecordedGame> games;
     std::string reason;
@@ -123,7 +128,7 @@ int review_file(const std::string& path, uint64_t seed) {
         std::fprintf(stderr, "kavalo-sim: cannot review %s\n", reason.c_str());
         return 1;
     }
-    std::vector<Decision> decisions;
+    std::vector<std::vector<Decision>> by_game;
     for (const RecordedGame& game : games) {
         std::vector<Decision> of_game;
         if (!recorded_decisions(game, 1, of_game, reason)) {
@@ -131,11 +136,25 @@ int review_file(const std::string& path, uint64_t seed) {
                          path.c_str(), game.match, game.game, reason.c_str());
             return 1;
         }
-        for (Decision& d : of_game) decisions.push_back(std::move(d));
+        by_game.push_back(std::move(of_game));
     }
-    ReviewOptions options;
-    options.seed = seed;
-    const Review review = review_decisions(decisions, options, &review_stop);
+    std::vector<Decision> decisions;
+    for (const std::vector<Decision>& d : by_game)
+        decisions.insert(decisions.end(), d.begin(), d.end());
+    Review review;
+    if (seed) {
+        ReviewOptions options;
+        options.seed = *seed;
+        review = review_decisions(decisions, options, &review_stop);
+    } else {
+        for (size_t i = 0; i < games.size() && !review.cancelled; ++i) {
+            ReviewOptions options;
+            options.seed = review_seed(games[i]);
+            Review of_game = review_decisions(by_game[i], options, &review_stop);
+            review.cancelled = of_game.cancelled;
+            for (GameReview& g : of_game.games) review.games.push_back(std::move(g));
+        }
+    }
     if (review.cancelled) return 130;
     if (const int err = put_line(review_json(review, decisions))) return write_failed(kStdout, err);
     return 0;
@@ -156,7 +175,10 @@ int main(int argc, char** argv) {
         return err != 0 ? write_failed(kStdout, err) : 0;
     }
     if (!opt.replay_path.empty()) return replay(opt.replay_path);
-    if (!opt.review_path.empty()) return review_file(opt.review_path, opt.seeded ? opt.seed : 1);
+    if (!opt.review_path.empty()) {
+        return review_file(opt.review_path,
+                           opt.seeded ? std::optional<uint64_t>(opt.seed) : std::nullopt);
+    }
     const uint64_t seed =
         opt.seeded
             ? opt.seed

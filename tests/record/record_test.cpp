@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -665,6 +666,28 @@ TEST(RecordProgram, ReviewOfARecordFileIsTheReviewOfItsSeedAndBadFilesExitOne) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(by_file, by_seed);
     EXPECT_NE(by_file.find("\"decisions\":"), std::string::npos) << by_file;
+
+    // Without a seed each game is reviewed with its own (as the replay window does): a game's
+    // review is the same alone as in its match.
+    std::vector<RecordedGame> games;
+    std::string why;
+    ASSERT_TRUE(read_record_file(d + "/r.json", games, why)) << why;
+    ASSERT_GT(games.size(), 3u);
+    ASSERT_TRUE(write_record_file(d + "/one.json", {games[3]}, why)) << why;
+    const auto game_of = [&](const std::string& review) {
+        const nlohmann::json doc = nlohmann::json::parse(review);
+        for (const nlohmann::json& g : doc.at("games")) {
+            if (g.at("match") == games[3].match && g.at("game") == games[3].game) return g;
+        }
+        return nlohmann::json();
+    };
+    const nlohmann::json in_match = game_of(run(sim + " --review " + d + "/r.json", &code));
+    EXPECT_EQ(code, 0);
+    const nlohmann::json alone = game_of(run(sim + " --review " + d + "/one.json", &code));
+    EXPECT_EQ(code, 0);
+    ASSERT_FALSE(in_match.is_null());
+    EXPECT_FALSE(in_match.at("decisions").empty());
+    EXPECT_EQ(alone, in_match);
 
     const std::string text = slurp(d + "/r.json");
     std::ofstream(d + "/cut.json") << text.substr(0, text.size() / 2);
