@@ -1137,6 +1137,38 @@ Install the package libqt6sql6-sqlite (Debian, Ubuntu) to record them.</translat
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Kavalo の記録 (*.json)</source>
+        <translation>Kavalo records (*.json)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>場所:</source>
+        <translation>Look in:</translation>
+    </message>
+    <message>
+        <source>ファイル名:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>ファイルの種類:</source>
+        <translation>Files of type:</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>%1 はもうあります。置き換えますか？</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
 </context>
 <context>
     <name>ResultsWindow</name>

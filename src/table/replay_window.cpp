@@ -2,7 +2,9 @@
 #include "table/replay_window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include "review/recorded.h"
 #include "review/review_store.h"
 #include "table/card_art.h"
+#include "table/message_box.h"
 #include "table/review_graph.h"
 
 namespace kavalo {
@@ -838,10 +841,47 @@ void ReplayWindow::show_decision() {
     choice_list_->scrollToItem(choice_list_->item(d.made));
 }
 
+namespace {
+
+// A record file to write (save) or read, in the window's words: Qt's own dialog is not
+// translated here, so its labels and the question before replacing a file are ours.
+QString choose_record_file(QWidget* parent, bool save) {
+    QFileDialog d(parent,
+                  save ? tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "書き出す…"))
+                       : tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "開く…")),
+                  QDir::homePath());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setOption(QFileDialog::DontConfirmOverwrite);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QStringList filters{tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "Kavalo の記録 (*.json)"))};
+    if (!save) filters << tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "すべてのファイル (*)"));
+    d.setNameFilters(filters);
+    if (save) d.setDefaultSuffix(QStringLiteral("json"));
+    d.setLabelText(QFileDialog::LookIn, tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "場所:")));
+    d.setLabelText(QFileDialog::FileName, tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "ファイル名:")));
+    d.setLabelText(QFileDialog::FileType,
+                   tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "ファイルの種類:")));
+    d.setLabelText(QFileDialog::Accept, save ? tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "保存"))
+                                             : tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "開く")));
+    d.setLabelText(QFileDialog::Reject, tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "キャンセル")));
+    for (;;) {
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+        const QString path = d.selectedFiles().constFirst();
+        if (!save || !QFileInfo::exists(path)) return path;
+        const Answer answer = ask_before_loss(
+            parent,
+            tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "%1 はもうあります。置き換えますか？"))
+                .arg(QFileInfo(path).fileName()),
+            d.windowTitle(), Buttons::YesNo);
+        if (answer == Answer::Yes) return path;
+    }
+}
+
+}  // namespace
+
 void ReplayWindow::on_export() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "書き出す…")), QString(),
-        QStringLiteral("Kavalo (*.json)"), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = choose_record_file(this, true);
     if (path.isEmpty()) return;
     QString reason;
     if (!export_to(path, reason))
@@ -851,9 +891,7 @@ void ReplayWindow::on_export() {
 }
 
 void ReplayWindow::on_open() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr_k(QT_TRANSLATE_NOOP("ReplayWindow", "開く…")), QString(),
-        QStringLiteral("Kavalo (*.json);;* (*)"), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString path = choose_record_file(this, false);
     if (path.isEmpty()) return;
     QString reason;
     if (!open_from(path, reason))
