@@ -45,12 +45,6 @@ int selected_slots(const Selection& g, int32_t (&sel)[kSlots]) {
     return n;
 }
 
-// Two moves lay the same cards the same way (the order they go down aside).
-bool same_cards(Move a, Move b) {
-    std::sort(a.slot.begin(), a.slot.end());  // the slots past n are 0
-    std::sort(b.slot.begin(), b.slot.end());
-    return a == b;
-}
 }  // namespace
 
 Move Engine::selection_move(Cmd cmd, bool onto_run) const {

@@ -1,9 +1,20 @@
 #include "engine/move.h"
 
+#include <algorithm>
+
 #include "engine/player.h"
 #include "model/cards.h"
 
 namespace kavalo {
+
+bool same_cards(const Move& a, const Move& b) {
+    if (a.kind != b.kind || a.claims != b.claims || a.n != b.n || a.onto != b.onto) return false;
+    auto x = a.slot, y = b.slot;
+    const auto n = static_cast<std::ptrdiff_t>(std::clamp(a.n, 0, 4));
+    std::sort(x.begin(), x.begin() + n);
+    std::sort(y.begin(), y.begin() + n);
+    return std::equal(x.begin(), x.begin() + n, y.begin());
+}
 
 int32_t meld_kind(const Move& m) {
     switch (m.kind) {

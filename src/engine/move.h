@@ -51,6 +51,9 @@ struct Move {
 int32_t meld_kind(const Move& m);
 // The call a claiming move makes (Kan, Pon or Chi).
 CallKind call_kind(const Move& m);
+// The same move whatever the order of its cards: the kind, the call's claim, where a lay-off
+// goes and the same slots (the order a person picks cards in, or a meld test finds them).
+bool same_cards(const Move& a, const Move& b);
 // For traces and test messages: "pon 8,2,5", "discard 3", "pass".
 std::string to_string(const Move& m);
 

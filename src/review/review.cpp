@@ -44,15 +44,6 @@ Mark mark_for(double loss, const ReviewOptions& options) {
 
 namespace {
 
-// The same move: the kind, the cards' slots in any order, and where a lay-off goes.
-bool same_move(const Move& a, const Move& b) {
-    if (a.kind != b.kind || a.claims != b.claims || a.n != b.n || a.onto != b.onto) return false;
-    std::array<int32_t, 4> x = a.slot, y = b.slot;
-    std::sort(x.begin(), x.begin() + a.n);
-    std::sort(y.begin(), y.begin() + b.n);
-    return x == y;
-}
-
 // The chunks [first, last) of one decision played by up to `threads` threads, each chunk into
 // its own place, so that the outcome does not depend on which thread played it. False when
 // cancelled.
@@ -125,7 +116,7 @@ DecisionReview review_decision(const Decision& d, const ReviewOptions& options,
     DecisionReview r;
     std::vector<Move> moves = d.moves;
     auto made = std::find_if(moves.begin(), moves.end(),
-                             [&](const Move& m) { return same_move(m, d.made); });
+                             [&](const Move& m) { return same_cards(m, d.made); });
     if (made == moves.end()) {
         moves.push_back(d.made);
         made = moves.end() - 1;
