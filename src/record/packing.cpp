@@ -118,8 +118,12 @@ std::string pack(std::string_view magic, int version, const std::string& fields)
     return out;
 }
 
-Unpacked unpack(std::string_view bytes, std::string_view magic, int newest, size_t max_fields,
-                std::string& fields, int& version) {
+namespace {
+
+enum class Unpacked { Ok, OtherMagic, OtherVersion, BadLength, DoesNotUnpack };
+
+Unpacked open_frame(std::string_view bytes, std::string_view magic, int newest, size_t max_fields,
+                    std::string& fields, int& version) {
     if (bytes.size() < 5 || bytes.substr(0, 3) != magic.substr(0, 3)) return Unpacked::OtherMagic;
     version = static_cast<unsigned char>(bytes[3]);
     if (version < 1 || version > newest) return Unpacked::OtherVersion;
@@ -162,6 +166,17 @@ std::string refusal(Unpacked u, int version, int newest, const std::string& what
             return "a damaged " + what + " (it does not unpack)";
     }
     return {};
+}
+
+}  // namespace
+
+bool unpack(std::string_view bytes, std::string_view magic, int newest, size_t max_fields,
+            const std::string& what, std::string& fields, std::string& reason) {
+    int version = 0;
+    const Unpacked u = open_frame(bytes, magic, newest, max_fields, fields, version);
+    if (u == Unpacked::Ok) return true;
+    reason = refusal(u, version, newest, what);
+    return false;
 }
 
 }  // namespace kavalo::packing

@@ -53,16 +53,10 @@ void get_move(Reader& r, int32_t& seat, Move& m);
 // The frame: magic (three bytes), version (one byte), the length of `fields`, zlib level 9.
 std::string pack(std::string_view magic, int version, const std::string& fields);
 
-enum class Unpacked {
-    Ok,
-    OtherMagic,     // not this form at all
-    OtherVersion,   // version 0 or above `newest`; `version` says which
-    BadLength,      // the length is damaged or above max_fields
-    DoesNotUnpack,  // zlib refuses it or it unpacks to another length
-};
-Unpacked unpack(std::string_view bytes, std::string_view magic, int newest, size_t max_fields,
-                std::string& fields, int& version);
-// Why unpack refused, in plain words about the form named `what` (e.g. "game record").
-std::string refusal(Unpacked u, int version, int newest, const std::string& what);
+// Opens the frame of a form named `what` (e.g. "game record") into `fields`: false, with the
+// reason in plain words, for another magic, a version 0 or above `newest`, a damaged length or
+// one above max_fields, or bytes that do not unpack to that length.
+bool unpack(std::string_view bytes, std::string_view magic, int newest, size_t max_fields,
+            const std::string& what, std::string& fields, std::string& reason);
 
 }  // namespace kavalo::packing

@@ -59,13 +59,8 @@ std::string encode_review(const GameReview& review) {
 
 bool decode_review(std::string_view bytes, GameReview& out, std::string& reason) {
     std::string raw;
-    int version = 0;
-    const packing::Unpacked u =
-        packing::unpack(bytes, kMagic, kReviewFormat, kMaxFields, raw, version);
-    if (u != packing::Unpacked::Ok) {
-        reason = packing::refusal(u, version, kReviewFormat, "review");
+    if (!packing::unpack(bytes, kMagic, kReviewFormat, kMaxFields, "review", raw, reason))
         return false;
-    }
 
     Reader r(raw);
     GameReview g;
