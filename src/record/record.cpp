@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "common/json_text.h"
 #include "common/regular_file.h"
@@ -160,13 +161,8 @@ std::string encode_binary(const RecordedGame& g) {
 
 bool decode_binary(std::string_view bytes, RecordedGame& out, std::string& reason) {
     std::string raw;
-    int version = 0;
-    const packing::Unpacked u =
-        packing::unpack(bytes, kMagic, kRecordVersion, kMaxRaw, raw, version);
-    if (u != packing::Unpacked::Ok) {
-        reason = packing::refusal(u, version, kRecordVersion, "game record");
+    if (!packing::unpack(bytes, kMagic, kRecordVersion, kMaxRaw, "game record", raw, reason))
         return false;
-    }
 
     Reader r(raw);
     RecordedGame g;
@@ -480,19 +476,16 @@ bool read_game(Fields& f, const Json& v, RecordedGame& g) {
 // an object (which one would count is anyone's guess); false with the reason in plain words,
 // never the bytes of the file.
 bool parse_json(std::string_view text, Json& doc, std::string& reason) {
-    std::vector<std::vector<std::string>> keys;  // of the objects open
+    std::vector<std::unordered_set<std::string>> keys;  // of the objects open
     const Json::parser_callback_t check = [&keys](int depth, Json::parse_event_t event,
                                                   Json& parsed) {
         if (depth > kMaxDepth) throw std::length_error("nested too deeply");
         if (event == Json::parse_event_t::object_start) keys.emplace_back();
         if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
         if (event == Json::parse_event_t::key && !keys.empty()) {
-            std::vector<std::string>& seen = keys.back();
-            const std::string& key = parsed.get_ref<const std::string&>();
-            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            if (!keys.back().insert(parsed.get_ref<const std::string&>()).second) {
                 throw std::length_error("a key given twice in an object");
             }
-            seen.push_back(key);
         }
         return true;
     };
