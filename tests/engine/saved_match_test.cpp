@@ -27,6 +27,7 @@
 #include "common/files.h"
 #include "common/memory_trace.h"
 #include "common/other_user.h"
+#include "common/temp_folder.h"
 #include "engine/computer_player.h"
 #include "sim/simulator.h"
 #include "table_fixture.h"
@@ -465,26 +466,7 @@ std::string token_swapped_hand(const std::string& bytes) {
     return replace_line(bytes, "hand", line);
 }
 
-class TempFolder {
-  public:
-    explicit TempFolder(const std::string& base = "/tmp") {
-        std::string t = base + "/kavalo-match-XXXXXX";
-        path = mkdtemp(t.data());
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        if (DIR* d = opendir(path.c_str())) {
-            while (const dirent* e = readdir(d)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") out.push_back(n);
-            }
-            closedir(d);
-        }
-        return out;
-    }
-    std::string path;
-};
+using test::TempFolder;
 
 struct DamageCase {
     const char* name;
@@ -558,7 +540,8 @@ TEST(SavedMatchFile, DamagedOrForeignFilesAreSetAsideWithTheReason) {
     const Uninterrupted sim = play_through(4, 1);
     const std::string good = sim.points.at(10).bytes;
     for (const DamageCase& k : kDamageCases) {
-        TempFolder dir;
+        TempFolder dir("match");
+        ASSERT_FALSE(dir.path.empty());
         const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
         const std::string bad = k.damage(good);
         test::put(path, bad);
@@ -574,7 +557,8 @@ TEST(SavedMatchFile, DamagedOrForeignFilesAreSetAsideWithTheReason) {
 }
 
 TEST(SavedMatchFile, WrittenAtomicallyBesideTheSettingsAndReadBack) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
     EXPECT_EQ(path, dir.path + "/Kavalo.match");
     EXPECT_EQ(load_saved_match(path, false).status, SavedMatchLoad::Status::None);
@@ -660,7 +644,8 @@ void resume_kept_match(const std::string& match, const std::string& ini) {
 // the next start goes on at the end of the match, finds the row in the ranking and does not
 // enter it a second time; then the kept match goes.
 TEST(SavedMatchEnd, AKillAfterTheRankingWriteDoesNotEnterTheResultTwice) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string ini = dir.path + "/Kavalo.ini";
     const std::string match = saved_match_path(ini);
     const pid_t pid = fork();
@@ -697,7 +682,8 @@ TEST(SavedMatchEnd, AKillAfterTheRankingWriteDoesNotEnterTheResultTwice) {
 // A match kept at its end in the earlier file form (no result line) still resumes and enters
 // its result, once.
 TEST(SavedMatchEnd, AnEarlierFileAtTheEndOfTheMatchStillResumesAndEntersTheResult) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string ini = dir.path + "/Kavalo.ini";
     const std::string match = saved_match_path(ini);
     std::string bytes = last_game_point(5);
@@ -715,7 +701,8 @@ TEST(SavedMatchEnd, AnEarlierFileAtTheEndOfTheMatchStillResumesAndEntersTheResul
 // there; the other neither writes nor removes it, not even once the first has ended (the match
 // left is the first copy's to resume).
 TEST(SavedMatchFile, OnlyTheCopyThatClaimedItKeepsTheMatch) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
     const Uninterrupted sim = play_through(4, 1);
     SavedMatch mine, theirs;
@@ -749,7 +736,8 @@ TEST(SavedMatchFile, OnlyTheCopyThatClaimedItKeepsTheMatch) {
 
 // A copy that dies holding the claim (its lock file left behind) leaves it to the next one.
 TEST(SavedMatchFile, TheClaimEndsWithTheProcess) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
     int held[2];
     ASSERT_EQ(pipe(held), 0);
@@ -781,7 +769,8 @@ TEST(SavedMatchFile, TheClaimEndsWithTheProcess) {
 }
 
 TEST(SavedMatchFile, SetAsideNeverReplacesAnEarlierFile) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
     bool same_second = false;
     for (int attempt = 0; attempt < 5 && !same_second; ++attempt) {
@@ -804,7 +793,8 @@ TEST(SavedMatchFile, SetAsideNeverReplacesAnEarlierFile) {
 // Without the settings lock (another copy holds it) the file is neither written, removed nor
 // set aside.
 TEST(SavedMatchFile, NothingIsDoneWithoutTheLock) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
     test::put(path, "KavaloMatch 9\nnothing\n");
     const int other = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -827,7 +817,8 @@ TEST(SavedMatchFile, NothingIsDoneWithoutTheLock) {
 
 // A saved match this user may not read is the player's to mend, not one to set aside.
 TEST(SavedMatchFile, AnUnreadableFileIsNotSetAside) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string path = saved_match_path(dir.path + "/Kavalo.ini");
     const Uninterrupted sim = play_through(4, 1);
     test::put(path, sim.points.at(3).bytes);
@@ -912,7 +903,9 @@ bool starts_with(const std::string& s, const char* p) {
 TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
     // In memory where there is a tmpfs: on a disk each save's fsync would set the pace.
     struct stat shm {};
-    TempFolder dir(stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp");
+    TempFolder dir("match",
+                   stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp");
+    ASSERT_FALSE(dir.path.empty());
     const std::string save = dir.path + "/Kavalo.match";
     const std::string rest = dir.path + "/rest.jsonl";
     int resumed_between = 0, resumed_in_game = 0, none_left = 0, kills = 0;
@@ -1021,7 +1014,8 @@ TEST(SavedMatchKill, EachRestartResumesAtOrAfterTheLastFinishedGame) {
 }
 
 TEST(SavedMatchKill, TheSimulatorRefusesADamagedSaveAndSetsItAside) {
-    TempFolder dir;
+    TempFolder dir("match");
+    ASSERT_FALSE(dir.path.empty());
     const std::string save = dir.path + "/Kavalo.match";
     test::put(save, "KavaloMatch 9\nnothing\n");
     const pid_t pid = spawn_sim({"--resume", save});

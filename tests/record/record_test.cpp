@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/memory_trace.h"
+#include "common/temp_folder.h"
 #include "model/texts.h"
 #include "record/recorder.h"
 #include "record/replay.h"
@@ -526,15 +527,6 @@ TEST(Record, APersonsMatchWithAReseededSourceReplaysToItsTrace) {
     EXPECT_GT(person_points, 100);
 }
 
-// The same move: the kind, where it goes, the cards' slots in any order.
-bool same_cards(const Move& a, const Move& b) {
-    if (a.kind != b.kind || a.claims != b.claims || a.n != b.n || a.onto != b.onto) return false;
-    auto x = a.slot, y = b.slot;
-    std::sort(x.begin(), x.begin() + a.n);
-    std::sort(y.begin(), y.begin() + b.n);
-    return x == y;
-}
-
 // The person's decisions read back from the records are those the person made: every choice of
 // its turns with the same hand, legal moves and move, each call offered, in the record's order,
 // each pointing at its move in the record and at the replay's frame after it; the other hands
@@ -622,9 +614,9 @@ std::string slurp(const std::string& path) {
 }
 
 TEST(RecordProgram, RecordThenReplayPrintsTheTraceAndBadFilesExitOne) {
-    char dir[] = "/tmp/kavalo-record-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
+    const test::TempFolder dir("record");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string& d = dir.path;
     const std::string sim = KAVALO_SIM_PATH;
     int code = -1;
     run(sim + " --seed 12 --matches 2 --trace " + d + "/t.jsonl --record " + d + "/r.json", &code);
@@ -647,15 +639,14 @@ TEST(RecordProgram, RecordThenReplayPrintsTheTraceAndBadFilesExitOne) {
         run(sim + " --seed 1 --record " + d + "/no-folder/r.json 2>&1 >/dev/null", &code);
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("cannot write " + d + "/no-folder/r.json"), std::string::npos) << err;
-    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 
 // --review FILE of a seeded run's record reviews the same decisions as --review-seed of that
 // seed (the same capture, on the replayed table), and a bad file exits 1 with its reason.
 TEST(RecordProgram, ReviewOfARecordFileIsTheReviewOfItsSeedAndBadFilesExitOne) {
-    char dir[] = "/tmp/kavalo-record-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
+    const test::TempFolder dir("record");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string& d = dir.path;
     const std::string sim = KAVALO_SIM_PATH;
     int code = -1;
     run(sim + " --seed 4 --matches 2 --record " + d + "/r.json", &code);
@@ -715,15 +706,14 @@ TEST(RecordProgram, ReviewOfARecordFileIsTheReviewOfItsSeedAndBadFilesExitOne) {
         EXPECT_NE(code, 0) << b.args;
         EXPECT_NE(err.find(b.says), std::string::npos) << err;
     }
-    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 
 // kavalo-sim killed (SIGKILL) at points through a match and resumed with --resume and the same
 // --record: the record file replays to the uninterrupted run's trace.
 TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
-    char dir[] = "/tmp/kavalo-record-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string d = dir;
+    const test::TempFolder dir("record");
+    ASSERT_FALSE(dir.path.empty());
+    const std::string& d = dir.path;
     const std::string sim = KAVALO_SIM_PATH;
     int code = -1;
     run(sim + " --seed 14 --matches 3 --trace " + d + "/full.jsonl", &code);
@@ -780,7 +770,6 @@ TEST(RecordProgram, AKilledAndResumedRunRecordsItsMatchWhole) {
         ++resumed;
     }
     EXPECT_GE(resumed, 5) << between << " kills fell between two matches";
-    EXPECT_EQ(std::system(("rm -rf " + d).c_str()), 0);
 }
 #endif
 
