@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 #ifdef KAVALO_PROBE_START_MENU
     using namespace kavalo;
     app.setQuitOnLastWindowClosed(false);
-    install_font_substitutions();
+    prefer_proportional_japanese_fallback();  // as the program does
     static ProgramData pd;
     pd.program_dir = argc > 2 && argv[2][0] != '-' ? argv[2] : program_folder();
     pd.load_state = LoadState::MustRead;

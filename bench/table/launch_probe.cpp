@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     FirstPaint probe(t0);
 #ifdef KAVALO_PROBE_TABLE
     using namespace kavalo;
-    install_font_substitutions();
+    prefer_proportional_japanese_fallback();  // as the program does
     static ProgramData pd;
     pd.program_dir = argc > 2 ? argv[2] : program_folder();
     if (load_settings(pd) != LoadResult::Ok) return 1;

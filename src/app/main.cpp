@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // the program ends itself, at once
-    kavalo::install_font_substitutions();
+    kavalo::prefer_proportional_japanese_fallback();
     QTranslator translator;
     kavalo::install_translation(translator, QLocale(), pd.materials_dir);
 

@@ -1,5 +1,7 @@
 #include "table/ui_text.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -15,6 +17,19 @@ void install_font_substitutions() {
     // The fixed-pitch fallback keeps columns aligned should the IPA faces be missing.
     QFont::insertSubstitutions(QString::fromUtf8(kPGothic), {"IPAPGothic", "IPAGothic"});
     QFont::insertSubstitutions(QString::fromUtf8(kGothic), {"IPAGothic", "Monospace"});
+}
+
+void prefer_proportional_japanese_fallback() {
+    install_font_substitutions();
+    // Latin text keeps the desktop's face; only what that face lacks goes to the second one.
+    // Fontconfig's first choice for Japanese is the fixed-pitch IPAGothic, which would make
+    // the start menu's first question map a second 6 MB face. The default family is often an
+    // alias ("Sans Serif") that a list of families skips, so the face it stands for is named.
+    QFont font = QApplication::font();
+    const QString proportional = QString::fromUtf8(kPGothic);
+    if (font.families().contains(proportional)) return;
+    font.setFamilies({QFontInfo(font).family(), proportional});
+    QApplication::setFont(font);
 }
 
 QFont japanese_font(const char* faceName, double pointSize, bool bold) {

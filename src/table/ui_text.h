@@ -13,6 +13,11 @@ inline constexpr const char* kGothic = "ＭＳ ゴシック";     // fixed pitch
 // Maps the two face names to IPAPGothic and IPAGothic. Idempotent.
 void install_font_substitutions();
 
+// Japanese text in the default font (menus, buttons, message boxes, file dialogs) falls back to
+// the proportional face, as on a Japanese desktop, instead of to the face fontconfig ranks first
+// for Japanese. Needs the application object; call once after it exists.
+void prefer_proportional_japanese_fallback();
+
 // A font of the named face (kPGothic or kGothic); installs the substitutions on first use.
 QFont japanese_font(const char* faceName, double pointSize, bool bold = false);
 

@@ -84,6 +84,10 @@ for elf in "$root/usr/lib/kavalo/kavalo" "$root/usr/lib/kavalo/modules/kavalo-au
         if grep -Ei "\(NEEDED\).*(SDL|fluidsynth|Charts|OpenGL)" "$work/elf"; then
             fail "$name itself needs the libraries of its modules"
         fi
+        # The code the start menu runs lies together (src/app/startup_order.ld).
+        readelf -SW "$elf" >"$work/sections" || fail "readelf -S $name"
+        grep -q " \.text\.kavalo_startup " "$work/sections" ||
+            fail "$name: its start-up code is not placed together"
     fi
     grep -q GNU_RELRO "$work/elf" || fail "$name: no RELRO segment"
     grep -Eq "\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW" "$work/elf" ||

@@ -1113,7 +1113,7 @@ int main(int argc, char** argv) {
 #endif
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    install_font_substitutions();
+    prefer_proportional_japanese_fallback();  // as the program does
 
     std::printf("kavalo_soak: seed %llu, %d s\n", static_cast<unsigned long long>(opt.seed),
                 opt.seconds);

@@ -7,14 +7,17 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtEndian>
 #include <array>
@@ -127,6 +130,26 @@ TEST(Fonts, SpecFacesResolveToIpaGothic) {
     EXPECT_EQ(QFontInfo(japanese_font(kGothic, 12, true)).family(), "IPAGothic");
     QFontMetrics fm(japanese_font(kGothic, 12));
     EXPECT_TRUE(fm.inFontUcs4(U'順'));
+}
+
+// Japanese text in the default font (message boxes, menus) is set in the proportional face, as
+// the windows' own texts are; Latin text keeps the desktop's face.
+TEST(Fonts, DefaultFontFallsBackToTheProportionalFaceForJapanese) {
+    const QFont before = QApplication::font();
+    prefer_proportional_japanese_fallback();
+    const auto faces = [](const QString& text) {
+        QTextLayout layout(text, QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            families << run.rawFont().familyName().toLower();
+        return families;
+    };
+    EXPECT_EQ(faces(QStringLiteral("あなた役で使用する画像")), QStringList{"ipapgothic"});
+    EXPECT_EQ(faces(QStringLiteral("OK")), QStringList{QFontInfo(before).family().toLower()});
+    QApplication::setFont(before);
 }
 
 TEST(StandbyPicture, ReplacesEveryPictureThatCannotBeLoaded) {

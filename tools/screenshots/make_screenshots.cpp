@@ -43,6 +43,7 @@
 #include "table/speech_window.h"
 #include "table/statistics_window.h"
 #include "table/table_window.h"
+#include "table/ui_text.h"
 
 using namespace kavalo;
 
@@ -310,6 +311,7 @@ void card_sheet() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kavalo::prefer_proportional_japanese_fallback();  // as the program does
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_screenshots OUT_DIR\n");
         return 2;
